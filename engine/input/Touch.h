@@ -1,0 +1,29 @@
+#pragma once
+// One finger on the screen, in window coordinates (origin bottom-left, y up).
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+namespace engine {
+
+class Touch : public Ref {
+public:
+    int getId() const { return m_id; }
+    Vec2 getLocation() const { return m_location; }
+    Vec2 getPreviousLocation() const { return m_previous; }
+    Vec2 getStartLocation() const { return m_start; }
+    Vec2 getDelta() const { return m_location - m_previous; }
+    void setTouchInfo(int id, const Vec2& location) {
+        m_id = id;
+        if (!m_started) { m_start = location; m_previous = location; m_started = true; }
+        else m_previous = m_location;
+        m_location = location;
+    }
+
+private:
+    int m_id = 0;
+    bool m_started = false;
+    Vec2 m_location, m_previous, m_start;
+};
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+// Owns the running scene, the scene stack, the scheduler, the action manager, the event dispatcher
+// and the renderer. The host (desktop main loop or a test) calls step(dt) once per frame:
+// pending scene change, scheduler (timers, actions, main-thread queue), drawing, release-pool drain.
+
+#include <memory>
+#include <vector>
+
+#include "engine/base/Types.h"
+
+namespace engine {
+
+class Scene;
+class Scheduler;
+class ActionManager;
+class EventDispatcher;
+class Renderer;
+
+class Director {
+public:
+    static Director* getInstance();
+    // Tears the singleton down (tests): ends the scenes, drains the pool, drops the renderer.
+    static void destroyInstance();
+
+    // The host installs the renderer; its output size becomes the window size.
+    void setRenderer(std::unique_ptr<Renderer> renderer);
+    Renderer* getRenderer() const { return m_renderer.get(); }
+    const Size& getWinSize() const { return m_winSize; }
+    Size getVisibleSize() const { return m_winSize; }
+    Vec2 getVisibleOrigin() const { return Vec2(); }
+    void setWinSize(const Size& size) { m_winSize = size; }  // without a renderer (logic-only tests)
+
+    void setAnimationInterval(double seconds) { m_animationInterval = seconds; }
+    double getAnimationInterval() const { return m_animationInterval; }
+
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);  // takes effect at the start of the next step
+    void pushScene(Scene* scene);
+    void popScene();  // ends the run when the stack empties
+    Scene* getRunningScene() const { return m_runningScene; }
+    size_t getSceneCount() const { return m_sceneStack.size(); }
+    void end();  // ends the run after this frame; the host then leaves its loop
+    bool isEnded() const { return m_ended; }
+
+    // Frame loop control: while stopped, step() still runs the main-thread queue but no timers,
+    // actions or drawing (the app is in the background).
+    void stopAnimation() { m_animating = false; }
+    void startAnimation() { m_animating = true; }
+    bool isAnimating() const { return m_animating; }
+
+    // One frame of dt seconds. Deterministic: nothing reads the wall clock.
+    void step(float dt);
+    unsigned long getTotalFrames() const { return m_totalFrames; }
+
+    Scheduler* getScheduler() const { return m_scheduler.get(); }
+    ActionManager* getActionManager() const { return m_actionManager.get(); }
+    EventDispatcher* getEventDispatcher() const { return m_eventDispatcher.get(); }
+
+    Color4B clearColor{0, 0, 0, 255};
+
+private:
+    Director();
+    ~Director();
+    void applyPendingScene();
+    void drawScene();
+    void purge();
+
+    std::unique_ptr<Renderer> m_renderer;
+    std::unique_ptr<Scheduler> m_scheduler;
+    std::unique_ptr<ActionManager> m_actionManager;
+    std::unique_ptr<EventDispatcher> m_eventDispatcher;
+    Size m_winSize{1024, 768};
+    double m_animationInterval = 1.0 / 60.0;
+    Scene* m_runningScene = nullptr;
+    Scene* m_nextScene = nullptr;
+    bool m_sendCleanupToScene = false;
+    std::vector<Scene*> m_sceneStack;  // retained
+    bool m_ended = false;
+    bool m_animating = true;
+    unsigned long m_totalFrames = 0;
+};
+
+}  // namespace engine
