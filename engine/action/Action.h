@@ -11,7 +11,10 @@ class Node;
 class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
-    virtual void startWithTarget(Node* target) { m_target = target; m_originalTarget = target; }
+    virtual void startWithTarget(Node* target) {
+        m_target = target;
+        m_originalTarget = target;
+    }
     virtual void stop() { m_target = nullptr; }
     virtual bool isDone() const { return true; }
     virtual void step(float dt) { (void)dt; }
@@ -41,6 +44,8 @@ protected:
     float m_duration = 0;
 };
 
+// step(dt) adds dt from the first frame on (a 1 s action is done after 1 s of frames); the last
+// step always applies update(1), so end states are exact. A zero duration completes on its first step.
 class ActionInterval : public FiniteTimeAction {
 public:
     bool initWithDuration(float duration);
@@ -53,13 +58,16 @@ public:
 
 protected:
     float m_elapsed = 0;
-    bool m_firstTick = true;
+    bool m_firstTick = true;  // not stepped since startWithTarget
 };
 
 class ActionInstant : public FiniteTimeAction {
 public:
     bool isDone() const override { return m_done; }
-    void startWithTarget(Node* target) override { FiniteTimeAction::startWithTarget(target); m_done = false; }
+    void startWithTarget(Node* target) override {
+        FiniteTimeAction::startWithTarget(target);
+        m_done = false;
+    }
     void step(float dt) override;
     ActionInstant* clone() const override = 0;
 

@@ -1,6 +1,11 @@
 #pragma once
-// Runs every node's actions each frame; the director's scheduler updates it.
+// Runs every node's actions each frame; the director's scheduler updates it. Holds a reference to
+// each action, not to the node: a node's destructor removes its actions. Actions started during
+// update() are first stepped in the next frame. Removing an action calls its stop() (also while it
+// runs: a callback inside a sequence that stops the sequence ends it there).
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -10,6 +15,7 @@ class Node;
 
 class ActionManager {
 public:
+    ActionManager();
     ~ActionManager();
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
@@ -23,7 +29,10 @@ public:
 
 private:
     struct Entry;
-    std::vector<Entry*> m_entries;
+    Entry* findEntry(const Node* target) const;
+    void sweep();
+
+    std::vector<std::unique_ptr<Entry>> m_entries;
     bool m_updating = false;
 };
 

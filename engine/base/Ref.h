@@ -3,6 +3,8 @@
 // which the director drains at the end of every frame; parents, arrays and retained fields keep
 // objects alive beyond that.
 
+#include <cstddef>
+
 namespace engine {
 
 class Ref {
@@ -43,10 +45,14 @@ template <typename T>
 class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(T* p) : m_ptr(p) { if (m_ptr) m_ptr->retain(); }
+    RefPtr(T* p) : m_ptr(p) {
+        if (m_ptr) m_ptr->retain();
+    }
     RefPtr(const RefPtr& o) : RefPtr(o.m_ptr) {}
     RefPtr(RefPtr&& o) noexcept : m_ptr(o.m_ptr) { o.m_ptr = nullptr; }
-    ~RefPtr() { if (m_ptr) m_ptr->release(); }
+    ~RefPtr() {
+        if (m_ptr) m_ptr->release();
+    }
     RefPtr& operator=(T* p) {
         if (p) p->retain();
         if (m_ptr) m_ptr->release();
@@ -55,7 +61,11 @@ public:
     }
     RefPtr& operator=(const RefPtr& o) { return *this = o.m_ptr; }
     RefPtr& operator=(RefPtr&& o) noexcept {
-        if (this != &o) { if (m_ptr) m_ptr->release(); m_ptr = o.m_ptr; o.m_ptr = nullptr; }
+        if (this != &o) {
+            if (m_ptr) m_ptr->release();
+            m_ptr = o.m_ptr;
+            o.m_ptr = nullptr;
+        }
         return *this;
     }
     T* get() const { return m_ptr; }

@@ -19,6 +19,7 @@ public:
     Node* getSceneGraphNode() const { return m_node; }  // not retained
     int getFixedPriority() const { return m_fixedPriority; }
     bool isRegistered() const { return m_registered; }
+    bool isPaused() const { return m_paused; }  // pauseEventListenersForTarget
 
 protected:
     friend class EventDispatcher;

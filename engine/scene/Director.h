@@ -19,6 +19,8 @@ class Renderer;
 class Director {
 public:
     static Director* getInstance();
+    // The director when one exists, else nullptr (destructors that must not create one).
+    static Director* getInstanceIfExists();
     // Tears the singleton down (tests): ends the scenes, drains the pool, drops the renderer.
     static void destroyInstance();
 
@@ -33,13 +35,18 @@ public:
     void setAnimationInterval(double seconds) { m_animationInterval = seconds; }
     double getAnimationInterval() const { return m_animationInterval; }
 
+    // Scene changes take effect at the start of the next step: the old scene gets onExit (and
+    // cleanup, except when a push covers it), the new one onEnter. The running scene is the one
+    // entered last, so right after a change it is still the old one.
     void runWithScene(Scene* scene);
-    void replaceScene(Scene* scene);  // takes effect at the start of the next step
+    void replaceScene(Scene* scene);
     void pushScene(Scene* scene);
     void popScene();  // ends the run when the stack empties
     Scene* getRunningScene() const { return m_runningScene; }
     size_t getSceneCount() const { return m_sceneStack.size(); }
-    void end();  // ends the run after this frame; the host then leaves its loop
+    // Ends the run after this frame; the host then leaves its loop. The next step (or
+    // destroyInstance) takes the scenes down.
+    void end();
     bool isEnded() const { return m_ended; }
 
     // Frame loop control: while stopped, step() still runs the main-thread queue but no timers,
@@ -71,11 +78,12 @@ private:
     std::unique_ptr<EventDispatcher> m_eventDispatcher;
     Size m_winSize{1024, 768};
     double m_animationInterval = 1.0 / 60.0;
-    Scene* m_runningScene = nullptr;
-    Scene* m_nextScene = nullptr;
+    Scene* m_runningScene = nullptr;  // retained
+    Scene* m_nextScene = nullptr;     // held by the stack
     bool m_sendCleanupToScene = false;
     std::vector<Scene*> m_sceneStack;  // retained
     bool m_ended = false;
+    bool m_purged = false;
     bool m_animating = true;
     unsigned long m_totalFrames = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // A node of the scene graph: transform, colour/opacity, children ordered by z then insertion,
-// actions and timers. Subclasses draw in draw(); visit() walks the tree front to back.
+// actions and timers. Subclasses draw in draw(); visit() walks the tree back to front (drawing order).
+// Main thread only.
 
 #include <functional>
 #include <string>
@@ -37,7 +38,10 @@ public:
     bool isIgnoreAnchorPointForPosition() const { return m_ignoreAnchor; }
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return m_contentSize; }
-    virtual void setScale(float s) { setScaleX(s); setScaleY(s); }
+    virtual void setScale(float s) {
+        setScaleX(s);
+        setScaleY(s);
+    }
     virtual void setScaleX(float s);
     virtual void setScaleY(float s);
     float getScale() const { return m_scaleX; }
@@ -45,11 +49,13 @@ public:
     float getScaleY() const { return m_scaleY; }
     virtual void setRotation(float degrees);
     float getRotation() const { return m_rotation; }
-    // Applied after the node's own transform (used by card flips).
+    // Applied after the node's own transform, in the parent's space (used by card flips).
     void setAdditionalTransform(const AffineTransform* transform);  // nullptr clears it
     bool hasAdditionalTransform() const { return m_hasAdditionalTransform; }
     const AffineTransform& getAdditionalTransform() const { return m_additionalTransform; }
 
+    // Position, anchor, scale and rotation only (without the additional transform).
+    AffineTransform getOwnTransform() const;
     AffineTransform getNodeToParentTransform() const;
     AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
     AffineTransform getNodeToWorldTransform() const;
@@ -58,7 +64,9 @@ public:
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
     Rect getBoundingBox() const;  // in the parent's space
 
-    // Appearance. Opacity and colour cascade to children (a fading parent fades its children).
+    // Appearance. Opacity cascades to children (a fading parent fades its children): a node is
+    // drawn with parent's displayed opacity * own / 255; a node with cascading off passes 255 on.
+    // Colour does not cascade. An invisible node skips its whole subtree.
     virtual void setVisible(bool visible) { m_visible = visible; }
     bool isVisible() const { return m_visible; }
     virtual void setOpacity(uint8_t opacity) { m_opacity = opacity; }
@@ -99,7 +107,8 @@ public:
     virtual void onEnterTransitionDidFinish() {}
     virtual void onExit();
     bool isRunning() const { return m_running; }
-    // Stops actions and timers of this node and its children (done on removal with cleanup).
+    // Stops actions, timers and event listeners of this node and its children (done on removal
+    // with cleanup).
     virtual void cleanup();
     // Callbacks run at the end of onEnter/onExit (for owners that are not subclasses).
     void setOnEnterCallback(std::function<void()> cb) { m_onEnterCallback = std::move(cb); }
@@ -113,7 +122,8 @@ public:
     Action* getActionByTag(int tag) const;
     size_t getNumberOfRunningActions() const;
 
-    // Timers, keyed by name per node; they run only while the node is in the running scene.
+    // Timers, keyed by name per node; they run only while the node is in the running scene (paused
+    // on exit, resumed on enter). See Scheduler for timing.
     void scheduleUpdate();  // calls update(dt) every frame
     void unscheduleUpdate();
     virtual void update(float /*dt*/) {}

@@ -3,6 +3,7 @@
 // any thread that it runs on the main thread once per frame. Time comes only from update(dt).
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,9 +18,12 @@ public:
     Scheduler();
     ~Scheduler();
 
-    // Timer: fires after `delay`, then every `interval` seconds (interval 0 = every frame),
-    // `repeat` more times (kRepeatForever for no end). Scheduling an existing (target, key)
-    // again re-arms it with the new values. Safe to call from inside any callback.
+    // Timer: fires after `delay` (or after the first `interval` when delay is 0), then every
+    // `interval` seconds (interval 0 = every frame), `repeat` more times (kRepeatForever for no
+    // end). A timer fires at most once per frame; its callback gets the seconds since it last
+    // fired. Scheduling an existing (target, key) again re-arms it with the new values. Safe to
+    // call from inside any callback (also the timer's own); a timer armed during a frame first
+    // counts time in the next frame.
     void schedule(Callback callback, void* target, float interval, unsigned int repeat, float delay,
                   bool paused, const std::string& key);
     void schedule(Callback callback, void* target, float interval, bool paused, const std::string& key) {
@@ -45,6 +49,8 @@ public:
 
     // One frame: updates, timers, then the functions posted from other threads.
     void update(float dt);
+    // Only the functions posted from other threads (the director while the frame loop is stopped).
+    void runMainThreadQueue();
 
     float getTimeScale() const { return m_timeScale; }
     void setTimeScale(float s) { m_timeScale = s; }
@@ -52,11 +58,17 @@ public:
 private:
     struct Timer;
     struct Updater;
-    std::vector<Timer*> m_timers;
-    std::vector<Updater*> m_updaters;
+    Timer* findTimer(const std::string& key, void* target) const;
+    Updater* findUpdater(void* target) const;
+    void sweep();
+
+    std::vector<std::unique_ptr<Timer>> m_timers;
+    std::vector<std::unique_ptr<Updater>> m_updaters;
+    bool m_updatersUnsorted = false;
     std::vector<void*> m_pausedTargets;
     std::mutex m_queueMutex;
-    std::vector<std::function<void()>> m_queue;
+    std::vector<std::function<void()>> m_queue;    // guarded by m_queueMutex
+    std::vector<std::function<void()>> m_running;  // the batch being run (main thread only)
     float m_timeScale = 1.0f;
     bool m_updating = false;
 };
