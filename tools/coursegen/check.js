@@ -1,0 +1,216 @@
+#!/usr/bin/env node
+// Checks the generated course in RESOURCES against course.tsv and the stroke data:
+// the list parses (with Python's plistlib) and reads as the lesson reads it, stroke and guide
+// counts match, every marker centre lies inside its own stroke, every implied file exists with its
+// size, the font covers every text; then simulates traces against the markers and prints rates.
+//   node check.js RESOURCES          exit 1 on any fault
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { readCourse, strokeData } = require('./lib/course');
+const G = require('./lib/geometry');
+const { MARKER_HALF, HINT_HALF } = require('./lib/strokes');
+
+const res = process.argv[2];
+if (!res) { console.error('usage: check.js RESOURCES'); process.exit(2); }
+const D = path.join(res, 'data/qiaolumen');
+const faults = [];
+const fault = (msg) => { if (faults.length < 200) console.log(`FAULT ${msg}`); faults.push(msg); };
+
+// The lesson's readers: integers through the C library's decimal conversion, points as "{x,y}".
+const atoi = (s) => { const m = /^\s*[+-]?\d+/.exec(String(s)); return m ? parseInt(m[0], 10) : 0; };
+function pointText(s) {
+  s = String(s);
+  const comma = s.indexOf(',');
+  if (comma < 0) return [0, 0];
+  const x = atoi(s.slice(1, comma));
+  const close = s.indexOf('}', comma);
+  return [x, close < 0 ? 0 : atoi(s.slice(comma + 1, close))];
+}
+
+function pngSize(file) {
+  const b = fs.readFileSync(file);
+  if (b.length < 24 || b.toString('latin1', 1, 4) !== 'PNG') return null;
+  return [b.readUInt32BE(16), b.readUInt32BE(20)];
+}
+
+function expectFile(rel, size) {
+  const file = path.join(D, rel);
+  if (!fs.existsSync(file)) { fault(`missing ${rel}`); return; }
+  if (size) {
+    const got = pngSize(file);
+    if (!got || got[0] !== size[0] || got[1] !== size[1]) fault(`${rel}: ${got} instead of ${size}`);
+  } else if (fs.statSync(file).size < 200) fault(`${rel}: only ${fs.statSync(file).size} bytes`);
+}
+
+// Deterministic random numbers for the trace simulation.
+function rng(seed) {
+  let s = seed >>> 0;
+  return () => { s = (s * 1664525 + 1013904223) >>> 0; return s / 4294967296; };
+}
+
+// Points a finger reports along a path: every 25 px (1,500 px/s at 60 reports a second) and the end.
+const STEP = 25;
+function reports(line) {
+  const s = G.arcLengths(line);
+  const L = s[s.length - 1];
+  const out = [];
+  for (let t = 0; t < L; t += STEP) out.push(G.pointAt(line, s, t).p);
+  out.push(line[line.length - 1]);
+  return out;
+}
+
+// A child's wobbly trace of a median: smooth sideways wobble up to `amp`, the whole trace shifted
+// and its ends overshot or cut short by up to amp / 2.
+function wobbly(line, amp, rand) {
+  const s = G.arcLengths(line);
+  const L = s[s.length - 1];
+  const a = amp * (rand() * 2 - 1);
+  const p1 = rand() * 6.283; const p2 = rand() * 6.283;
+  const shift = [(rand() * 2 - 1) * amp / 2, (rand() * 2 - 1) * amp / 2];
+  const t0 = (rand() * 2 - 1) * amp / 2; const t1 = L + (rand() * 2 - 1) * amp / 2;
+  const out = [];
+  for (let t = t0; t <= t1 + 1e-9; t += 5) {
+    const tc = Math.max(0, Math.min(L, t));
+    const { p, d } = G.pointAt(line, s, tc);
+    const extra = t - tc;
+    const off = a * (0.6 * Math.sin((6.283 * t) / 300 + p1) + 0.4 * Math.sin((6.283 * t) / 110 + p2));
+    out.push([p[0] + d[0] * extra - d[1] * off + shift[0], p[1] + d[1] * extra + d[0] * off + shift[1]]);
+  }
+  return out;
+}
+
+// Hit box of a marker on a 2048x1536 window, in picture pixels: the 80x80 box grown by 30 a side.
+const HIT_HALF = 70;
+function accepted(markers, trace) {
+  const need = markers.filter((m) => m.type !== 3);
+  const hit = new Set();
+  for (const p of reports(trace)) {
+    need.forEach((m, i) => {
+      if (Math.abs(p[0] - m.centre[0]) <= HIT_HALF && Math.abs(p[1] - m.centre[1]) <= HIT_HALF) hit.add(i);
+    });
+  }
+  return hit.size === need.length;
+}
+
+function main() {
+  const rows = readCourse(path.join(__dirname, 'course.tsv'));
+  const plistFile = path.join(D, 'LetterStructure~ipad.plist');
+  const fontFile = path.join(res, 'fonts/hkww.ttf');
+  const textFile = path.join(__dirname, 'ui_text.txt');
+  const wanted = `${fs.readFileSync(textFile, 'utf8')}${rows.map((r) => r.char + r.pinyin).join('')}`;
+  const tmpChars = path.join(require('os').tmpdir(), `coursegen-check-${process.pid}.txt`);
+  fs.writeFileSync(tmpChars, wanted);
+  let parsed;
+  try {
+    parsed = JSON.parse(execFileSync('/usr/bin/python3', [path.join(__dirname, 'lib/plistread.py'), plistFile, fontFile, tmpChars],
+      { maxBuffer: 1 << 30 }).toString('utf8'));
+  } finally { fs.unlinkSync(tmpChars); }
+  if (parsed.font_missing.length) fault(`font lacks ${parsed.font_missing.join('')}`);
+
+  const keys = parsed.keys;
+  if (keys.join() !== rows.map((r) => r.key).join()) fault('root keys are not the course keys in course order');
+  const stats = { strokes: 0, markers: 0, demo: 0, good: 0, goodN: 0, good60: 0, good60N: 0,
+    half: 0, halfN: 0, short: 0, shortN: 0, other: 0, otherN: 0, demoTicks: [], seconds: [] };
+  const otherAccepted = [];
+  const rand = rng(12345);
+  for (const row of rows) {
+    const e = parsed.root[row.key];
+    const ipad = e && e.iPad;
+    if (!ipad) { fault(`${row.key}: no iPad entry`); continue; }
+    for (const k of ['bg_image_name', 'stroke_width', 'demo_writing_points', 'guiding_point_images']) {
+      if (!(k in ipad)) fault(`${row.key}: no ${k}`);
+    }
+    const base = String(ipad.bg_image_name).split('.png')[0];
+    if (atoi(ipad.stroke_width) <= 0) fault(`${row.key}: stroke width ${ipad.stroke_width}`);
+    expectFile(`letter/${base}@2x~ipad.png`, [1272, 1200]);
+    expectFile(`letter/letter_stroke_${row.key}@2x~ipad.png`, [1200, 1200]);
+    expectFile(`letter_thumb/L_${row.key}@2x~ipad.png`, [160, 160]);
+    expectFile(`letter_image/element_${row.stem}@2x~ipad.png`, [680, 680]);
+    expectFile(`sound/pronunciation_pth_${row.stem}.mp3`);
+    expectFile(`sound/pronunciation_canton_${row.stem}.mp3`);
+
+    const data = strokeData(row.char);
+    const demo = ipad.demo_writing_points || [];
+    const guides = ipad.guiding_point_images || [];
+    if (demo.length !== data.strokes.length || guides.length !== data.strokes.length) {
+      fault(`${row.key}: ${data.strokes.length} strokes, ${demo.length} demo groups, ${guides.length} guide groups`);
+      continue;
+    }
+    const polys = data.strokes.map((d) => G.flatten(G.parseOutline(d)));
+    const medians = data.medians.map((m) => m.map(G.toPicture));
+    const markerSets = [];
+    data.strokes.forEach((_, i) => {
+      stats.strokes++;
+      let ticks = 0;
+      for (const seg of demo[i]) {
+        const dir = atoi(seg.direction); const n = atoi(seg.total_points);
+        const [x, y] = pointText(seg.start_point);
+        if (n >= 2 && dir !== 0 && dir !== 1) fault(`${row.key} stroke ${i + 1}: run with direction ${dir}`);
+        if (x < 0 || y < 0 || 2 * x > 1272 || 2 * y > 1200) fault(`${row.key} stroke ${i + 1}: demo point {${x},${y}} off the picture`);
+        // A run of n half-pixels is n screen points at 1536 high, of which every fourth and the last are drawn, one a tick.
+        ticks += n < 2 ? 1 : Math.floor((2 * n - 1) / 4) + 1 + ((2 * n - 1) % 4 ? 1 : 0);
+        stats.demo++;
+      }
+      stats.demoTicks.push(ticks);
+      const markers = guides[i].map((g) => {
+        const type = atoi(g.type);
+        const [x, y] = pointText(g.position);
+        const half = type === 3 ? HINT_HALF : MARKER_HALF;
+        return { type, angle: atoi(g.angle), centre: [2 * x + half, 2 * y + half] };
+      });
+      markerSets.push(markers);
+      const count = (t) => markers.filter((m) => m.type === t).length;
+      if (count(0) !== 1) fault(`${row.key} stroke ${i + 1}: ${count(0)} start markers`);
+      if (count(2) !== 1) fault(`${row.key} stroke ${i + 1}: ${count(2)} end markers`);
+      if (markers.some((m) => m.type < 0 || m.type > 3)) fault(`${row.key} stroke ${i + 1}: unknown marker type`);
+      for (const m of markers) {
+        stats.markers++;
+        if (!G.inside(polys[i], m.centre)) fault(`${row.key} stroke ${i + 1}: type ${m.type} marker at ${m.centre.map(Math.round)} is outside the stroke`);
+        if (m.angle < -180 || m.angle > 180) fault(`${row.key} stroke ${i + 1}: angle ${m.angle}`);
+      }
+      // Traces: wobbly right ones, the first half only.
+      for (let k = 0; k < 4; k++) {
+        stats.goodN++; if (accepted(markers, wobbly(medians[i], 30, rand))) stats.good++;
+        stats.good60N++; if (accepted(markers, wobbly(medians[i], 60, rand))) stats.good60++;
+      }
+      const s = G.arcLengths(medians[i]);
+      const L = s[s.length - 1];
+      const halfLine = [];
+      for (let t = 0; t <= L / 2; t += 5) halfLine.push(G.pointAt(medians[i], s, t).p);
+      stats.halfN++; if (accepted(markers, halfLine)) stats.half++;
+      // A curved or bent stroke written as a straight line from its start to its end.
+      const chord = [medians[i][0], medians[i][medians[i].length - 1]];
+      const sag = Math.max(...medians[i].map((p) => {
+        const [a, b] = chord; const len = G.dist(a, b) || 1;
+        return Math.abs((b[0] - a[0]) * (a[1] - p[1]) - (a[0] - p[0]) * (b[1] - a[1])) / len;
+      }));
+      if (sag > 100) {
+        const straight = [];
+        for (let k = 0; k <= 40; k++) straight.push([chord[0][0] + ((chord[1][0] - chord[0][0]) * k) / 40, chord[0][1] + ((chord[1][1] - chord[0][1]) * k) / 40]);
+        stats.shortN++; if (accepted(markers, straight)) stats.short++;
+      }
+    });
+    // Another stroke of the same character traced where this one is asked for.
+    markerSets.forEach((markers, i) => {
+      medians.forEach((m, j) => {
+        if (i === j) return;
+        stats.otherN++;
+        if (accepted(markers, m)) { stats.other++; otherAccepted.push(`${row.char}${i + 1}<-${j + 1}`); }
+      });
+    });
+  }
+  const pct = (a, n) => `${((100 * a) / Math.max(1, n)).toFixed(1)} %`;
+  const ticks = stats.demoTicks.sort((a, b) => a - b);
+  console.log(`check: ${rows.length} characters, ${stats.strokes} strokes, ${stats.markers} guide points, ${stats.demo} demo records`);
+  console.log(`check: demonstration ${(ticks[0] / 10).toFixed(1)}-${(ticks[ticks.length - 1] / 10).toFixed(1)} s a stroke (median ${(ticks[ticks.length >> 1] / 10).toFixed(1)} s)`);
+  console.log(`check: traces at ${STEP} px a report accepted: right with ±30 wobble ${pct(stats.good, stats.goodN)}, ±60 ${pct(stats.good60, stats.good60N)}; `
+    + `first half ${pct(stats.half, stats.halfN)}; a bent stroke cut straight ${pct(stats.short, stats.shortN)} of ${stats.shortN}; another stroke of the character ${pct(stats.other, stats.otherN)}`);
+  if (otherAccepted.length) console.log(`check: other strokes accepted: ${otherAccepted.slice(0, 40).join(' ')}${otherAccepted.length > 40 ? ' …' : ''}`);
+  console.log(`check: font ${parsed.font_glyphs} glyphs`);
+  if (faults.length) { console.log(`check: ${faults.length} faults`); process.exit(1); }
+  console.log('check: no faults');
+}
+
+main();

@@ -1,0 +1,77 @@
+#!/usr/bin/env node
+// Builds the course data from course.tsv and hanzi-writer-data.
+//   node gen.js course RESOURCES WORK   stroke-data list into RESOURCES, renderer job and font text into WORK
+//   node gen.js all DIR                  stroke-data list of every character of the data set (load benchmark)
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { readCourse, strokeData, allCharacters } = require('./lib/course');
+const { parseOutline } = require('./lib/geometry');
+const { buildStroke } = require('./lib/strokes');
+const { writePlist } = require('./lib/plist');
+
+const PLIST = 'data/qiaolumen/LetterStructure~ipad.plist';
+// Brush width in half-pixels: 52 artwork pixels, about the width of a stroke of the model.
+const STROKE_WIDTH = 26;
+
+function buildCharacter(ch) {
+  const data = strokeData(ch);
+  return data.strokes.map((d, i) => ({ outline: parseOutline(d), median: data.medians[i], ...buildStroke(parseOutline(d), data.medians[i]) }));
+}
+
+function entry(key, stem, strokes) {
+  return { key, image: `${stem}.png`, strokeWidth: STROKE_WIDTH, strokes };
+}
+
+function writeFile(file, text) {
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  fs.writeFileSync(file, text);
+}
+
+// Outline commands as flat numbers for the renderer: 0 x y = move, 1 x y = line, 2 x1 y1 x2 y2 x y = cubic, 3 = close.
+function packOutline(cmds) {
+  const r = (v) => Math.round(v * 100) / 100;
+  const out = [];
+  for (const c of cmds) {
+    if (c[0] === 'M') out.push(0, r(c[1][0]), r(c[1][1]));
+    else if (c[0] === 'L') out.push(1, r(c[1][0]), r(c[1][1]));
+    else if (c[0] === 'C') out.push(2, ...c.slice(1).flat().map(r));
+    else out.push(3);
+  }
+  return out;
+}
+
+function course(resources, work, tsv) {
+  const rows = readCourse(tsv);
+  const entries = [];
+  const jobs = [];
+  rows.forEach((row, index) => {
+    const strokes = buildCharacter(row.char);
+    entries.push(entry(row.key, row.stem, strokes));
+    jobs.push({
+      index, key: row.key, stem: row.stem, char: row.char, pinyin: row.pinyin, jyutping: row.jyutping,
+      emoji: [...row.emoji].filter((c) => c !== '\uFE0F').map((c) => c.codePointAt(0)),
+      strokes: strokes.map((s) => ({ outline: packOutline(s.outline), demo: s.demo, guides: s.guides })),
+    });
+  });
+  writeFile(path.join(resources, PLIST), writePlist(entries));
+  writeFile(path.join(work, 'render.json'), JSON.stringify({ characters: jobs }));
+  console.log(`gen: ${rows.length} characters, ${PLIST}`);
+}
+
+function all(dir) {
+  const entries = allCharacters().map((ch) => {
+    const stem = `u${ch.codePointAt(0).toString(16)}`;
+    return entry(`${stem}_cn`, stem, buildCharacter(ch));
+  });
+  writeFile(path.join(dir, PLIST), writePlist(entries));
+  console.log(`gen: ${entries.length} characters into ${path.join(dir, PLIST)}`);
+}
+
+const [mode, a, b] = process.argv.slice(2);
+if (mode === 'course' && a && b) course(a, b, path.join(__dirname, 'course.tsv'));
+else if (mode === 'all' && a) all(a);
+else {
+  console.error('usage: gen.js course RESOURCES WORK | gen.js all DIR');
+  process.exit(2);
+}

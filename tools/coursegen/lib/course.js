@@ -1,0 +1,58 @@
+// Reads the reviewed course table (course.tsv) and the stroke data of its characters.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+
+const COLUMNS = ['char', 'key', 'pinyin', 'jyutping', 'gloss', 'emoji', 'note'];
+const RESERVED_KEYS = new Set(['boat', 'whole']);
+const DATA_DIR = path.dirname(require.resolve('hanzi-writer-data/人.json'));
+
+// Picture and sound stem of a key: everything before its first "_cn" (the whole key without one).
+function stemOf(key) {
+  const i = key.indexOf('_cn');
+  return i < 0 ? key : key.slice(0, i);
+}
+
+function readCourse(file) {
+  const lines = fs.readFileSync(file, 'utf8').split('\n').filter((l) => l.length);
+  const head = lines[0].split('\t');
+  if (head.join('\t') !== COLUMNS.join('\t')) throw new Error(`${file}: header must be ${COLUMNS.join(' ')}`);
+  const rows = lines.slice(1).map((line, i) => {
+    const cells = line.split('\t');
+    if (cells.length !== COLUMNS.length) throw new Error(`${file}:${i + 2}: ${cells.length} columns`);
+    const row = Object.fromEntries(COLUMNS.map((c, k) => [c, cells[k]]));
+    row.stem = stemOf(row.key);
+    return row;
+  });
+  validate(rows, file);
+  return rows;
+}
+
+function validate(rows, file) {
+  const keys = new Set();
+  const stems = new Set();
+  const chars = new Set();
+  for (const r of rows) {
+    const where = `${file}: ${r.char} ${r.key}`;
+    if (!/^[A-Za-z0-9_]+$/.test(r.key)) throw new Error(`${where}: key must be ASCII letters, digits, _`);
+    if (RESERVED_KEYS.has(r.key)) throw new Error(`${where}: reserved key`);
+    if (keys.has(r.key) || stems.has(r.stem) || chars.has(r.char)) throw new Error(`${where}: duplicate`);
+    if ([...r.char].length !== 1) throw new Error(`${where}: one character per row`);
+    if (!r.pinyin || !/^[a-z1-6]+$/.test(r.jyutping)) throw new Error(`${where}: reading missing`);
+    keys.add(r.key); stems.add(r.stem); chars.add(r.char);
+  }
+}
+
+function strokeData(ch) {
+  const file = path.join(DATA_DIR, `${ch}.json`);
+  return JSON.parse(fs.readFileSync(file, 'utf8'));
+}
+
+// Every character of the data set, in code point order.
+function allCharacters() {
+  return fs.readdirSync(DATA_DIR).filter((f) => f.endsWith('.json') && f !== 'package.json')
+    .map((f) => f.slice(0, -5)).filter((c) => [...c].length === 1)
+    .sort((a, b) => a.codePointAt(0) - b.codePointAt(0));
+}
+
+module.exports = { readCourse, strokeData, allCharacters, stemOf, DATA_DIR };

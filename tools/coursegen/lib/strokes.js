@@ -1,0 +1,149 @@
+// Turns one character of hanzi-writer-data into the lesson's stroke data: demonstration points,
+// guide markers and animated hints, all in half-pixels of the character picture (y down).
+'use strict';
+const G = require('./geometry');
+
+// Marker pictures are 80x80 artwork pixels; the animated hint is drawn 1.5 times larger.
+const MARKER_HALF = 40;
+const HINT_HALF = 60;
+
+// Tunables (artwork pixels of the 1200-high sheet; the hit box of a marker is 140x140 on a 4:3 window).
+// Most arc length between two markers of a stroke: the hit box width, so the boxes of neighbouring markers
+// touch and every point of the median lies in some box; smaller = more markers, stricter on the path.
+const MARKER_GAP = 140;
+const TURN_ANGLE = 55;    // degrees; a sharper bend of the median gets a marker of its own
+const TURN_REACH = 40;    // arc length on each side over which a bend is measured
+const ANCHOR_CLEARANCE = 60; // a bend closer than this to the stroke's start or end is left to that marker
+const HINT_GAP = 220;     // about one animated hint per this much stroke
+const INSET = 4;          // a marker centre stays at least this far inside its stroke's outline
+
+const TYPE_START = 0;
+const TYPE_MIDDLE = 1;
+const TYPE_END = 2;
+const TYPE_HINT = 3;
+
+// Demonstration: one point is drawn per 0.1 s tick; 8 to 14 points keep each stroke near one second
+// (a little longer for a long stroke, so that its points stay close enough to follow its curve).
+function demoPointCount(length) {
+  return Math.max(8, Math.min(14, Math.round(7 + length / 100)));
+}
+
+const half = (v) => Math.round(v / 2);
+
+// Arc lengths of the bends of a median that deserve a marker, sharpest kept when two are close.
+function bends(line, s) {
+  const L = s[s.length - 1];
+  const found = [];
+  for (let i = 1; i < line.length - 1; i++) {
+    const t = s[i];
+    if (t < ANCHOR_CLEARANCE || L - t < ANCHOR_CLEARANCE) continue;
+    const before = G.directionBetween(line, s, Math.max(0, t - TURN_REACH), t);
+    const after = G.directionBetween(line, s, t, Math.min(L, t + TURN_REACH));
+    if (!before || !after) continue;
+    const cos = Math.max(-1, Math.min(1, before[0] * after[0] + before[1] * after[1]));
+    const angle = (Math.acos(cos) * 180) / Math.PI;
+    if (angle < TURN_ANGLE) continue;
+    const last = found[found.length - 1];
+    if (last && t - last.t < ANCHOR_CLEARANCE) {
+      if (angle > last.angle) found[found.length - 1] = { t, angle };
+    } else found.push({ t, angle });
+  }
+  return found.map((b) => b.t);
+}
+
+// Arc lengths of every start, bend, middle and end marker: bends split the stroke into pieces,
+// each piece gets evenly spaced markers no more than MARKER_GAP apart.
+function markerStations(line, s) {
+  const L = s[s.length - 1];
+  const anchors = [0, ...bends(line, s), L];
+  const out = [{ t: 0, type: TYPE_START }];
+  for (let k = 1; k < anchors.length; k++) {
+    const a = anchors[k - 1]; const b = anchors[k];
+    const pieces = Math.max(1, Math.ceil((b - a) / MARKER_GAP));
+    for (let j = 1; j < pieces; j++) out.push({ t: a + ((b - a) * j) / pieces, type: TYPE_MIDDLE });
+    out.push({ t: b, type: k === anchors.length - 1 ? TYPE_END : TYPE_MIDDLE });
+  }
+  // A dot too short for two markers keeps only its start and end, even if they overlap.
+  return out;
+}
+
+// Data position (marker's top-left, half-pixels) whose centre lies inside the outline, as near to p as can be.
+function placeMarker(polys, p, halfSize) {
+  const toData = (q) => [half(q[0] - halfSize), half(q[1] - halfSize)];
+  const centre = (d) => [2 * d[0] + halfSize, 2 * d[1] + halfSize];
+  const ok = (d) => {
+    const c = centre(d);
+    return G.inside(polys, c) && G.boundaryDistance(polys, c) >= INSET;
+  };
+  const first = toData(p);
+  if (ok(first)) return first;
+  for (let r = 2; r <= 120; r += 2) {
+    let best = null;
+    for (let a = 0; a < 360; a += 10) {
+      const q = [p[0] + r * Math.cos((a * Math.PI) / 180), p[1] + r * Math.sin((a * Math.PI) / 180)];
+      const d = toData(q);
+      if (ok(d) && (!best || G.dist(centre(d), p) < G.dist(centre(best), p))) best = d;
+    }
+    if (best) return best;
+  }
+  return first; // an outline thinner than 2*INSET everywhere near p: keep the median point
+}
+
+function angleOf(d) {
+  const deg = Math.round((Math.atan2(d[1], d[0]) * 180) / Math.PI);
+  return deg === -180 ? 180 : deg;
+}
+
+// Evenly spaced demonstration points that keep every bend of the median.
+function demoStations(line, s) {
+  const L = s[s.length - 1];
+  const anchors = [0, ...bends(line, s), L];
+  const total = demoPointCount(L) - 1;
+  const ts = [0];
+  let left = total;
+  for (let k = 1; k < anchors.length; k++) {
+    const a = anchors[k - 1]; const b = anchors[k];
+    const share = k === anchors.length - 1 ? Math.max(1, left)
+      : Math.max(1, Math.round((total * (b - a)) / (L || 1)));
+    left -= share;
+    for (let j = 1; j <= share; j++) ts.push(a + ((b - a) * j) / share);
+  }
+  return ts;
+}
+
+// One stroke: {demo: [{direction, start_point:[x,y], total_points}], guides: [{angle, position:[x,y], type}]}
+function buildStroke(outline, median) {
+  const polys = G.flatten(outline);
+  const line = median.map(G.toPicture);
+  const s = G.arcLengths(line);
+  const L = s[s.length - 1];
+
+  const demoPts = demoStations(line, s).map((t) => G.pointAt(line, s, t).p);
+  const demo = demoPts.map((p, i) => {
+    const q = demoPts[Math.min(i + 1, demoPts.length - 1)];
+    const r = i + 1 < demoPts.length ? p : demoPts[Math.max(0, i - 1)];
+    const dx = i + 1 < demoPts.length ? q[0] - p[0] : p[0] - r[0];
+    const dy = i + 1 < demoPts.length ? q[1] - p[1] : p[1] - r[1];
+    // Single points (total_points 1): a straight run would draw only 4 pixels a tick, far slower than a second a stroke.
+    return { direction: Math.abs(dx) >= Math.abs(dy) ? 1 : 0, start_point: [half(p[0]), half(p[1])], total_points: 1 };
+  });
+
+  const guides = [];
+  for (const m of markerStations(line, s)) {
+    const { p } = G.pointAt(line, s, m.t);
+    const d = G.directionBetween(line, s, Math.max(0, m.t - 20), Math.min(L, m.t + 20)) || [1, 0];
+    guides.push({ angle: angleOf(d), position: placeMarker(polys, p, MARKER_HALF), type: m.type });
+  }
+  const hints = Math.max(1, Math.min(4, Math.round(L / HINT_GAP)));
+  for (let k = 0; k < hints; k++) {
+    const t = ((k + 0.5) * L) / hints;
+    const { p } = G.pointAt(line, s, t);
+    const d = G.directionBetween(line, s, Math.max(0, t - 30), Math.min(L, t + 30)) || [1, 0];
+    guides.push({ angle: angleOf(d), position: placeMarker(polys, p, HINT_HALF), type: TYPE_HINT });
+  }
+  return { demo, guides, length: L };
+}
+
+module.exports = {
+  buildStroke, MARKER_HALF, HINT_HALF, MARKER_GAP, TYPE_START, TYPE_MIDDLE, TYPE_END, TYPE_HINT,
+};

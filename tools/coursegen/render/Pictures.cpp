@@ -1,0 +1,349 @@
+#include "Pictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr double kGridOrigin = 100;  // the writing grid of the picture: (100,100)-(1100,1100)
+constexpr double kGridSize = 1000;
+constexpr double kMarkerHalf = 40;   // marker pictures are 80x80; the animated hint is drawn 1.5x
+constexpr double kHintHalf = 60;
+constexpr double kHitHalf = 70;      // marker box grown by 30 on each side on a 2048x1536 window
+
+struct Rgb {
+  double r, g, b;
+};
+constexpr Rgb rgb(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
+
+constexpr Rgb kModelGrey = rgb(198, 198, 198);
+constexpr Rgb kInkDone = rgb(62, 58, 56);
+constexpr Rgb kInkNew = rgb(226, 48, 44);
+constexpr Rgb kInkLater = rgb(226, 224, 222);
+constexpr Rgb kPaper = rgb(255, 252, 244);
+constexpr Rgb kGridLine = rgb(238, 196, 186);
+constexpr Rgb kPinyin = rgb(37, 101, 130);
+constexpr Rgb kJyutping = rgb(196, 92, 36);
+
+void setColour(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
+void strokePath(cairo_t* cr, const Stroke& s) {
+  const auto& o = s.outline;
+  for (size_t i = 0; i < o.size();) {
+    const int op = int(o[i]);
+    if (op == 0 && i + 2 < o.size()) {
+      cairo_move_to(cr, o[i + 1], o[i + 2]);
+      i += 3;
+    } else if (op == 1 && i + 2 < o.size()) {
+      cairo_line_to(cr, o[i + 1], o[i + 2]);
+      i += 3;
+    } else if (op == 2 && i + 6 < o.size()) {
+      cairo_curve_to(cr, o[i + 1], o[i + 2], o[i + 3], o[i + 4], o[i + 5], o[i + 6]);
+      i += 7;
+    } else {
+      cairo_close_path(cr);
+      i += 1;
+    }
+  }
+}
+
+// Fills the strokes [from, to) of the character, its grid mapped onto the square (x, y, size).
+void fillStrokes(cairo_t* cr, const Character& c, size_t from, size_t to, double x, double y, double size, Rgb colour) {
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, size / kGridSize, size / kGridSize);
+  cairo_translate(cr, -kGridOrigin, -kGridOrigin);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  setColour(cr, colour);
+  for (size_t i = from; i < to && i < c.strokes.size(); ++i) {
+    cairo_new_path(cr);
+    strokePath(cr, c.strokes[i]);
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+}
+
+// A practice square: white, with the dashed centre lines of the writing grid.
+void practiceSquare(cairo_t* cr, double x, double y, double size, double radius) {
+  roundedRect(cr, x, y, size, size, radius);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_fill_preserve(cr);
+  setColour(cr, kGridLine);
+  cairo_set_line_width(cr, std::max(1.5, size / 250));
+  cairo_stroke(cr);
+  const double dash = std::max(4.0, size / 40);
+  cairo_set_dash(cr, &dash, 1, 0);
+  cairo_move_to(cr, x + size / 2, y + size * 0.04);
+  cairo_line_to(cr, x + size / 2, y + size * 0.96);
+  cairo_move_to(cr, x + size * 0.04, y + size / 2);
+  cairo_line_to(cr, x + size * 0.96, y + size / 2);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+// Draws text centred on cx with its baseline at y, shrunk to fit maxWidth.
+void centredText(cairo_t* cr, const Fonts& fonts, const std::string& text, double cx, double y, double size,
+                 double maxWidth, Rgb colour) {
+  cairo_set_font_face(cr, fonts.text());
+  cairo_set_font_size(cr, size);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text.c_str(), &e);
+  if (e.x_advance > maxWidth) {
+    size *= maxWidth / e.x_advance;
+    cairo_set_font_size(cr, size);
+    cairo_text_extents(cr, text.c_str(), &e);
+  }
+  setColour(cr, colour);
+  cairo_move_to(cr, cx - e.x_advance / 2, y);
+  cairo_show_text(cr, text.c_str());
+}
+
+cairo_surface_t* newSurface(int w, int h) { return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h); }
+
+// Pastel tile colours of the thumbnails, in turn along the course.
+constexpr Rgb kTiles[] = {rgb(255, 200, 100), rgb(130, 200, 240), rgb(160, 215, 125),
+                          rgb(245, 150, 150), rgb(195, 165, 240), rgb(110, 210, 195)};
+
+}  // namespace
+
+cairo_surface_t* drawModel(const Character& c) {
+  cairo_surface_t* s = newSurface(1272, 1200);
+  cairo_t* cr = cairo_create(s);
+  fillStrokes(cr, c, 0, c.strokes.size(), kGridOrigin, kGridOrigin, kGridSize, kModelGrey);
+  cairo_destroy(cr);
+  return s;
+}
+
+cairo_surface_t* drawChart(const Character& c, const Fonts& fonts) {
+  cairo_surface_t* s = newSurface(1200, 1200);
+  cairo_t* cr = cairo_create(s);
+  // Paper over the sheet's grid, leaving the sheet's own border visible.
+  roundedRect(cr, 70, 70, 1060, 1060, 36);
+  setColour(cr, kPaper);
+  cairo_fill(cr);
+
+  const int n = std::max<int>(1, int(c.strokes.size()));
+  const int cols = int(std::ceil(std::sqrt(double(n))));
+  const int rows = (n + cols - 1) / cols;
+  const double gap = 20;
+  const double cell = std::min(560.0, std::min((kGridSize - gap * (cols - 1)) / cols, (kGridSize - gap * (rows - 1)) / rows));
+  const double x0 = kGridOrigin + (kGridSize - (cols * cell + (cols - 1) * gap)) / 2;
+  const double y0 = kGridOrigin + (kGridSize - (rows * cell + (rows - 1) * gap)) / 2;
+  for (int i = 0; i < int(c.strokes.size()); ++i) {
+    const double x = x0 + (i % cols) * (cell + gap);
+    const double y = y0 + (i / cols) * (cell + gap);
+    practiceSquare(cr, x, y, cell, cell * 0.06);
+    fillStrokes(cr, c, i + 1, c.strokes.size(), x, y, cell, kInkLater);
+    fillStrokes(cr, c, 0, i, x, y, cell, kInkDone);
+    fillStrokes(cr, c, i, i + 1, x, y, cell, kInkNew);
+    // Where the new stroke begins.
+    if (!c.strokes[i].demo.empty()) {
+      const auto& p = c.strokes[i].demo.front();
+      const double k = cell / kGridSize;
+      cairo_arc(cr, x + (2 * p.x - kGridOrigin) * k, y + (2 * p.y - kGridOrigin) * k, std::max(3.0, cell * 0.022), 0, 2 * M_PI);
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      cairo_fill(cr);
+    }
+    // Step number.
+    const double r = cell * 0.085;
+    cairo_arc(cr, x + r * 1.25, y + r * 1.25, r, 0, 2 * M_PI);
+    setColour(cr, kInkNew);
+    cairo_fill(cr);
+    centredText(cr, fonts, std::to_string(i + 1), x + r * 1.25, y + r * 1.25 + r * 0.45, r * 1.25, r * 1.8, rgb(255, 255, 255));
+  }
+  cairo_destroy(cr);
+  return s;
+}
+
+cairo_surface_t* drawThumb(const Character& c) {
+  cairo_surface_t* s = newSurface(160, 160);
+  cairo_t* cr = cairo_create(s);
+  const Rgb tile = kTiles[c.index % (sizeof kTiles / sizeof kTiles[0])];
+  cairo_arc(cr, 80, 80, 77, 0, 2 * M_PI);
+  setColour(cr, tile);
+  cairo_fill(cr);
+  cairo_arc(cr, 80, 80, 65, 0, 2 * M_PI);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_fill(cr);
+  fillStrokes(cr, c, 0, c.strokes.size(), 28, 28, 104, kInkDone);
+  cairo_destroy(cr);
+  return s;
+}
+
+cairo_surface_t* drawIllustration(const Character& c, const Fonts& fonts) {
+  cairo_surface_t* s = newSurface(680, 680);
+  cairo_t* cr = cairo_create(s);
+  roundedRect(cr, 40, 40, 600, 600, 48);
+  setColour(cr, rgb(255, 248, 232));
+  cairo_fill_preserve(cr);
+  setColour(cr, rgb(244, 204, 140));
+  cairo_set_line_width(cr, 6);
+  cairo_stroke(cr);
+
+  std::vector<cairo_surface_t*> pics;
+  for (unsigned cp : c.emoji)
+    if (cairo_surface_t* e = fonts.emoji(cp)) pics.push_back(e);
+
+  const std::string pinyin = "普 " + c.pinyin;
+  const std::string jyutping = "粤 " + c.jyutping;
+  if (pics.empty()) {
+    practiceSquare(cr, 170, 80, 340, 24);
+    fillStrokes(cr, c, 0, c.strokes.size(), 170, 80, 340, kInkDone);
+    centredText(cr, fonts, pinyin, 340, 530, 80, 520, kPinyin);
+    centredText(cr, fonts, jyutping, 340, 610, 58, 520, kJyutping);
+  } else {
+    // The picture(s) on top: one large emoji, or a small grid of them for a count.
+    const int k = int(pics.size());
+    const int cols = k <= 3 ? k : k == 4 ? 2 : 3;
+    const int rows = (k + cols - 1) / cols;
+    const double area_w = 480, area_h = 270, top = 78;
+    const double size = std::min(area_w / cols, area_h / rows) * (k == 1 ? 1.0 : 0.92);
+    for (int i = 0; i < k; ++i) {
+      const int row = i / cols;
+      const int inRow = std::min(cols, k - row * cols);
+      const double cx = 340 + ((i % cols) - (inRow - 1) / 2.0) * (area_w / cols) * (k == 1 ? 0 : 1);
+      const double cy = top + area_h / rows * (row + 0.5);
+      const double w = cairo_image_surface_get_width(pics[i]);
+      const double h = cairo_image_surface_get_height(pics[i]);
+      const double scale = size / std::max(w, h);
+      cairo_save(cr);
+      cairo_translate(cr, cx - w * scale / 2, cy - h * scale / 2);
+      cairo_scale(cr, scale, scale);
+      cairo_set_source_surface(cr, pics[i], 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+      cairo_paint(cr);
+      cairo_restore(cr);
+    }
+    practiceSquare(cr, 86, 376, 228, 18);
+    fillStrokes(cr, c, 0, c.strokes.size(), 86, 376, 228, kInkDone);
+    centredText(cr, fonts, pinyin, 472, 480, 78, 290, kPinyin);
+    centredText(cr, fonts, jyutping, 472, 575, 56, 290, kJyutping);
+  }
+  for (auto* p : pics) cairo_surface_destroy(p);
+  cairo_destroy(cr);
+  return s;
+}
+
+namespace {
+
+cairo_surface_t* load(const std::string& path) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    std::fprintf(stderr, "sheet: cannot read %s\n", path.c_str());
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  return s;
+}
+
+void place(cairo_t* cr, cairo_surface_t* pic, double x, double y, double scale) {
+  if (!pic) return;
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_surface(cr, pic, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+cairo_surface_t* drawContactSheet(const std::vector<const Character*>& chars, const std::string& res) {
+  const double k = 0.4;  // model drawn at 40 %
+  const double rowH = 1200 * k + 30;
+  const int width = int(1272 * k + 10 + 1200 * k + 10 + 170 + 340 + 30);
+  cairo_surface_t* s = newSurface(width, int(rowH * chars.size() + 20));
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 0.93, 0.91, 0.86);
+  cairo_paint(cr);
+  const std::string base = res + "/data/qiaolumen/";
+  double y = 15;
+  for (const Character* c : chars) {
+    double x = 15;
+    // Model on a white sheet with its writing grid.
+    cairo_rectangle(cr, x, y, 1200 * k, 1200 * k);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    cairo_rectangle(cr, x + 100 * k, y + 100 * k, 1000 * k, 1000 * k);
+    setColour(cr, kGridLine);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_surface_t* model = load(base + "letter/" + c->stem + "@2x~ipad.png");
+    place(cr, model, x, y, k);
+    // Per stroke: demonstration path (thin), hit boxes (faint), markers (start green, middle blue, end red, hint orange).
+    for (size_t si = 0; si < c->strokes.size(); ++si) {
+      const auto& st = c->strokes[si];
+      cairo_set_source_rgba(cr, 0.1, 0.1, 0.1, 0.8);
+      cairo_set_line_width(cr, 1.2);
+      for (size_t i = 0; i < st.demo.size(); ++i) {
+        const double px = x + 2 * st.demo[i].x * k, py = y + 2 * st.demo[i].y * k;
+        if (i == 0) cairo_move_to(cr, px, py); else cairo_line_to(cr, px, py);
+      }
+      cairo_stroke(cr);
+      for (const auto& g : st.guides) {
+        const double half = g.type == 3 ? kHintHalf : kMarkerHalf;
+        const double cx = x + (2 * g.x + half) * k, cy = y + (2 * g.y + half) * k;
+        if (g.type == 3) {
+          const double a = g.angle * M_PI / 180, len = 22;
+          cairo_set_source_rgba(cr, 0.95, 0.55, 0.05, 0.9);
+          cairo_set_line_width(cr, 3);
+          cairo_move_to(cr, cx - std::cos(a) * len / 2, cy - std::sin(a) * len / 2);
+          cairo_line_to(cr, cx + std::cos(a) * len / 2, cy + std::sin(a) * len / 2);
+          cairo_stroke(cr);
+          cairo_arc(cr, cx + std::cos(a) * len / 2, cy + std::sin(a) * len / 2, 3.5, 0, 2 * M_PI);
+          cairo_fill(cr);
+          continue;
+        }
+        cairo_rectangle(cr, cx - kHitHalf * k, cy - kHitHalf * k, 2 * kHitHalf * k, 2 * kHitHalf * k);
+        cairo_set_source_rgba(cr, 0.2, 0.3, 0.9, 0.06);
+        cairo_fill(cr);
+        const Rgb col = g.type == 0 ? rgb(30, 170, 60) : g.type == 2 ? rgb(220, 40, 40) : rgb(40, 90, 220);
+        cairo_arc(cr, cx, cy, g.type == 1 ? 6 : 9, 0, 2 * M_PI);
+        setColour(cr, col, 0.9);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+      }
+      // Stroke number beside its start marker.
+      for (const auto& g : st.guides)
+        if (g.type == 0) {
+          cairo_set_font_size(cr, 14);
+          cairo_set_source_rgb(cr, 0, 0.4, 0);
+          cairo_move_to(cr, x + (2 * g.x + 2 * kMarkerHalf) * k, y + (2 * g.y) * k);
+          cairo_show_text(cr, std::to_string(si + 1).c_str());
+        }
+    }
+    x += 1272 * k + 10;
+    cairo_surface_t* chart = load(base + "letter/letter_stroke_" + c->key + "@2x~ipad.png");
+    cairo_rectangle(cr, x, y, 1200 * k, 1200 * k);
+    cairo_set_source_rgb(cr, 0.8, 0.86, 0.8);
+    cairo_fill(cr);
+    place(cr, chart, x, y, k);
+    x += 1200 * k + 10;
+    cairo_surface_t* thumb = load(base + "letter_thumb/L_" + c->key + "@2x~ipad.png");
+    place(cr, thumb, x, y, 1);
+    cairo_set_font_size(cr, 16);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, x, y + 190);
+    cairo_show_text(cr, c->key.c_str());
+    x += 170;
+    cairo_surface_t* illus = load(base + "letter_image/element_" + c->stem + "@2x~ipad.png");
+    place(cr, illus, x, y, 0.5);
+    for (auto* p : {model, chart, thumb, illus})
+      if (p) cairo_surface_destroy(p);
+    y += rowH;
+  }
+  cairo_destroy(cr);
+  return s;
+}
