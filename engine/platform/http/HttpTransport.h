@@ -1,0 +1,93 @@
+#pragma once
+// One HTTP GET carried on a worker thread of its own, with retries, and its outcome handed to the
+// main thread. One instance per request: create(), send() once, optionally stop(), then let it go.
+// Back ends: http/curl (libcurl). The back end supplies a single transfer; this class owns the
+// thread, the retry loop, the hand-over and the lifetime rules.
+//
+// Lifetime: the worker shares its state with the transport through shared ownership, so the
+// transport may be destroyed at any moment (the worker then stops soon and touches only the shared
+// state). Destroying the transport before its outcome was delivered stops it and drops the
+// callback on the calling (main) thread: the callback never runs. The scheduler that delivers the
+// outcome must outlive the transport (the director's scheduler does in the app).
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Scheduler;
+
+struct HttpRequest {
+    std::string url;
+    std::string tag = "GET";  // handed back in the response
+    // Limits per attempt, in seconds: establishing the connection, and the whole transfer.
+    long connectTimeoutSeconds = 180;
+    long timeoutSeconds = 180;
+    int maxAttempts = 10;  // attempts in all, first one included
+    // Pause between a failed attempt and the next (interrupted by stop()); 0 = retry at once.
+    double retryDelaySeconds = 0;
+};
+
+struct HttpResponse {
+    bool succeeded = false;   // a complete transfer with status 200-299
+    long responseCode = 0;    // HTTP status of the last attempt; 0 when no answer arrived
+    std::vector<char> data;   // body of the successful attempt; empty when failed
+    std::string errorBuffer;  // why the last attempt failed; empty on success
+    std::string tag;
+    std::string url;
+    int attempts = 0;  // attempts made
+};
+
+// The result of one transfer, as a back end reports it.
+struct HttpAttempt {
+    bool completed = false;  // the transfer ran to its end (whatever the status)
+    long status = 0;
+    std::vector<char> body;
+    std::string error;
+};
+
+class HttpTransport {
+public:
+    using Callback = std::function<void(const HttpResponse&)>;
+    // One transfer. Runs on the worker thread, so it must not refer to the transport object; it
+    // must return within about a second once `stop` turns true.
+    using AttemptFunction = std::function<HttpAttempt(const HttpRequest&, const std::atomic<bool>& stop)>;
+
+    // The back end chosen for this build (libcurl).
+    static std::unique_ptr<HttpTransport> create();
+
+    virtual ~HttpTransport();
+    HttpTransport(const HttpTransport&) = delete;
+    HttpTransport& operator=(const HttpTransport&) = delete;
+
+    // Starts the exchange on a new worker thread. `callback` runs exactly once, on the main thread,
+    // from `scheduler`'s main-thread queue (the director's scheduler when null); it is also
+    // released there. Call on the main thread, once per instance: false (and nothing happens)
+    // when already sent. A malformed URL fails like an unreachable one.
+    bool send(const HttpRequest& request, Callback callback, Scheduler* scheduler = nullptr);
+
+    // Ends the retry loop and aborts a running transfer. The outcome is still delivered; when no
+    // attempt had succeeded it is a failure with no body. Any thread; idempotent.
+    void stop();
+    bool isStopped() const;
+    // True once the worker has queued the outcome (it may not have been delivered yet).
+    bool isFinished() const;
+
+    // Worker threads of all transports that have not yet ended (tests wait for 0 before tearing
+    // the director down).
+    static int runningWorkerCount();
+
+protected:
+    HttpTransport();
+    virtual AttemptFunction makeAttempt() const = 0;
+
+private:
+    friend class HttpTransportWorker;
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+};
+
+}  // namespace engine
