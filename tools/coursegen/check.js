@@ -11,6 +11,9 @@ const { execFileSync } = require('child_process');
 const { readCourse, strokeData } = require('./lib/course');
 const G = require('./lib/geometry');
 const { MARKER_HALF, HINT_HALF } = require('./lib/strokes');
+const { pinyin } = require('pinyin-pro');
+const ToJyutping = require('to-jyutping');
+const { loadUnihan } = require('./lib/unihan');
 
 const res = process.argv[2];
 if (!res) { console.error('usage: check.js RESOURCES'); process.exit(2); }
@@ -108,6 +111,17 @@ function main() {
       { maxBuffer: 1 << 30 }).toString('utf8'));
   } finally { fs.unlinkSync(tmpChars); }
   if (parsed.font_missing.length) fault(`font lacks ${parsed.font_missing.join('')}`);
+
+  // Readings: where the table differs from pinyin-pro, to-jyutping or Unihan, its note must say why.
+  const unihan = loadUnihan();
+  for (const row of rows) {
+    const u = unihan.get(row.char) || {};
+    const others = [pinyin(row.char), (u.kMandarin || '').split(' ')[0]];
+    const othersC = [ToJyutping.getJyutpingText(row.char), (u.kCantonese || '').split(' ')[0]];
+    if ((others.some((r) => r !== row.pinyin) || othersC.some((r) => r !== row.jyutping)) && !row.note) {
+      fault(`${row.char} ${row.key}: ${row.pinyin} ${row.jyutping} differs from ${others.join('/')} ${othersC.join('/')} without a note`);
+    }
+  }
 
   const keys = parsed.keys;
   if (keys.join() !== rows.map((r) => r.key).join()) fault('root keys are not the course keys in course order');

@@ -261,18 +261,27 @@ void place(cairo_t* cr, cairo_surface_t* pic, double x, double y, double scale) 
 }  // namespace
 
 cairo_surface_t* drawContactSheet(const std::vector<const Character*>& chars, const std::string& res) {
-  const double k = 0.4;  // model drawn at 40 %
+  const double k = 0.4;  // sheet-sized pictures drawn at 40 %
   const double rowH = 1200 * k + 30;
-  const int width = int(1272 * k + 10 + 1200 * k + 10 + 170 + 340 + 30);
+  const int width = int(2 * (1272 * k + 10) + 1200 * k + 10 + 170 + 340 + 30);
   cairo_surface_t* s = newSurface(width, int(rowH * chars.size() + 20));
   cairo_t* cr = cairo_create(s);
   cairo_set_source_rgb(cr, 0.93, 0.91, 0.86);
   cairo_paint(cr);
   const std::string base = res + "/data/qiaolumen/";
+  // The interface pictures the lesson puts around the course pictures (absent ones are skipped).
+  cairo_surface_t* sheet = load(base + "common/writing_sheet_bg@2x~ipad.png");
+  cairo_surface_t* frame = load(base + "common/letter_image_bg.png");
+  cairo_surface_t* markerPic[4] = {load(base + "common/writing_guide_point_start@2x~ipad.png"),
+                                   load(base + "common/writing_guide_point_middle@2x~ipad.png"),
+                                   load(base + "common/writing_guide_point_end@2x~ipad.png"),
+                                   load(base + "common/writing_guide_point_animating@2x~ipad.png")};
   double y = 15;
   for (const Character* c : chars) {
     double x = 15;
-    // Model on a white sheet with its writing grid.
+    cairo_surface_t* model = load(base + "letter/" + c->stem + "@2x~ipad.png");
+    // 1. Schematic: every stroke's demonstration path (thin), hit boxes (faint) and markers
+    //    (start green, middle blue, end red, hint orange arrow).
     cairo_rectangle(cr, x, y, 1200 * k, 1200 * k);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_fill(cr);
@@ -280,9 +289,7 @@ cairo_surface_t* drawContactSheet(const std::vector<const Character*>& chars, co
     setColour(cr, kGridLine);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    cairo_surface_t* model = load(base + "letter/" + c->stem + "@2x~ipad.png");
     place(cr, model, x, y, k);
-    // Per stroke: demonstration path (thin), hit boxes (faint), markers (start green, middle blue, end red, hint orange).
     for (size_t si = 0; si < c->strokes.size(); ++si) {
       const auto& st = c->strokes[si];
       cairo_set_source_rgba(cr, 0.1, 0.1, 0.1, 0.8);
@@ -315,7 +322,6 @@ cairo_surface_t* drawContactSheet(const std::vector<const Character*>& chars, co
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
       }
-      // Stroke number beside its start marker.
       for (const auto& g : st.guides)
         if (g.type == 0) {
           cairo_set_font_size(cr, 14);
@@ -325,10 +331,28 @@ cairo_surface_t* drawContactSheet(const std::vector<const Character*>& chars, co
         }
     }
     x += 1272 * k + 10;
+    // 2. As the lesson shows the last stroke: sheet, model, the real marker pictures (hints 1.5x, rotated).
+    place(cr, sheet, x, y, k);
+    place(cr, model, x, y, k);
+    if (!c->strokes.empty()) {
+      for (const auto& g : c->strokes.back().guides) {
+        cairo_surface_t* pic = markerPic[std::clamp(g.type, 0, 3)];
+        if (!pic) continue;
+        const double scale = g.type == 3 ? 1.5 : 1.0;
+        const double half = g.type == 3 ? kHintHalf : kMarkerHalf;
+        const double w = cairo_image_surface_get_width(pic), h = cairo_image_surface_get_height(pic);
+        cairo_save(cr);
+        cairo_translate(cr, x + (2 * g.x + half) * k, y + (2 * g.y + half) * k);
+        cairo_rotate(cr, g.angle * M_PI / 180);  // clockwise on screen, y down
+        cairo_scale(cr, k * scale, k * scale);
+        cairo_set_source_surface(cr, pic, -w / 2, -h / 2);
+        cairo_paint_with_alpha(cr, g.type == 3 ? 0.7 : 1.0);
+        cairo_restore(cr);
+      }
+    }
+    x += 1272 * k + 10;
     cairo_surface_t* chart = load(base + "letter/letter_stroke_" + c->key + "@2x~ipad.png");
-    cairo_rectangle(cr, x, y, 1200 * k, 1200 * k);
-    cairo_set_source_rgb(cr, 0.8, 0.86, 0.8);
-    cairo_fill(cr);
+    place(cr, sheet, x, y, k);
     place(cr, chart, x, y, k);
     x += 1200 * k + 10;
     cairo_surface_t* thumb = load(base + "letter_thumb/L_" + c->key + "@2x~ipad.png");
@@ -339,11 +363,14 @@ cairo_surface_t* drawContactSheet(const std::vector<const Character*>& chars, co
     cairo_show_text(cr, c->key.c_str());
     x += 170;
     cairo_surface_t* illus = load(base + "letter_image/element_" + c->stem + "@2x~ipad.png");
+    place(cr, frame, x, y, 0.5);
     place(cr, illus, x, y, 0.5);
     for (auto* p : {model, chart, thumb, illus})
       if (p) cairo_surface_destroy(p);
     y += rowH;
   }
+  for (auto* p : {sheet, frame, markerPic[0], markerPic[1], markerPic[2], markerPic[3]})
+    if (p) cairo_surface_destroy(p);
   cairo_destroy(cr);
   return s;
 }
