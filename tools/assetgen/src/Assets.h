@@ -44,5 +44,7 @@ void makeParticles(Output& out);     // sparkle texture and its particle plist
 bool makeContactSheet(const Output& out, const std::string& path, std::string& error);
 // Writes mock screens (menu, dialog, lesson, records) built from the pictures under resources into dir.
 bool makePreviews(const std::string& resources, const std::string& dir, std::string& error);
+// Checks the interface files under root; prints each failure and "N passed, M failed"; 0 when all pass.
+int checkResources(const std::string& root);
 
 }  // namespace assetgen

@@ -1,5 +1,6 @@
 // assetgen: regenerates lianzi's interface pictures, level stations and particle file under Resources/.
 //   assetgen --out DIR [--contact FILE] [--preview DIR] [--only GROUP]
+//   assetgen --check DIR      checks sizes, scale-9 caps and station files of an existing Resources folder
 // The sounds are made by sounds/make_sounds.sh (sox, lame); tools/assetgen/run calls both.
 
 #include <sys/stat.h>
@@ -53,7 +54,9 @@ int main(int argc, char** argv) {
     std::string out, contact, preview, only;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--out" && i + 1 < argc) {
+        if (arg == "--check" && i + 1 < argc) {
+            return checkResources(argv[i + 1]);
+        } else if (arg == "--out" && i + 1 < argc) {
             out = argv[++i];
         } else if (arg == "--contact" && i + 1 < argc) {
             contact = argv[++i];
@@ -62,7 +65,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--only" && i + 1 < argc) {
             only = argv[++i];
         } else {
-            std::cerr << "usage: assetgen --out RESOURCES_DIR [--contact SHEET.png] [--preview DIR] [--only GROUP]\n";
+            std::cerr << "usage: assetgen --out RESOURCES_DIR [--contact SHEET.png] [--preview DIR] [--only GROUP]\n"
+                         "       assetgen --check RESOURCES_DIR\n";
             return 2;
         }
     }
