@@ -21,10 +21,10 @@ const char* kTextFont = "/usr/share/fonts/truetype/arphic/ukai.ttc";
 const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 
 // Palette sizes: enough for the antialiased edges of each kind of picture.
-constexpr int kModelColours = 16;
+constexpr int kModelColours = 8;
 constexpr int kChartColours = 24;
 constexpr int kThumbColours = 64;
-constexpr int kIllustrationColours = 256;
+constexpr int kIllustrationColours = 128;
 
 bool save(cairo_surface_t* s, const std::string& path, int colours) {
   const bool ok = writePalettePng(s, path, colours);
