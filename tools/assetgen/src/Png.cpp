@@ -4,7 +4,9 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -25,13 +27,33 @@ bool makeParentDirs(const std::string& path, std::string& error) {
 namespace {
 
 // Cairo keeps premultiplied native-endian ARGB; PNG wants straight RGBA bytes.
-std::vector<unsigned char> toRgba(const Canvas& canvas, bool& opaque) {
+std::vector<unsigned char> toRgba(const Canvas& canvas, bool& opaque, unsigned clear[3]) {
     cairo_surface_flush(canvas.surface());
     const int w = canvas.width(), h = canvas.height();
     const int stride = cairo_image_surface_get_stride(canvas.surface());
     const unsigned char* data = cairo_image_surface_get_data(canvas.surface());
     std::vector<unsigned char> out(static_cast<size_t>(w) * h * 4);
     opaque = true;
+    // Fully transparent pixels take the mean colour of the picture's soft edges, so a renderer that
+    // filters linearly does not pull a dark fringe into the edges when it scales the picture.
+    double edge[3] = {0, 0, 0}, edgeWeight = 0;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < w; ++x) {
+            const unsigned a = row[x] >> 24;
+            if (a == 0 || a == 255) continue;
+            edge[0] += (row[x] >> 16) & 0xFF;  // premultiplied sums give an alpha-weighted mean
+            edge[1] += (row[x] >> 8) & 0xFF;
+            edge[2] += row[x] & 0xFF;
+            edgeWeight += a;
+        }
+    }
+    clear[0] = clear[1] = clear[2] = 255;
+    if (edgeWeight > 0) {
+        for (int k = 0; k < 3; ++k) {
+            clear[k] = static_cast<unsigned>(std::lround(std::min(255.0, edge[k] * 255.0 / edgeWeight)));
+        }
+    }
     for (int y = 0; y < h; ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
         for (int x = 0; x < w; ++x) {
@@ -39,7 +61,9 @@ std::vector<unsigned char> toRgba(const Canvas& canvas, bool& opaque) {
             const unsigned a = p >> 24;
             unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
             if (a == 0) {
-                r = g = b = 0;
+                r = clear[0];
+                g = clear[1];
+                b = clear[2];
             } else if (a < 255) {
                 r = (r * 255 + a / 2) / a;
                 g = (g * 255 + a / 2) / a;
@@ -75,7 +99,8 @@ bool savePng(const Canvas& canvas, const std::string& path, const PngOptions& op
     if (!makeParentDirs(path, error)) return false;
     const int w = canvas.width(), h = canvas.height();
     bool opaque = true;
-    std::vector<unsigned char> rgba = toRgba(canvas, opaque);
+    unsigned clear[3];
+    std::vector<unsigned char> rgba = toRgba(canvas, opaque, clear);
 
     std::vector<unsigned char> indexed;
     std::vector<png_color> plte;
@@ -99,7 +124,13 @@ bool savePng(const Canvas& canvas, const std::string& path, const PngOptions& op
         const liq_palette* pal = liq_get_palette(result);
         int lastTranslucent = -1;
         for (unsigned i = 0; i < pal->count; ++i) {
-            plte.push_back({pal->entries[i].r, pal->entries[i].g, pal->entries[i].b});
+            if (pal->entries[i].a == 0) {
+                // The quantiser picks any colour for a clear entry; use the edge colour as above.
+                plte.push_back({static_cast<png_byte>(clear[0]), static_cast<png_byte>(clear[1]),
+                                static_cast<png_byte>(clear[2])});
+            } else {
+                plte.push_back({pal->entries[i].r, pal->entries[i].g, pal->entries[i].b});
+            }
             trns.push_back(pal->entries[i].a);
             if (pal->entries[i].a != 255) lastTranslucent = static_cast<int>(i);
         }
