@@ -323,7 +323,7 @@ void makeStrokeOrderButton(Output& out) {
             double x, y;
             const char* n;
             Rgba col;
-        } badges[] = {{cx - 36, cy - 24, "1", pal::ink}, {cx + 20, cy - 34, "2", pal::red}};
+        } badges[] = {{cx - 36, cy - 24, "1", pal::ink}, {cx + 25, cy - 33, "2", pal::red}};
         for (const auto& b : badges) {
             circle(cr, b.x, b.y, 12);
             setColour(cr, hex(0xFFD43B));
