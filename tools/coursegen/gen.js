@@ -16,7 +16,10 @@ const STROKE_WIDTH = 26;
 
 function buildCharacter(ch) {
   const data = strokeData(ch);
-  return data.strokes.map((d, i) => ({ outline: parseOutline(d), median: data.medians[i], ...buildStroke(parseOutline(d), data.medians[i]) }));
+  return data.strokes.map((d, i) => {
+    const outline = parseOutline(d);
+    return { outline, ...buildStroke(outline, data.medians[i]) };
+  });
 }
 
 function entry(key, stem, strokes) {

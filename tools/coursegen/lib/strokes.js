@@ -120,12 +120,11 @@ function buildStroke(outline, median) {
 
   const demoPts = demoStations(line, s).map((t) => G.pointAt(line, s, t).p);
   const demo = demoPts.map((p, i) => {
-    const q = demoPts[Math.min(i + 1, demoPts.length - 1)];
-    const r = i + 1 < demoPts.length ? p : demoPts[Math.max(0, i - 1)];
-    const dx = i + 1 < demoPts.length ? q[0] - p[0] : p[0] - r[0];
-    const dy = i + 1 < demoPts.length ? q[1] - p[1] : p[1] - r[1];
+    // The step this point starts (the last point: the step that ends at it).
+    const [a, b] = i + 1 < demoPts.length ? [p, demoPts[i + 1]] : [demoPts[Math.max(0, i - 1)], p];
+    const direction = Math.abs(b[0] - a[0]) >= Math.abs(b[1] - a[1]) ? 1 : 0;
     // Single points (total_points 1): a straight run would draw only 4 pixels a tick, far slower than a second a stroke.
-    return { direction: Math.abs(dx) >= Math.abs(dy) ? 1 : 0, start_point: [half(p[0]), half(p[1])], total_points: 1 };
+    return { direction, start_point: [half(p[0]), half(p[1])], total_points: 1 };
   });
 
   const guides = [];
