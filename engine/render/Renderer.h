@@ -2,6 +2,14 @@
 // The one drawing interface. Coordinates are window units, origin bottom-left, y up; back ends flip
 // once. Back ends: render/sdl (an SDL2 window, or an offscreen software surface for tests and
 // --headless). Drawing goes to the window or to the render target on top of the target stack.
+//
+// Colours and texture pixels are straight (not premultiplied) alpha everywhere in the engine. Blend
+// functions therefore reduce to four behaviours that every back end gives the same way:
+//   (ONE, ZERO)                      writes the source as it is (wipes to a transparent colour);
+//   (SRC_ALPHA or ONE, ONE)          additive;
+//   (DST_COLOR, ZERO), (ZERO, SRC_COLOR) multiplies;
+//   anything else, including the premultiplied pair (ONE, ONE_MINUS_SRC_ALPHA), the normal blend:
+//   colour src*srcA + dst*(1-srcA), alpha srcA + dstA*(1-srcA).
 
 #include <cstdint>
 #include <memory>
@@ -15,17 +23,33 @@ namespace engine {
 class Texture2D;
 class Image;
 
-enum class BlendFactor { Zero, One, SrcColor, OneMinusSrcColor, SrcAlpha, OneMinusSrcAlpha, DstAlpha, OneMinusDstAlpha };
+enum class BlendFactor {
+    Zero,
+    One,
+    SrcColor,
+    OneMinusSrcColor,
+    SrcAlpha,
+    OneMinusSrcAlpha,
+    DstAlpha,
+    OneMinusDstAlpha,
+    DstColor,
+    OneMinusDstColor
+};
 
 struct BlendFunc {
     BlendFactor src = BlendFactor::SrcAlpha;
     BlendFactor dst = BlendFactor::OneMinusSrcAlpha;
     bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
+    bool operator!=(const BlendFunc& o) const { return !(*this == o); }
     static const BlendFunc ALPHA_NON_PREMULTIPLIED;  // SrcAlpha, OneMinusSrcAlpha (normal)
-    static const BlendFunc ALPHA_PREMULTIPLIED;      // One, OneMinusSrcAlpha
+    static const BlendFunc ALPHA_PREMULTIPLIED;      // One, OneMinusSrcAlpha (normal: pixels are straight)
     static const BlendFunc ADDITIVE;                 // SrcAlpha, One
     static const BlendFunc DISABLE;                  // One, Zero: writes the source as is (wipes)
 };
+
+// What a blend function does on every back end (see the header comment).
+enum class BlendMode { Normal, Replace, Add, Multiply };
+BlendMode blendModeOf(const BlendFunc& blend);
 
 // One vertex of custom triangle drawing: position and colour.
 struct V2F_C4B {
@@ -38,36 +62,49 @@ public:
     virtual ~Renderer() = default;
     virtual const char* name() const = 0;
     virtual Size getOutputSize() const = 0;
+    virtual bool isOffscreen() const { return false; }
+    // Largest texture side the back end accepts (0 = no limit).
+    virtual int getMaxTextureSize() const { return 0; }
 
     virtual void beginFrame(const Color4B& clearColor) = 0;
     virtual void endFrame() = 0;  // presents the frame (window) or keeps it for readPixels (offscreen)
 
     // Textured quad: `textureRect` in texture pixels with the origin top-left; the quad (0,0)-(size)
     // in node space is mapped to the window by `transform`. `color` tints and carries opacity.
+    // Transforms with shear are drawn as the nearest rotation and scale.
     virtual void drawTexture(Texture2D* texture, const Rect& textureRect, const Size& size,
                              const AffineTransform& transform, const Color4B& color, const BlendFunc& blend,
                              bool flipX = false, bool flipY = false) = 0;
-    // Coloured triangles already in window coordinates (transform applied by the caller).
+    // Coloured triangles already in window coordinates (transform applied by the caller). Without
+    // indices the vertices are taken three by three. Send quads as 0,1,3,1,2,3.
     virtual void drawTriangles(const V2F_C4B* vertices, size_t vertexCount, const uint16_t* indices,
                                size_t indexCount, const BlendFunc& blend) = 0;
+    // A filled rectangle in node space (colour layers); by default two triangles.
+    virtual void drawSolidRect(const Rect& rect, const AffineTransform& transform, const Color4B& color,
+                               const BlendFunc& blend);
 
-    // Clip to a window-space rectangle (intersected with the current clip).
+    // Clip to a window-space rectangle (intersected with the current clip). Each render target has
+    // its own clip stack; pushTarget starts with no clip.
     virtual void pushClip(const Rect& windowRect) = 0;
     virtual void popClip() = 0;
 
     // Render targets: draws go into `target` (a texture made with createRenderTarget) until popped.
+    // Inside a target, coordinates are the target's pixels, origin bottom-left.
     virtual void pushTarget(Texture2D* target) = 0;
     virtual void popTarget() = 0;
     virtual void clear(const Color4B& color) = 0;  // clears the current target (or window)
 
     // Pixels of the current target (or the last frame) as RGBA8888, rows top first. Rect in pixels,
-    // origin top-left of the target.
-    // The image is autoreleased.
+    // origin top-left of the target. In a window the frame is readable only before endFrame.
+    // The image is autoreleased; nullptr on failure.
     virtual Image* readPixels(const Rect& rect) = 0;
 
-    // Texture factories used by Texture2D; the returned texture is autoreleased.
+    // Texture factories used by Texture2D; the returned texture is autoreleased, nullptr on failure.
     virtual Texture2D* createTexture(const Image& image) = 0;
     virtual Texture2D* createRenderTarget(int width, int height) = 0;
+
+    // Counters for benchmarks and tests: draw calls since beginFrame.
+    virtual unsigned getDrawCallCount() const { return 0; }
 };
 
 }  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// Textures by file name, loaded once. Main thread only; worker threads decode with Image::decode and
+// hand the picture over with addImage(image, key) on the main thread.
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Image;
+class Texture2D;
+
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+    static void destroyInstance();
+
+    // The cached texture of the picture file (relative names on the search path), or nullptr and the
+    // log line "TextureCache: cannot load <path>" when it is missing or not a picture.
+    Texture2D* addImage(const std::string& path);
+    // Caches a texture made from image under key (replacing an older one).
+    Texture2D* addImage(Image* image, const std::string& key);
+    Texture2D* getTextureForKey(const std::string& key) const;
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& key);
+    void removeAllTextures();
+    size_t size() const { return m_textures.size(); }
+
+    ~TextureCache();
+
+private:
+    TextureCache() = default;
+    std::unordered_map<std::string, Texture2D*> m_textures;  // retained
+};
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+// Picture decoding and PNG encoding through SDL2_image. Safe on any thread; no SDL type leaks out.
+
+#include <string>
+
+#include "engine/render/Image.h"
+
+namespace engine::sdl {
+
+// Decodes any format SDL2_image reads into RGBA8888; refuses pictures with a side above maxSide.
+bool decodeImage(const unsigned char* data, size_t size, int maxSide, ImageData& out);
+// Writes the picture as PNG (RGB when dropAlpha).
+bool encodePng(const ImageData& image, const std::string& path, bool dropAlpha);
+
+}  // namespace engine::sdl

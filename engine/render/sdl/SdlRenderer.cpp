@@ -1,0 +1,510 @@
+// SDL2 2.26 rendering. Steps around the software renderer's defects: axis-aligned quads are sent as
+// 0,1,3,1,2,3 (other index orders turn into a blended fill and stop wiping), sprites go through
+// SDL_RenderCopyEx (textured geometry overflows on large pictures), colour and opacity go into the
+// vertices (texture colour mods do not reach geometry), read-back always names its pixel format.
+#include "engine/render/sdl/SdlRenderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+class SdlTextureHandle : public TextureHandle {
+public:
+    SdlTextureHandle(SDL_Texture* texture, const std::shared_ptr<int>& owner)
+        : texture(texture), owner(owner) {}
+    // SDL_DestroyRenderer frees every texture of the renderer; after that the handle only forgets.
+    ~SdlTextureHandle() override {
+        if (!owner.expired()) SDL_DestroyTexture(texture);
+    }
+    bool isAlive() const override { return !owner.expired(); }
+
+    SDL_Texture* texture;
+    std::weak_ptr<int> owner;
+    int scaleMode = -1;  // last SDL_ScaleMode applied
+};
+
+SDL_BlendMode sdlBlendMode(const BlendFunc& blend) {
+    switch (blendModeOf(blend)) {
+        case BlendMode::Replace:
+            return SDL_BLENDMODE_NONE;
+        case BlendMode::Add:
+            return SDL_BLENDMODE_ADD;
+        case BlendMode::Multiply:
+            return SDL_BLENDMODE_MOD;
+        case BlendMode::Normal:
+            break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+bool samePoint(const SDL_FPoint& a, const SDL_FPoint& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+// The software renderer takes two triangles that make an axis-aligned rectangle, in most index
+// orders, for a fill-rect that ignores SDL_BLENDMODE_NONE. Rewrites such pairs as 0,1,3,1,2,3 of the
+// rectangle's corners in turn, which it leaves alone.
+void resplitRectanglePairs(const std::vector<SDL_Vertex>& v, std::vector<int>& idx) {
+    for (size_t t = 0; t + 5 < idx.size(); t += 3) {
+        const int a[3] = {idx[t], idx[t + 1], idx[t + 2]};
+        const int b[3] = {idx[t + 3], idx[t + 4], idx[t + 5]};
+        // Shared corners by position; exactly two must be shared.
+        int sharedA[3] = {-1, -1, -1};
+        int shared = 0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                if (samePoint(v[a[i]].position, v[b[j]].position)) {
+                    sharedA[i] = j;
+                }
+        int ownA = -1, ownB = -1;
+        for (int i = 0; i < 3; ++i) shared += sharedA[i] >= 0;
+        if (shared != 2) continue;
+        for (int i = 0; i < 3; ++i)
+            if (sharedA[i] < 0) ownA = i;
+        for (int j = 0; j < 3; ++j) {
+            bool used = false;
+            for (int i = 0; i < 3; ++i) used |= sharedA[i] == j;
+            if (!used) ownB = j;
+        }
+        const int d0 = a[(ownA + 1) % 3], d1 = a[(ownA + 2) % 3];
+        const SDL_FPoint& p0 = v[a[ownA]].position;
+        const SDL_FPoint& p1 = v[d0].position;
+        const SDL_FPoint& p2 = v[b[ownB]].position;
+        const SDL_FPoint& p3 = v[d1].position;
+        // Axis-aligned rectangle with diagonal d0-d1: the own corners share x with one end and y
+        // with the other.
+        const bool rect = ((p0.x == p1.x && p0.y == p3.y) || (p0.y == p1.y && p0.x == p3.x)) &&
+                          ((p2.x == p1.x && p2.y == p3.y) || (p2.y == p1.y && p2.x == p3.x));
+        if (!rect) continue;
+        // Corners in turn: c0 = own of a, c1 = d0, c2 = own of b, c3 = d1.
+        const int c0 = a[ownA], c1 = d0, c2 = b[ownB], c3 = d1;
+        idx[t] = c0, idx[t + 1] = c1, idx[t + 2] = c3;
+        idx[t + 3] = c1, idx[t + 4] = c2, idx[t + 5] = c3;
+        t += 3;  // the pair is done
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        log("SdlRenderer: cannot make a %dx%d surface: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        log("SdlRenderer: cannot make a software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> self(new SdlRenderer());
+    self->m_surface = surface;
+    self->m_width = width;
+    self->m_height = height;
+    if (!self->setUp(renderer, "offscreen")) return nullptr;
+    return self;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createWindowed(const std::string& title, int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("SdlRenderer: no video: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, SDL_WINDOW_SHOWN);
+    if (!window) {
+        log("SdlRenderer: cannot open a window: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    // SDL's default (hardware) renderer first; the software renderer when no GPU driver works.
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) {
+        log("SdlRenderer: no accelerated renderer (%s); using software", SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!renderer) {
+        log("SdlRenderer: cannot make a renderer: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> self(new SdlRenderer());
+    self->m_window = window;
+    int w = width, h = height;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    self->m_width = w;
+    self->m_height = h;
+    if (!self->setUp(renderer, "window")) return nullptr;
+    return self;
+}
+
+bool SdlRenderer::setUp(SDL_Renderer* renderer, const char* kind) {
+    m_renderer = renderer;
+    m_alive = std::make_shared<int>(0);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    m_name = std::string("sdl-") + (info.name ? info.name : "unknown") + " (" + kind + ")";
+    m_maxTextureSize = std::min(info.max_texture_width, info.max_texture_height);
+    Level window;
+    window.width = m_width;
+    window.height = m_height;
+    m_levels.push_back(window);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (size_t i = 1; i < m_levels.size(); ++i)
+        if (m_levels[i].texture) m_levels[i].texture->release();
+    m_levels.clear();
+    m_alive.reset();  // textures still held elsewhere now know their SDL texture is gone
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    if (m_surface) SDL_FreeSurface(m_surface);
+    if (m_window) {
+        SDL_DestroyWindow(m_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+SDL_Texture* SdlRenderer::sdlTextureOf(Texture2D* texture) const {
+    if (!texture) return nullptr;
+    auto* handle = dynamic_cast<SdlTextureHandle*>(texture->getHandle());
+    if (!handle || handle->owner.lock() != m_alive) return nullptr;
+    const int mode = texture->isLinearFilter() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    if (handle->scaleMode != mode) {
+        SDL_SetTextureScaleMode(handle->texture, static_cast<SDL_ScaleMode>(mode));
+        handle->scaleMode = mode;
+    }
+    return handle->texture;
+}
+
+void SdlRenderer::beginFrame(const Color4B& clearColor) {
+    if (m_levels.size() > 1) {
+        log("SdlRenderer: %zu render targets were left open; closing them", m_levels.size() - 1);
+        while (m_levels.size() > 1) popTarget();
+    }
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    level().clips.clear();
+    applyClip();
+    m_drawCalls = 0;
+    clear(clearColor);
+}
+
+void SdlRenderer::endFrame() {
+    if (m_window)
+        SDL_RenderPresent(m_renderer);
+    else
+        SDL_RenderFlush(m_renderer);
+}
+
+bool SdlRenderer::clippedAway() const {
+    const Level& l = m_levels.back();
+    if (l.clips.empty()) return false;
+    const Clip& c = l.clips.back();
+    return c.x1 <= c.x0 || c.y1 <= c.y0;
+}
+
+void SdlRenderer::applyClip() {
+    const Level& l = m_levels.back();
+    if (l.clips.empty() || clippedAway()) {
+        // An empty clip draws nothing: the draw calls check clippedAway() themselves.
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        return;
+    }
+    const Clip& c = l.clips.back();
+    SDL_Rect r{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
+    SDL_RenderSetClipRect(m_renderer, &r);
+}
+
+void SdlRenderer::pushClip(const Rect& windowRect) {
+    Level& l = level();
+    Clip c;
+    c.x0 = int(std::lround(windowRect.getMinX()));
+    c.x1 = int(std::lround(windowRect.getMaxX()));
+    c.y0 = int(std::lround(l.height - windowRect.getMaxY()));
+    c.y1 = int(std::lround(l.height - windowRect.getMinY()));
+    Clip bound = l.clips.empty() ? Clip{0, 0, l.width, l.height} : l.clips.back();
+    c.x0 = std::max(c.x0, bound.x0);
+    c.y0 = std::max(c.y0, bound.y0);
+    c.x1 = std::min(c.x1, bound.x1);
+    c.y1 = std::min(c.y1, bound.y1);
+    l.clips.push_back(c);
+    applyClip();
+}
+
+void SdlRenderer::popClip() {
+    Level& l = level();
+    if (l.clips.empty()) {
+        log("SdlRenderer: popClip without pushClip");
+        return;
+    }
+    l.clips.pop_back();
+    applyClip();
+}
+
+void SdlRenderer::pushTarget(Texture2D* target) {
+    SDL_Texture* tex = sdlTextureOf(target);
+    if (!tex || !target->isRenderTarget()) {
+        // Keep push and pop balanced: draws then go to a level that is never shown.
+        log("SdlRenderer: pushTarget of a texture that is not a render target of this renderer");
+    }
+    Level l;
+    l.texture = target;
+    l.sdlTexture = (tex && target->isRenderTarget()) ? tex : nullptr;
+    l.width = target ? target->getPixelsWide() : 0;
+    l.height = target ? target->getPixelsHigh() : 0;
+    if (!l.sdlTexture) l.clips.push_back(Clip{0, 0, 0, 0});
+    if (target) target->retain();
+    m_levels.push_back(l);
+    if (l.sdlTexture) SDL_SetRenderTarget(m_renderer, l.sdlTexture);
+    applyClip();
+}
+
+void SdlRenderer::popTarget() {
+    if (m_levels.size() <= 1) {
+        log("SdlRenderer: popTarget without pushTarget");
+        return;
+    }
+    Level l = m_levels.back();
+    m_levels.pop_back();
+    // Find the nearest real target below (a refused push has no SDL texture).
+    SDL_Texture* below = nullptr;
+    for (size_t i = m_levels.size(); i-- > 1;)
+        if (m_levels[i].sdlTexture) {
+            below = m_levels[i].sdlTexture;
+            break;
+        }
+    SDL_SetRenderTarget(m_renderer, below);
+    applyClip();
+    if (l.texture) l.texture->release();
+}
+
+void SdlRenderer::clear(const Color4B& color) {
+    if (m_levels.size() > 1 && !level().sdlTexture) return;
+    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+    SDL_RenderClear(m_renderer);
+}
+
+void SdlRenderer::drawTexture(Texture2D* texture, const Rect& textureRect, const Size& size,
+                              const AffineTransform& transform, const Color4B& color, const BlendFunc& blend,
+                              bool flipX, bool flipY) {
+    if (clippedAway() || (color.a == 0 && blendModeOf(blend) != BlendMode::Replace)) return;
+    SDL_Texture* tex = sdlTextureOf(texture);
+    if (!tex || size.width == 0 || size.height == 0) return;
+    if (textureRect.size.width <= 0 || textureRect.size.height <= 0) return;
+    if (m_levels.size() > 1 && level().sdlTexture == tex) return;  // a target cannot draw itself
+
+    // Keep only the part of the rectangle inside the texture; the quad shrinks with it.
+    const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+    const float u0 = std::max(0.0f, textureRect.getMinX()), u1 = std::min(tw, textureRect.getMaxX());
+    const float v0 = std::max(0.0f, textureRect.getMinY()), v1 = std::min(th, textureRect.getMaxY());
+    if (u1 <= u0 || v1 <= v0) return;
+    const float kx = size.width / textureRect.size.width, ky = size.height / textureRect.size.height;
+    // Local (y up) position of the kept part: x from u, y from the bottom edge v1. Flips mirror the
+    // picture inside the quad, so they mirror the kept part's place too.
+    float lx = (u0 - textureRect.getMinX()) * kx;
+    float ly = (textureRect.getMaxY() - v1) * ky;
+    const float lw = (u1 - u0) * kx, lh = (v1 - v0) * ky;
+    if (flipX) lx = size.width - lx - lw;
+    if (flipY) ly = size.height - ly - lh;
+    const AffineTransform part = transform.concat(AffineTransform::translation(lx, ly));
+
+    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(tex, color.a);
+    SDL_SetTextureBlendMode(tex, sdlBlendMode(blend));
+    drawCopy(tex, Rect(u0, v0, u1 - u0, v1 - v0), Size(lw, lh), part, flipX, flipY);
+}
+
+void SdlRenderer::drawCopy(SDL_Texture* tex, const Rect& src, const Size& size, const AffineTransform& t,
+                           bool flipX, bool flipY) {
+    const float H = float(level().height);
+    // Picture space (x right, y down, in quad units) to SDL pixels: linear part [[a, -c], [-b, d]].
+    const float c1x = t.a, c1y = -t.b;  // image of the picture's x axis
+    const float sx = std::sqrt(c1x * c1x + c1y * c1y);
+    const float det = t.a * t.d - t.b * t.c;
+    if (sx < 1e-6f || std::fabs(det) < 1e-9f) return;
+    const float sy = det / sx;  // negative: the picture is mirrored vertically
+    const float angle = std::atan2(c1y, c1x) * 180.0f / float(M_PI);
+    const Vec2 centre = t.apply(Vec2(size.width * 0.5f, size.height * 0.5f));
+    const float cx = centre.x, cy = H - centre.y;
+    const float w = sx * size.width, h = std::fabs(sy) * size.height;
+    bool mirrorX = flipX, mirrorY = flipY != (sy < 0);
+    float turn = angle;
+    // A half turn is both mirrors: cheaper than a rotation on the software renderer.
+    if (std::fabs(std::fabs(turn) - 180.0f) < 0.01f) {
+        turn = 0;
+        mirrorX = !mirrorX;
+        mirrorY = !mirrorY;
+    }
+    int flip = SDL_FLIP_NONE;
+    if (mirrorX) flip |= SDL_FLIP_HORIZONTAL;
+    if (mirrorY) flip |= SDL_FLIP_VERTICAL;
+
+    SDL_Rect srcRect{int(std::lround(src.getMinX())), int(std::lround(src.getMinY())), 0, 0};
+    srcRect.w = int(std::lround(src.getMaxX())) - srcRect.x;
+    srcRect.h = int(std::lround(src.getMaxY())) - srcRect.y;
+    if (srcRect.w <= 0 || srcRect.h <= 0) return;
+    ++m_drawCalls;
+    if (std::fabs(turn) < 0.01f) {
+        // Snap the edges (not origin and size separately) so that neighbouring quads such as the
+        // slices of a scale-9 sprite meet without gaps.
+        SDL_Rect dst;
+        dst.x = int(std::lround(cx - w * 0.5f));
+        dst.y = int(std::lround(cy - h * 0.5f));
+        dst.w = int(std::lround(cx + w * 0.5f)) - dst.x;
+        dst.h = int(std::lround(cy + h * 0.5f)) - dst.y;
+        if (dst.w <= 0 || dst.h <= 0) return;
+        if (flip == SDL_FLIP_NONE)
+            SDL_RenderCopy(m_renderer, tex, &srcRect, &dst);
+        else
+            SDL_RenderCopyEx(m_renderer, tex, &srcRect, &dst, 0.0, nullptr,
+                             static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
+    SDL_RenderCopyExF(m_renderer, tex, &srcRect, &dst, turn, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderer::drawTriangles(const V2F_C4B* vertices, size_t vertexCount, const uint16_t* indices,
+                                size_t indexCount, const BlendFunc& blend) {
+    if (clippedAway() || !vertices || vertexCount < 3) return;
+    if (m_levels.size() > 1 && !level().sdlTexture) return;
+    static std::vector<SDL_Vertex> v;  // main thread only
+    v.resize(vertexCount);
+    const float H = float(level().height);
+    for (size_t i = 0; i < vertexCount; ++i) {
+        v[i].position = SDL_FPoint{vertices[i].pos.x, H - vertices[i].pos.y};
+        v[i].color =
+            SDL_Color{vertices[i].color.r, vertices[i].color.g, vertices[i].color.b, vertices[i].color.a};
+        v[i].tex_coord = SDL_FPoint{0, 0};
+    }
+    m_indexScratch.clear();
+    if (indices && indexCount > 0) {
+        m_indexScratch.reserve(indexCount - indexCount % 3);
+        for (size_t i = 0; i + 2 < indexCount; i += 3) {
+            if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount)
+                continue;  // a bad index drops its triangle
+            m_indexScratch.push_back(indices[i]);
+            m_indexScratch.push_back(indices[i + 1]);
+            m_indexScratch.push_back(indices[i + 2]);
+        }
+    } else {
+        m_indexScratch.resize(vertexCount - vertexCount % 3);
+        for (size_t i = 0; i < m_indexScratch.size(); ++i) m_indexScratch[i] = int(i);
+    }
+    if (m_indexScratch.empty()) return;
+    resplitRectanglePairs(v, m_indexScratch);
+    SDL_SetRenderDrawBlendMode(m_renderer, sdlBlendMode(blend));
+    ++m_drawCalls;
+    SDL_RenderGeometry(m_renderer, nullptr, v.data(), int(v.size()), m_indexScratch.data(),
+                       int(m_indexScratch.size()));
+}
+
+void SdlRenderer::drawSolidRect(const Rect& rect, const AffineTransform& t, const Color4B& color,
+                                const BlendFunc& blend) {
+    if (clippedAway()) return;
+    if (m_levels.size() > 1 && !level().sdlTexture) return;
+    if (t.b != 0 || t.c != 0) {
+        Renderer::drawSolidRect(rect, t, color, blend);
+        return;
+    }
+    // Axis-aligned: a fill-rect is much cheaper than geometry on the software renderer.
+    const float H = float(level().height);
+    const Vec2 p0 = t.apply(rect.origin);
+    const Vec2 p1 = t.apply(Vec2(rect.getMaxX(), rect.getMaxY()));
+    const int x0 = int(std::lround(std::min(p0.x, p1.x))), x1 = int(std::lround(std::max(p0.x, p1.x)));
+    const int y0 = int(std::lround(H - std::max(p0.y, p1.y))),
+              y1 = int(std::lround(H - std::min(p0.y, p1.y)));
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetRenderDrawBlendMode(m_renderer, sdlBlendMode(blend));
+    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+    ++m_drawCalls;
+    SDL_RenderFillRect(m_renderer, &r);
+}
+
+Image* SdlRenderer::readPixels(const Rect& rect) {
+    const Level& l = level();
+    if (m_levels.size() > 1 && !l.sdlTexture) return nullptr;
+    const int x0 = std::max(0, int(std::lround(rect.getMinX())));
+    const int y0 = std::max(0, int(std::lround(rect.getMinY())));
+    const int x1 = std::min(l.width, int(std::lround(rect.getMaxX())));
+    const int y1 = std::min(l.height, int(std::lround(rect.getMaxY())));
+    if (x1 <= x0 || y1 <= y0) return nullptr;
+    ImageData data;
+    data.width = x1 - x0;
+    data.height = y1 - y0;
+    data.rgba.resize(size_t(data.width) * data.height * 4);
+    SDL_Rect r{x0, y0, data.width, data.height};
+    // The pixel format is always named: format 0 means different things on different back ends.
+    if (SDL_RenderReadPixels(m_renderer, &r, SDL_PIXELFORMAT_RGBA32, data.rgba.data(), data.width * 4) != 0) {
+        log("SdlRenderer: cannot read pixels: %s", SDL_GetError());
+        return nullptr;
+    }
+    Image* image = Image::create();
+    image->initWithImageData(std::move(data));
+    return image;
+}
+
+Texture2D* SdlRenderer::createTexture(const Image& image) {
+    if (image.empty()) return nullptr;
+    if (m_maxTextureSize > 0 &&
+        (image.getWidth() > m_maxTextureSize || image.getHeight() > m_maxTextureSize)) {
+        log("SdlRenderer: picture %dx%d is larger than the renderer's %d", image.getWidth(),
+            image.getHeight(), m_maxTextureSize);
+        return nullptr;
+    }
+    // ARGB8888: other formats fall onto a slow blitter in the software renderer.
+    SDL_Texture* tex = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                         image.getWidth(), image.getHeight());
+    if (!tex) {
+        log("SdlRenderer: cannot make a texture: %s", SDL_GetError());
+        return nullptr;
+    }
+    std::vector<uint32_t> argb(size_t(image.getWidth()) * image.getHeight());
+    SDL_ConvertPixels(image.getWidth(), image.getHeight(), SDL_PIXELFORMAT_RGBA32, image.getData(),
+                      image.getWidth() * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(), image.getWidth() * 4);
+    SDL_UpdateTexture(tex, nullptr, argb.data(), image.getWidth() * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return Texture2D::createWithHandle(std::make_unique<SdlTextureHandle>(tex, m_alive), image.getWidth(),
+                                       image.getHeight(), false);
+}
+
+Texture2D* SdlRenderer::createRenderTarget(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    if (m_maxTextureSize > 0 && (width > m_maxTextureSize || height > m_maxTextureSize)) {
+        log("SdlRenderer: render target %dx%d is larger than the renderer's %d", width, height,
+            m_maxTextureSize);
+        return nullptr;
+    }
+    SDL_Texture* tex =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!tex) {
+        log("SdlRenderer: cannot make a %dx%d render target: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    Texture2D* texture =
+        Texture2D::createWithHandle(std::make_unique<SdlTextureHandle>(tex, m_alive), width, height, true);
+    // A new target's pixels are undefined: start transparent.
+    pushTarget(texture);
+    clear(Color4B(0, 0, 0, 0));
+    popTarget();
+    return texture;
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// The SDL2 back end of Renderer: a window with SDL's default renderer (software as a fallback), or
+// an offscreen software surface that needs no display (tests, --headless; same pixels every run).
+// It cannot: blend premultiplied colours (the engine's pixels are straight alpha), shear a textured
+// quad (drawn as the nearest rotation and scale), or read back a window frame after endFrame.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class SdlRenderer : public Renderer {
+public:
+    // A software renderer drawing into an ARGB8888 surface of width x height. nullptr on failure.
+    static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
+    // A window of width x height (initialises SDL video if needed). nullptr, with a log line, when
+    // no window or renderer can be made.
+    static std::unique_ptr<SdlRenderer> createWindowed(const std::string& title, int width, int height);
+    ~SdlRenderer() override;
+
+    SDL_Window* getWindow() const { return m_window; }
+    SDL_Renderer* getSdlRenderer() const { return m_renderer; }
+
+    const char* name() const override { return m_name.c_str(); }
+    Size getOutputSize() const override { return Size(float(m_width), float(m_height)); }
+    bool isOffscreen() const override { return m_surface != nullptr; }
+    int getMaxTextureSize() const override { return m_maxTextureSize; }
+
+    void beginFrame(const Color4B& clearColor) override;
+    void endFrame() override;
+    void drawTexture(Texture2D* texture, const Rect& textureRect, const Size& size,
+                     const AffineTransform& transform, const Color4B& color, const BlendFunc& blend,
+                     bool flipX = false, bool flipY = false) override;
+    void drawTriangles(const V2F_C4B* vertices, size_t vertexCount, const uint16_t* indices,
+                       size_t indexCount, const BlendFunc& blend) override;
+    void drawSolidRect(const Rect& rect, const AffineTransform& transform, const Color4B& color,
+                       const BlendFunc& blend) override;
+    void pushClip(const Rect& windowRect) override;
+    void popClip() override;
+    void pushTarget(Texture2D* target) override;
+    void popTarget() override;
+    void clear(const Color4B& color) override;
+    Image* readPixels(const Rect& rect) override;
+    Texture2D* createTexture(const Image& image) override;
+    Texture2D* createRenderTarget(int width, int height) override;
+    unsigned getDrawCallCount() const override { return m_drawCalls; }
+
+    // The SDL texture behind a texture made by this renderer; nullptr for any other texture.
+    SDL_Texture* sdlTextureOf(Texture2D* texture) const;
+
+private:
+    struct Clip {
+        int x0, y0, x1, y1;  // SDL pixels, y down, half-open
+    };
+    struct Level {
+        Texture2D* texture = nullptr;  // retained; nullptr for the window
+        SDL_Texture* sdlTexture = nullptr;
+        int width = 0, height = 0;
+        std::vector<Clip> clips;
+    };
+
+    SdlRenderer() = default;
+    bool setUp(SDL_Renderer* renderer, const char* kind);
+    Level& level() { return m_levels.back(); }
+    void applyClip();
+    bool clippedAway() const;
+    void drawCopy(SDL_Texture* tex, const Rect& src, const Size& size, const AffineTransform& transform,
+                  bool flipX, bool flipY);
+
+    SDL_Window* m_window = nullptr;
+    SDL_Surface* m_surface = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    std::shared_ptr<int> m_alive;  // textures hold a weak reference to know the renderer still exists
+    std::string m_name;
+    int m_width = 0, m_height = 0;
+    int m_maxTextureSize = 0;
+    std::vector<Level> m_levels;
+    unsigned m_drawCalls = 0;
+    std::vector<int> m_indexScratch;
+};
+
+}  // namespace engine
