@@ -50,45 +50,68 @@ bool samePoint(const SDL_FPoint& a, const SDL_FPoint& b) {
     return a.x == b.x && a.y == b.y;
 }
 
-// The software renderer takes two triangles that make an axis-aligned rectangle, in most index
-// orders, for a fill-rect that ignores SDL_BLENDMODE_NONE. Rewrites such pairs as 0,1,3,1,2,3 of the
-// rectangle's corners in turn, which it leaves alone.
+// SDL 2.26's software renderer takes two triangles in a row that share two corners and make an
+// axis-aligned rectangle for a blended fill (or copy) when the shared diagonal runs from the
+// top-left to the bottom-right: SDL_BLENDMODE_NONE is then lost and the eraser stops wiping.
+// Such pairs are rewritten to share the other diagonal, as (TL, TR, BL), (TR, BR, BL), which it
+// draws as triangles.
 void resplitRectanglePairs(const std::vector<SDL_Vertex>& v, std::vector<int>& idx) {
     for (size_t t = 0; t + 5 < idx.size(); t += 3) {
-        const int a[3] = {idx[t], idx[t + 1], idx[t + 2]};
-        const int b[3] = {idx[t + 3], idx[t + 4], idx[t + 5]};
-        // Shared corners by position; exactly two must be shared.
-        int sharedA[3] = {-1, -1, -1};
-        int shared = 0;
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                if (samePoint(v[a[i]].position, v[b[j]].position)) {
-                    sharedA[i] = j;
-                }
-        int ownA = -1, ownB = -1;
-        for (int i = 0; i < 3; ++i) shared += sharedA[i] >= 0;
-        if (shared != 2) continue;
-        for (int i = 0; i < 3; ++i)
-            if (sharedA[i] < 0) ownA = i;
-        for (int j = 0; j < 3; ++j) {
-            bool used = false;
-            for (int i = 0; i < 3; ++i) used |= sharedA[i] == j;
-            if (!used) ownB = j;
+        // Only one colour throughout is taken for a fill; anything else is drawn as triangles.
+        bool uniform = true;
+        for (int i = 1; i < 6; ++i) {
+            const SDL_Color& a = v[idx[t]].color;
+            const SDL_Color& b = v[idx[t + i]].color;
+            uniform &= a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
         }
-        const int d0 = a[(ownA + 1) % 3], d1 = a[(ownA + 2) % 3];
-        const SDL_FPoint& p0 = v[a[ownA]].position;
-        const SDL_FPoint& p1 = v[d0].position;
-        const SDL_FPoint& p2 = v[b[ownB]].position;
-        const SDL_FPoint& p3 = v[d1].position;
-        // Axis-aligned rectangle with diagonal d0-d1: the own corners share x with one end and y
-        // with the other.
-        const bool rect = ((p0.x == p1.x && p0.y == p3.y) || (p0.y == p1.y && p0.x == p3.x)) &&
-                          ((p2.x == p1.x && p2.y == p3.y) || (p2.y == p1.y && p2.x == p3.x));
-        if (!rect) continue;
-        // Corners in turn: c0 = own of a, c1 = d0, c2 = own of b, c3 = d1.
-        const int c0 = a[ownA], c1 = d0, c2 = b[ownB], c3 = d1;
-        idx[t] = c0, idx[t + 1] = c1, idx[t + 2] = c3;
-        idx[t + 3] = c1, idx[t + 4] = c2, idx[t + 5] = c3;
+        if (!uniform) continue;
+        int corners[6];
+        int distinct = 0;
+        for (int i = 0; i < 6; ++i) {
+            const int k = idx[t + i];
+            bool seen = false;
+            for (int j = 0; j < distinct; ++j) seen |= samePoint(v[corners[j]].position, v[k].position);
+            if (!seen) {
+                if (distinct == 4) {
+                    distinct = 5;
+                    break;
+                }
+                corners[distinct++] = k;
+            }
+        }
+        if (distinct != 4) continue;
+        float minX = v[corners[0]].position.x, maxX = minX, minY = v[corners[0]].position.y, maxY = minY;
+        for (int j = 1; j < 4; ++j) {
+            minX = std::min(minX, v[corners[j]].position.x), maxX = std::max(maxX, v[corners[j]].position.x);
+            minY = std::min(minY, v[corners[j]].position.y), maxY = std::max(maxY, v[corners[j]].position.y);
+        }
+        if (minX == maxX || minY == maxY) continue;
+        int tl = -1, tr = -1, br = -1, bl = -1;
+        for (int j = 0; j < 4; ++j) {
+            const SDL_FPoint& p = v[corners[j]].position;
+            if (p.x == minX && p.y == minY)
+                tl = corners[j];
+            else if (p.x == maxX && p.y == minY)
+                tr = corners[j];
+            else if (p.x == maxX && p.y == maxY)
+                br = corners[j];
+            else if (p.x == minX && p.y == maxY)
+                bl = corners[j];
+        }
+        if (tl < 0 || tr < 0 || br < 0 || bl < 0) continue;  // not an upright rectangle
+        // Both triangles must be halves of the rectangle (each leaves out exactly one corner).
+        auto half = [&](size_t at) {
+            int missing = 0;
+            for (int c : {tl, tr, br, bl}) {
+                bool in = false;
+                for (int i = 0; i < 3; ++i) in |= samePoint(v[idx[at + i]].position, v[c].position);
+                missing += !in;
+            }
+            return missing == 1;
+        };
+        if (!half(t) || !half(t + 3)) continue;
+        idx[t] = tl, idx[t + 1] = tr, idx[t + 2] = bl;
+        idx[t + 3] = tr, idx[t + 4] = br, idx[t + 5] = bl;
         t += 3;  // the pair is done
     }
 }
