@@ -212,6 +212,21 @@ bool canHear(const EventListener* l) {
     return !node || node->isRunning();
 }
 
+// Runs a handler with its listener's node held: a handler that removes its own node (a dialog
+// closing itself) may still touch the node's members before it returns.
+template <typename Call>
+auto withNodeHeld(const EventListener* l, Call call) {
+    Node* node = l->getSceneGraphNode();
+    if (node) node->retain();
+    struct Release {
+        Node* node;
+        ~Release() {
+            if (node) node->release();
+        }
+    } release{node};
+    return call();
+}
+
 }  // namespace
 
 void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
@@ -228,7 +243,7 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
     for (EventListener* l : listeners) {
         auto* t = static_cast<EventListenerTouchOneByOne*>(l);
         if (!canHear(t) || !t->onTouchBegan) continue;
-        if (!t->onTouchBegan(touch)) continue;
+        if (!withNodeHeld(t, [&] { return t->onTouchBegan(touch); })) continue;
         claimers.push_back(t);
         if (t->isSwallowTouches()) break;
     }
@@ -258,7 +273,7 @@ void EventDispatcher::dispatchTouchMoved(int id, const Vec2& location) {
     for (EventListener* l : listeners) {
         auto* t = static_cast<EventListenerTouchOneByOne*>(l);
         if (!canHear(t) || !t->onTouchMoved) continue;
-        t->onTouchMoved(touch);
+        withNodeHeld(t, [&] { t->onTouchMoved(touch); });
     }
     touch->release();
 }
@@ -272,7 +287,7 @@ static void deliverEnd(std::vector<EventListener*>& listeners, Touch* touch, Tou
         auto* t = static_cast<EventListenerTouchOneByOne*>(l);
         if (!canHear(t)) continue;
         auto& handler = how == TouchEnd::Ended ? t->onTouchEnded : t->onTouchCancelled;
-        if (handler) handler(touch);
+        if (handler) withNodeHeld(t, [&] { handler(touch); });
     }
 }
 
@@ -311,7 +326,7 @@ void EventDispatcher::dispatchKeyPressed(KeyCode key) {
     for (EventListener* l : listeners) {
         auto* k = static_cast<EventListenerKeyboard*>(l);
         if (!canHear(k) || !k->onKeyPressed) continue;
-        k->onKeyPressed(key);
+        withNodeHeld(k, [&] { k->onKeyPressed(key); });
     }
 }
 
@@ -322,7 +337,7 @@ void EventDispatcher::dispatchKeyReleased(KeyCode key) {
     for (EventListener* l : listeners) {
         auto* k = static_cast<EventListenerKeyboard*>(l);
         if (!canHear(k) || !k->onKeyReleased) continue;
-        k->onKeyReleased(key);
+        withNodeHeld(k, [&] { k->onKeyReleased(key); });
     }
 }
 

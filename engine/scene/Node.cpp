@@ -344,8 +344,24 @@ size_t Node::getNumberOfRunningActions() const {
 
 // ---- Timers ----------------------------------------------------------------------------------
 
+// The node is held while its callback runs: a callback that removes its own node from the tree
+// (its last owner) may still touch the node's members before it returns.
+namespace {
+std::function<void(float)> holdingNode(Node* node, std::function<void(float)> callback) {
+    return [node, callback = std::move(callback)](float dt) {
+        node->retain();
+        callback(dt);
+        node->release();
+    };
+}
+}  // namespace
+
 void Node::scheduleUpdate() {
-    scheduler()->scheduleUpdate(this, 0, !m_running, [this](float dt) { update(dt); });
+    scheduler()->scheduleUpdate(this, 0, !m_running, [this](float dt) {
+        retain();
+        update(dt);
+        release();
+    });
 }
 
 void Node::unscheduleUpdate() {
@@ -353,17 +369,21 @@ void Node::unscheduleUpdate() {
 }
 
 void Node::schedule(std::function<void(float)> callback, float interval, const std::string& key) {
-    scheduler()->schedule(std::move(callback), this, interval, Scheduler::kRepeatForever, 0.0f, !m_running,
-                          key);
+    if (!callback) return;
+    scheduler()->schedule(holdingNode(this, std::move(callback)), this, interval, Scheduler::kRepeatForever,
+                          0.0f, !m_running, key);
 }
 
 void Node::schedule(std::function<void(float)> callback, float interval, unsigned int repeat, float delay,
                     const std::string& key) {
-    scheduler()->schedule(std::move(callback), this, interval, repeat, delay, !m_running, key);
+    if (!callback) return;
+    scheduler()->schedule(holdingNode(this, std::move(callback)), this, interval, repeat, delay, !m_running,
+                          key);
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {
-    scheduler()->schedule(std::move(callback), this, 0.0f, 0, delay, !m_running, key);
+    if (!callback) return;
+    scheduler()->schedule(holdingNode(this, std::move(callback)), this, 0.0f, 0, delay, !m_running, key);
 }
 
 void Node::unschedule(const std::string& key) {

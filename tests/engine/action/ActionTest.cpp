@@ -192,13 +192,20 @@ TEST_F(Actions, FlipAboutTheHorizontalAxisShrinksTheHeight) {
     EXPECT_NEAR(box.getMidY(), 30, 1e-3);
 }
 
-TEST_F(Actions, CallbackThatRemovesItsNodeEndsTheSequenceSafely) {
+TEST_F(Actions, CallbackThatRemovesItsNodeEndsTheSequenceAndMayStillUseTheNode) {
     int after = 0;
+    std::string seen;
     Node* n = node;
-    n->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([n] { n->removeFromParent(); }),
+    n->setName("icon");
+    n->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([n, &seen] {
+                                      n->removeFromParent();
+                                      seen = n->getName();
+                                  }),
                                   CallFunc::create([&] { ++after; })));
-    node = nullptr;  // the scene held the only reference
+    node = nullptr;
+    AutoreleasePool::getInstance().clear();  // the scene holds the only reference
     seconds(0.5f);
+    EXPECT_EQ(seen, "icon");
     EXPECT_EQ(after, 0);
 }
 

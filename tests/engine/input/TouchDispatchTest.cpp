@@ -139,12 +139,14 @@ TEST_F(TouchDispatch, ListenerRemovedDuringDispatchIsNotAskedAndAddedOneWaitsFor
         return false;
     };
     dispatcher->addEventListenerWithSceneGraphPriority(l, front);
+    AutoreleasePool::getInstance().clear();  // the removed listener is freed at once
     dispatcher->dispatchTouchBegan(0, Vec2(500, 500));
     EXPECT_EQ(log, (Log{"front passed", "remover"}));
 }
 
 TEST_F(TouchDispatch, ClaimerRemovedWithItsNodeMidTouchHearsNothingMore) {
     Node* b = box("b", Rect(0, 0, 10, 10), scene);
+    AutoreleasePool::getInstance().clear();
     dispatcher->dispatchTouchBegan(0, Vec2(5, 5));
     b->removeFromParent();  // cleanup removes its listeners; the node is freed
     dispatcher->dispatchTouchMoved(0, Vec2(6, 5));
@@ -158,13 +160,15 @@ TEST_F(TouchDispatch, HandlerThatRemovesItsOwnNodeIsSafe) {
     scene->addChild(n);
     auto* l = EventListenerTouchOneByOne::create();
     l->onTouchBegan = [n](Touch*) { return true; };
+    n->setName("dialog");
     l->onTouchEnded = [this, n](Touch*) {
-        n->removeFromParent();  // frees the node and the listener running this very handler
-        log.push_back("closed");
+        n->removeFromParent();  // drops the last owners of the node and of this very handler
+        log.push_back(n->getName() + " closed");
     };
     dispatcher->addEventListenerWithSceneGraphPriority(l, n);
+    AutoreleasePool::getInstance().clear();  // the scene is now the node's only owner
     tap(Vec2(5, 5));
-    EXPECT_EQ(log, (Log{"closed"}));
+    EXPECT_EQ(log, (Log{"dialog closed"}));
 }
 
 TEST_F(TouchDispatch, TouchReportsStartPreviousAndCurrentLocations) {

@@ -142,6 +142,23 @@ TEST_F(NodeTree, DestroyingANodeForgetsItsTimersAndActions) {
     EXPECT_EQ(ticks, 1);
 }
 
+TEST_F(NodeTree, TimerThatRemovesItsOwnNodeMayStillUseItUntilItReturns) {
+    Scene* scene = runScene();
+    Node* node = named("panel");
+    scene->addChild(node);
+    std::string seen;
+    node->scheduleOnce(
+        [&seen, node](float) {
+            node->removeFromParent();
+            seen = node->getName();
+        },
+        0.1f, "close");
+    AutoreleasePool::getInstance().clear();  // the scene is now the node's only owner
+    steps(2, 0.1f);
+    EXPECT_EQ(seen, "panel");
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
 TEST_F(NodeTree, ChildRemovingASiblingDuringExitIsSafe) {
     Scene* scene = runScene();
     Node* parent = Node::create();
@@ -151,6 +168,7 @@ TEST_F(NodeTree, ChildRemovingASiblingDuringExitIsSafe) {
     parent->addChild(second);
     scene->addChild(parent);
     first->setOnExitCallback([&] { parent->removeChild(second); });
+    AutoreleasePool::getInstance().clear();
     scene->removeChild(parent);  // frees all three; ASan reports a use after free
     SUCCEED();
 }
