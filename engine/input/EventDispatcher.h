@@ -22,7 +22,8 @@ class EventDispatcher {
 public:
     EventDispatcher();
     ~EventDispatcher();
-    // The dispatcher retains the listener until it is removed or its node is destroyed/cleaned up.
+    // The dispatcher retains the listener until it is removed or its node is destroyed (cleanup
+    // does not remove it).
     // A listener is registered once; adding it again is logged and ignored.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     void addEventListenerWithFixedPriority(EventListener* listener, int priority);

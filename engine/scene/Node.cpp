@@ -308,9 +308,10 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
+    // Event listeners stay: a panel closed with cleanup and shown again must still take its
+    // touches. They are not asked while the node is off the stage and go with the node's destructor.
     stopAllActions();
     unscheduleAllCallbacks();
-    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
     forEachChildSafely(m_children, this, [](Node* c) { c->cleanup(); });
 }
 

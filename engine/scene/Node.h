@@ -107,8 +107,9 @@ public:
     virtual void onEnterTransitionDidFinish() {}
     virtual void onExit();
     bool isRunning() const { return m_running; }
-    // Stops actions, timers and event listeners of this node and its children (done on removal
-    // with cleanup).
+    // Stops actions and timers of this node and its children (done on removal with cleanup).
+    // Event listeners stay registered (unheard while the node is off the stage), so a node added
+    // again still takes touches; the node's destructor removes them.
     virtual void cleanup();
     // Callbacks run at the end of onEnter/onExit (for owners that are not subclasses).
     void setOnEnterCallback(std::function<void()> cb) { m_onEnterCallback = std::move(cb); }

@@ -148,7 +148,7 @@ TEST_F(TouchDispatch, ClaimerRemovedWithItsNodeMidTouchHearsNothingMore) {
     Node* b = box("b", Rect(0, 0, 10, 10), scene);
     AutoreleasePool::getInstance().clear();
     dispatcher->dispatchTouchBegan(0, Vec2(5, 5));
-    b->removeFromParent();  // cleanup removes its listeners; the node is freed
+    b->removeFromParent();  // the node is freed, and its listener with it
     dispatcher->dispatchTouchMoved(0, Vec2(6, 5));
     dispatcher->dispatchTouchEnded(0, Vec2(6, 5));
     EXPECT_EQ(log, (Log{"b began"}));

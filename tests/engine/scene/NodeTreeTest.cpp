@@ -106,24 +106,40 @@ TEST_F(NodeTree, TimersAndActionsRunOnlyWhileTheNodeIsInTheRunningScene) {
     EXPECT_EQ(ticks, 5);
 }
 
-TEST_F(NodeTree, RemovalWithCleanupStopsActionsTimersAndListenersOfTheSubtree) {
+TEST_F(NodeTree, RemovalWithCleanupStopsActionsAndTimersOfTheSubtreeButKeepsItsListeners) {
     Scene* scene = runScene();
     RefPtr<Node> parent = Node::create();
     Node* child = Node::create();
+    child->setContentSize(Size(10, 10));
     parent->addChild(child);
     scene->addChild(parent);
     child->schedule([](float) {}, 1.0f, "t");
     child->scheduleUpdate();
     child->runAction(DelayTime::create(10));
+    int touches = 0;
     auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [](Touch*) { return true; };
+    listener->onTouchBegan = [&](Touch*) {
+        ++touches;
+        return false;
+    };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, child);
-    ASSERT_TRUE(listener->isRegistered());
 
     parent->removeFromParent();
     EXPECT_FALSE(child->isScheduled("t"));
     EXPECT_EQ(child->getNumberOfRunningActions(), 0u);
-    EXPECT_FALSE(listener->isRegistered());
+    director->getEventDispatcher()->dispatchTouchBegan(0, Vec2(5, 5));
+    EXPECT_EQ(touches, 0);  // off the stage: not asked
+
+    // A closed panel shown again takes its touches again.
+    scene->addChild(parent);
+    director->getEventDispatcher()->dispatchTouchBegan(1, Vec2(5, 5));
+    EXPECT_EQ(touches, 1);
+
+    // Destroying the node takes its listener away.
+    RefPtr<EventListenerTouchOneByOne> keep = listener;
+    parent->removeAllChildren();
+    AutoreleasePool::getInstance().clear();
+    EXPECT_FALSE(keep->isRegistered());
 }
 
 TEST_F(NodeTree, DestroyingANodeForgetsItsTimersAndActions) {
