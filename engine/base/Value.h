@@ -1,6 +1,8 @@
 #pragma once
 // A dynamically typed value as read from property lists: null, bool, int, float/double, string,
-// vector or map. ValueMap keeps its keys in insertion (document) order.
+// vector or map. ValueMap keeps its keys in insertion (document) order. Values are plain values:
+// copies share a container until one of them is changed (copy on write), so copying a large
+// document is cheap and never aliases.
 
 #include <cstdint>
 #include <map>
@@ -31,7 +33,7 @@ public:
     const Value* find(const std::string& key) const;  // nullptr when absent
     Value* find(const std::string& key);
     const Value& at(const std::string& key) const;  // a null Value when absent
-    Value& operator[](const std::string& key);       // appends when absent
+    Value& operator[](const std::string& key);      // appends when absent
     void erase(const std::string& key);
     void clear();
     std::vector<Entry>::const_iterator begin() const;
@@ -61,14 +63,26 @@ public:
     Type getType() const { return m_type; }
     bool isNull() const { return m_type == Type::Null; }
 
+    // Same type and same content (containers compared element by element, maps in order).
+    bool operator==(const Value& other) const;
+    bool operator!=(const Value& other) const { return !(*this == other); }
+
     // Conversions never fail: a string converts with the C library's decimal conversion
-    // (non-numeric text reads 0), numbers format as text, containers give 0/"".
+    // (strtol/strtod: leading spaces and a sign are read, reading stops at the first other
+    // character, non-numeric text reads 0; integers out of range clamp to INT_MIN/INT_MAX), numbers
+    // format as text (a double in the shortest form that reads back the same), containers give
+    // 0/"". asBool: a string is true when it is "true" (any case) or reads as a non-zero
+    // number; bool formats as "true"/"false".
     bool asBool() const;
     int asInt() const;
+    int64_t asInt64() const;  // the same rules without the clamp to int
     float asFloat() const;
     double asDouble() const;
     std::string asString() const;
-    // Containers: an empty one when the value is not of that type.
+    // Containers: an empty one when the value is not of that type. The non-const forms turn a null
+    // value into an empty container of that type (so map["list"].asValueVector().push_back(...)
+    // works); on a value of another type they hand out a scratch container that is emptied at
+    // every such call, and writes to it are lost.
     const ValueVector& asValueVector() const;
     const ValueMap& asValueMap() const;
     ValueVector& asValueVector();
