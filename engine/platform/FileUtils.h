@@ -19,22 +19,37 @@ public:
     void addSearchPath(const std::string& path, bool front = false);
     const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
 
-    // Absolute names are returned as they are; relative ones resolved on the search path; "" when
-    // not found.
+    // Absolute names are returned as they are; relative ones resolved on the search path (the
+    // first folder that holds the name wins; with no search path, the working directory); "" when
+    // not found. The lookups may run on any thread once the search path is set at start-up.
     std::string fullPathForFilename(const std::string& filename) const;
     bool isFileExist(const std::string& path) const;  // relative names on the search path too
     bool isDirectoryExist(const std::string& path) const;
+    // Creates every missing level with `mode` (the process umask still applies); true when the
+    // directory exists afterwards.
     bool createDirectory(const std::string& path, int mode = 0700) const;
-    bool removeFile(const std::string& path) const;
-    std::vector<std::string> listFiles(const std::string& directory) const;  // names, not paths
+    bool removeFile(const std::string& path) const;       // false (quietly) when it does not exist
+    bool removeDirectory(const std::string& path) const;  // an empty directory only
+    // Entry names (not paths) in the directory's own listing order, without "." and "..";
+    // empty and a log line when it cannot be opened.
+    std::vector<std::string> listFiles(const std::string& directory) const;
 
     std::string getStringFromFile(const std::string& filename) const;
     std::vector<unsigned char> getDataFromFile(const std::string& filename) const;
-    // Writes through a temporary file and a rename, so a reader sees the old or the new content.
+    // Writes through a temporary file in the same folder (fsync, rename, fsync of the folder), so a
+    // reader or a crash sees the old or the new content, never a part. The path is taken as given
+    // (relative to the working directory); the folder must exist. A new file is owner-only, a
+    // replaced one keeps its mode. False and a log line on failure, the old content untouched.
     bool writeDataToFile(const std::vector<unsigned char>& data, const std::string& path) const;
     bool writeStringToFile(const std::string& text, const std::string& path) const;
+    // True for the name (not path) of a temporary file left by an interrupted write: such names
+    // start with '.' and contain kTemporarySuffix.
+    static bool isTemporaryFileName(const std::string& name);
+    static constexpr const char* kTemporarySuffix = ".tmp-";
 
-    // XML or binary property lists; the root dictionary keeps the document's key order.
+    // XML or binary property lists; dictionaries keep the document's key order. A missing,
+    // malformed or wrongly rooted list gives an empty result and one log line.
+    Value getValueFromFile(const std::string& filename) const;  // any root; null on failure
     ValueMap getValueMapFromFile(const std::string& filename) const;
     ValueMap getValueMapFromData(const char* data, size_t size) const;
     ValueVector getValueVectorFromFile(const std::string& filename) const;
@@ -45,6 +60,8 @@ public:
 
 private:
     FileUtils() = default;
+    bool readFile(const std::string& filename, std::vector<unsigned char>& out) const;
+    bool writeFileAtomically(const void* data, size_t size, const std::string& path) const;
     std::vector<std::string> m_searchPaths;
     std::string m_writablePath;
 };

@@ -1,0 +1,32 @@
+#pragma once
+// Reads XML and binary property lists into Values, keeping dictionaries in document order, and
+// writes a dictionary back as an XML property list. The only file that talks to libplist.
+// libplist itself overflows its stack on deeply nested documents and expands shared objects of a
+// binary list without bound, so every document is checked first (nesting, references, expanded
+// size) and refused when it goes beyond the limits below.
+
+#include <cstddef>
+#include <string>
+
+#include "engine/base/Value.h"
+
+namespace engine {
+
+class PlistReader {
+public:
+    // Deepest nesting of arrays and dictionaries accepted (real lists nest fewer than ten deep).
+    static constexpr int kMaxDepth = 128;
+
+    // Parses a whole document (XML or binary, told apart by the "bplist00" header). Types: integer
+    // -> Integer, real -> Double, true/false -> Bool, string -> String, date -> String in ISO 8601
+    // UTC ("2024-01-02T03:04:05Z"), data -> String holding the raw bytes, UID -> Integer. Returns
+    // false, with `out` null and a one-line reason in `error`, when the document is malformed or
+    // beyond the limits. Any thread.
+    static bool parse(const char* data, size_t size, Value& out, std::string* error = nullptr);
+
+    // An XML property list of the dictionary (nested containers included). Strings are written up
+    // to their first NUL byte.
+    static std::string toXml(const ValueMap& map);
+};
+
+}  // namespace engine
