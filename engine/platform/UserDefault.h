@@ -1,7 +1,8 @@
 #pragma once
 // The persisted key-value store: typed get/set with 0 / false / 0.0 / "" defaults. Every set writes
 // the whole store through a temporary file, fsync and rename, so a crash leaves the old or the new
-// value and never a broken file.
+// value and never a broken file. The file is an XML property list of one dictionary. Main thread
+// only. A value read with another type than it was written converts as Value does.
 
 #include <string>
 
@@ -12,8 +13,11 @@ namespace engine {
 class UserDefault {
 public:
     static UserDefault* getInstance();
-    // Points the store at a file (the host does this at start; tests use a temporary folder).
-    // Loads what is there; an unreadable file logs and starts empty.
+    // Points the store at a file (the host does this at start; tests use a temporary folder) and
+    // loads what is there. A missing file starts empty; a corrupt one is moved aside to
+    // path + ".corrupt" (replacing an older one), logged, and the store starts empty. Temporary
+    // files left by an interrupted write are removed. Until a path is set the store lives in
+    // memory only (logged once).
     static void setStorePath(const std::string& path);
     static const std::string& getStorePath();
 
@@ -30,13 +34,15 @@ public:
     void setStringForKey(const char* key, const std::string& value);
 
     bool hasKey(const char* key);
-    void deleteValueForKey(const char* key);
-    void flush() {}  // every set is already on disk
+    void deleteValueForKey(const char* key);  // written through like a set
+    void flush() {}                           // every set is already on disk
 
 private:
     UserDefault() = default;
     void load();
     bool save();
+    void setValue(const char* key, Value value);
+    const Value* findValue(const char* key) const;
     ValueMap m_values;
     bool m_loaded = false;
 };

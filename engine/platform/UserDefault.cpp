@@ -1,0 +1,207 @@
+#include "engine/platform/UserDefault.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/PlistReader.h"
+
+namespace engine {
+
+namespace {
+
+std::string& storePath() {
+    static std::string path;
+    return path;
+}
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The store file as it is on disk; false with errno set when it cannot be read (ENOENT: absent).
+bool readStore(const std::string& path, std::string& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof(buffer));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int saved = errno;
+            ::close(fd);
+            errno = saved;
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+// Temporary files of this store left behind when a write was cut short (the process was killed
+// between creating the temporary and renaming it).
+void removeStaleTemporaries(const std::string& path) {
+    const std::string prefix = "." + nameOf(path) + FileUtils::kTemporarySuffix;
+    FileUtils* files = FileUtils::getInstance();
+    const std::string folder = folderOf(path);
+    if (!files->isDirectoryExist(folder)) return;
+    for (const auto& name : files->listFiles(folder)) {
+        if (name.compare(0, prefix.size(), prefix) == 0) files->removeFile(folder + "/" + name);
+    }
+}
+
+}  // namespace
+
+UserDefault* UserDefault::getInstance() {
+    static UserDefault instance;
+    if (!instance.m_loaded) instance.load();
+    return &instance;
+}
+
+void UserDefault::setStorePath(const std::string& path) {
+    storePath() = path;
+    UserDefault* store = getInstance();
+    store->m_loaded = false;
+    store->load();
+}
+
+const std::string& UserDefault::getStorePath() {
+    return storePath();
+}
+
+void UserDefault::load() {
+    m_loaded = true;
+    m_values.clear();
+    const std::string& path = storePath();
+    if (path.empty()) {
+        static bool warned = false;
+        if (!warned) log("UserDefault: no store path set; settings are kept in memory only");
+        warned = true;
+        return;
+    }
+    removeStaleTemporaries(path);
+    std::string text;
+    if (!readStore(path, text)) {
+        if (errno != ENOENT) {
+            log("UserDefault: cannot read %s: %s; starting empty", path.c_str(), std::strerror(errno));
+        }
+        return;
+    }
+    Value root;
+    std::string error;
+    bool ok = PlistReader::parse(text.data(), text.size(), root, &error);
+    if (ok && root.getType() != Value::Type::Map) {
+        ok = false;
+        error = "not a dictionary";
+    }
+    if (!ok) {
+        // Keep the broken file for inspection instead of overwriting it at the next set.
+        const std::string aside = path + ".corrupt";
+        bool moved = ::rename(path.c_str(), aside.c_str()) == 0;
+        log("UserDefault: %s is unreadable (%s); %s%s; starting empty", path.c_str(), error.c_str(),
+            moved ? "moved aside to " : "could not move it aside", moved ? aside.c_str() : "");
+        return;
+    }
+    m_values = std::move(root.asValueMap());
+}
+
+bool UserDefault::save() {
+    const std::string& path = storePath();
+    if (path.empty()) return false;
+    FileUtils* files = FileUtils::getInstance();
+    const std::string folder = folderOf(path);
+    if (!files->isDirectoryExist(folder) && !files->createDirectory(folder)) return false;
+    std::string text = PlistReader::toXml(m_values);
+    if (text.empty()) {
+        log("UserDefault: cannot encode the store");
+        return false;
+    }
+    if (!files->writeStringToFile(text, path)) {
+        log("UserDefault: the change is kept for this run only");
+        return false;
+    }
+    return true;
+}
+
+const Value* UserDefault::findValue(const char* key) const {
+    return key ? m_values.find(key) : nullptr;
+}
+
+void UserDefault::setValue(const char* key, Value value) {
+    if (!key) {
+        log("UserDefault: ignored a set without a key");
+        return;
+    }
+    m_values[key] = std::move(value);
+    save();
+}
+
+int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
+    const Value* v = findValue(key);
+    return v ? v->asInt() : defaultValue;
+}
+
+bool UserDefault::getBoolForKey(const char* key, bool defaultValue) {
+    const Value* v = findValue(key);
+    return v ? v->asBool() : defaultValue;
+}
+
+float UserDefault::getFloatForKey(const char* key, float defaultValue) {
+    const Value* v = findValue(key);
+    return v ? v->asFloat() : defaultValue;
+}
+
+double UserDefault::getDoubleForKey(const char* key, double defaultValue) {
+    const Value* v = findValue(key);
+    return v ? v->asDouble() : defaultValue;
+}
+
+std::string UserDefault::getStringForKey(const char* key, const std::string& defaultValue) {
+    const Value* v = findValue(key);
+    return v ? v->asString() : defaultValue;
+}
+
+void UserDefault::setIntegerForKey(const char* key, int value) {
+    setValue(key, Value(value));
+}
+void UserDefault::setBoolForKey(const char* key, bool value) {
+    setValue(key, Value(value));
+}
+void UserDefault::setFloatForKey(const char* key, float value) {
+    setValue(key, Value(value));
+}
+void UserDefault::setDoubleForKey(const char* key, double value) {
+    setValue(key, Value(value));
+}
+void UserDefault::setStringForKey(const char* key, const std::string& value) {
+    setValue(key, Value(value));
+}
+
+bool UserDefault::hasKey(const char* key) {
+    return findValue(key) != nullptr;
+}
+
+void UserDefault::deleteValueForKey(const char* key) {
+    if (!key || !m_values.contains(key)) return;
+    m_values.erase(key);
+    save();
+}
+
+}  // namespace engine

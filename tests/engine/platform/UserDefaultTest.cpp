@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <random>
+#include <string>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "tests/engine/platform/PlatformTestSupport.h"
+
+using engine::FileUtils;
+using engine::UserDefault;
+using engine::Value;
+using engine::ValueMap;
+using platform_test::LogCapture;
+using platform_test::readFile;
+using platform_test::TempDir;
+using platform_test::writeFile;
+
+namespace {
+
+class UserDefaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = dir.file("UserDefault.plist");
+        UserDefault::setStorePath(path);
+        store = UserDefault::getInstance();
+    }
+    void TearDown() override { UserDefault::setStorePath(""); }
+
+    // Reads the file back the way the next run of the app would.
+    void reopen() { UserDefault::setStorePath(path); }
+
+    TempDir dir;
+    std::string path;
+    UserDefault* store = nullptr;
+};
+
+TEST_F(UserDefaultTest, KeysNeverWrittenReadAsTheDefaults) {
+    EXPECT_EQ(store->getIntegerForKey("key_gold"), 0);
+    EXPECT_FALSE(store->getBoolForKey("key_noad"));
+    EXPECT_EQ(store->getFloatForKey("key_history_display_x"), 0.0f);
+    EXPECT_EQ(store->getDoubleForKey("key_history_display_y"), 0.0);
+    EXPECT_EQ(store->getStringForKey("key_name"), "");
+    EXPECT_EQ(store->getIntegerForKey("key_guanka_0", -1), -1);
+    EXPECT_TRUE(store->getBoolForKey("key_not_first_play", true));
+    EXPECT_FALSE(store->hasKey("key_gold"));
+    EXPECT_EQ(store->getIntegerForKey(nullptr), 0);
+    // Reading writes nothing.
+    EXPECT_FALSE(FileUtils::getInstance()->isFileExist(path));
+}
+
+TEST_F(UserDefaultTest, EveryTypeSurvivesARestartExactly) {
+    store->setIntegerForKey("key_gold", 42);
+    store->setIntegerForKey("key_guanka_0", -1);
+    store->setIntegerForKey("key_run_count", INT_MAX);
+    store->setIntegerForKey("key_run_count_version_2.0", INT_MIN);
+    store->setBoolForKey("key_noad", true);
+    store->setBoolForKey("key_comment", false);
+    store->setFloatForKey("key_history_display_x", 0.1f);
+    store->setFloatForKey("key_history_display_w", 1536.5f);
+    store->setDoubleForKey("key_double", 0.1);
+    store->setStringForKey("key_text", "汉字 <&> \"q\" line\nnext\ttab");
+    store->setStringForKey("key_empty", "");
+
+    reopen();
+    EXPECT_EQ(store->getIntegerForKey("key_gold"), 42);
+    EXPECT_EQ(store->getIntegerForKey("key_guanka_0"), -1);
+    EXPECT_EQ(store->getIntegerForKey("key_run_count"), INT_MAX);
+    EXPECT_EQ(store->getIntegerForKey("key_run_count_version_2.0"), INT_MIN);
+    EXPECT_TRUE(store->getBoolForKey("key_noad"));
+    EXPECT_FALSE(store->getBoolForKey("key_comment", true));  // stored false, not absent
+    EXPECT_EQ(store->getFloatForKey("key_history_display_x"), 0.1f);
+    EXPECT_EQ(store->getFloatForKey("key_history_display_w"), 1536.5f);
+    EXPECT_EQ(store->getDoubleForKey("key_double"), 0.1);
+    EXPECT_EQ(store->getStringForKey("key_text"), "汉字 <&> \"q\" line\nnext\ttab");
+    EXPECT_TRUE(store->hasKey("key_empty"));
+    EXPECT_EQ(store->getStringForKey("key_empty", "default"), "");
+
+    // The file is a typed property list dictionary.
+    ValueMap onDisk = FileUtils::getInstance()->getValueMapFromFile(path);
+    EXPECT_EQ(onDisk.at("key_gold"), Value(42));
+    EXPECT_EQ(onDisk.at("key_noad"), Value(true));
+    EXPECT_EQ(onDisk.at("key_double"), Value(0.1));
+}
+
+TEST_F(UserDefaultTest, EverySetIsOnDiskAtOnce) {
+    store->setIntegerForKey("key_gold", 7);
+    EXPECT_EQ(FileUtils::getInstance()->getValueMapFromFile(path).at("key_gold").asInt(), 7);
+    store->setIntegerForKey("key_gold", 8);
+    EXPECT_EQ(FileUtils::getInstance()->getValueMapFromFile(path).at("key_gold").asInt(), 8);
+    store->deleteValueForKey("key_gold");
+    EXPECT_FALSE(FileUtils::getInstance()->getValueMapFromFile(path).contains("key_gold"));
+    reopen();
+    EXPECT_FALSE(store->hasKey("key_gold"));
+}
+
+TEST_F(UserDefaultTest, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
+    const std::string garbage = "<plist><dict><key>key_gold</key><integer>5";
+    writeFile(path, garbage);
+    {
+        LogCapture log;
+        reopen();
+        EXPECT_EQ(log.countContaining(path), 1u);
+    }
+    EXPECT_FALSE(store->hasKey("key_gold"));
+    EXPECT_EQ(readFile(path + ".corrupt"), garbage);
+
+    store->setIntegerForKey("key_gold", 9);
+    reopen();
+    EXPECT_EQ(store->getIntegerForKey("key_gold"), 9);
+    EXPECT_EQ(readFile(path + ".corrupt"), garbage);
+}
+
+TEST_F(UserDefaultTest, CreatesItsFolderAndClearsTemporariesOfInterruptedWrites) {
+    const std::string nested = dir.file("data/app/UserDefault.plist");
+    UserDefault::setStorePath(nested);
+    store->setBoolForKey("key_not_first_play", true);
+    const std::string stale =
+        dir.file(std::string("data/app/.UserDefault.plist") + FileUtils::kTemporarySuffix + "Ab12Cd");
+    writeFile(stale, "half a wri");
+    writeFile(dir.file("data/app/other.txt"), "not ours");
+
+    UserDefault::setStorePath(nested);
+    EXPECT_TRUE(store->getBoolForKey("key_not_first_play"));
+    EXPECT_FALSE(FileUtils::getInstance()->isFileExist(stale));
+    EXPECT_TRUE(FileUtils::getInstance()->isFileExist(dir.file("data/app/other.txt")));
+}
+
+// A child process writes increasing values and reports each one through a pipe once the set has
+// returned; the parent kills it with SIGKILL at a random moment. Whatever the moment, the file
+// must parse and hold the last reported value or the one after it.
+TEST_F(UserDefaultTest, SurvivesBeingKilledInTheMiddleOfWrites) {
+    std::mt19937 random(7);
+    int lastReported = -1;
+    store->setIntegerForKey("key_run_count", lastReported);
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const int start = lastReported + 1;
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            UserDefault::setStorePath(path);
+            UserDefault* childStore = UserDefault::getInstance();
+            for (int value = start;; ++value) {
+                childStore->setIntegerForKey("key_run_count", value);
+                childStore->setStringForKey("key_run_count_text", std::to_string(value));
+                if (::write(pipeFds[1], &value, sizeof(value)) != sizeof(value)) ::_exit(1);
+            }
+        }
+        ::close(pipeFds[1]);
+        ::usleep(1000 + random() % 30000);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        int value;
+        while (::read(pipeFds[0], &value, sizeof(value)) == sizeof(value)) lastReported = value;
+        ::close(pipeFds[0]);
+
+        // Check the file itself, as the next start of the app reads it.
+        LogCapture log;
+        ValueMap onDisk = FileUtils::getInstance()->getValueMapFromFile(path);
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+        if (lastReported < start) {
+            // The child died before its first set returned: the previous round's value or a new one.
+            EXPECT_GE(onDisk.at("key_run_count").asInt(), start - 1);
+        } else {
+            EXPECT_GE(onDisk.at("key_run_count").asInt(), lastReported);
+        }
+        EXPECT_LE(onDisk.at("key_run_count").asInt(), lastReported + 1);
+        reopen();
+        EXPECT_EQ(store->getIntegerForKey("key_run_count"), onDisk.at("key_run_count").asInt());
+    }
+    EXPECT_GT(lastReported, 25);  // the child did get writes through
+}
+
+}  // namespace
