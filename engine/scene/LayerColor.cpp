@@ -53,16 +53,8 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
 void LayerColor::draw(Renderer& renderer, const AffineTransform& transform, uint8_t opacity) {
     // Fully transparent layers are common (screens use them as plain containers): draw nothing.
     if (opacity == 0 || m_contentSize.width <= 0 || m_contentSize.height <= 0) return;
-    Color4B color(m_color, opacity);
-    const float w = m_contentSize.width, h = m_contentSize.height;
-    V2F_C4B vertices[4] = {{transform.apply({0, 0}), color},
-                           {transform.apply({w, 0}), color},
-                           {transform.apply({w, h}), color},
-                           {transform.apply({0, h}), color}};
-    // 0,1,3 / 1,2,3: the software back end turns an axis-aligned 0,1,2 / 0,2,3 quad into a fill
-    // rectangle that ignores the blend mode.
-    static const uint16_t kIndices[6] = {0, 1, 3, 1, 2, 3};
-    renderer.drawTriangles(vertices, 4, kIndices, 6, BlendFunc{});
+    renderer.drawSolidRect(Rect(0, 0, m_contentSize.width, m_contentSize.height), transform,
+                           Color4B(m_color, opacity), BlendFunc{});
 }
 
 }  // namespace engine
