@@ -40,6 +40,7 @@ Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
 Scheduler::Timer* Scheduler::findTimer(const std::string& key, void* target) const {
+    if (!m_entriesPerTarget.count(target)) return nullptr;
     for (const auto& t : m_timers) {
         if (t->target == target && t->key == key) return t.get();
     }
@@ -47,6 +48,7 @@ Scheduler::Timer* Scheduler::findTimer(const std::string& key, void* target) con
 }
 
 Scheduler::Updater* Scheduler::findUpdater(void* target) const {
+    if (!m_entriesPerTarget.count(target)) return nullptr;
     for (const auto& u : m_updaters) {
         if (u->target == target) return u.get();
     }
@@ -65,6 +67,7 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
         t = m_timers.back().get();
         t->target = target;
         t->key = key;
+        ++m_entriesPerTarget[target];
     }
     // Replacing the callback of a timer that is running right now is safe: update() holds the
     // running callback in a local while it runs.
@@ -77,6 +80,7 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
     t->paused = paused || isTargetPaused(target);
     t->dead = false;
     t->fresh = m_updating;
+    m_hasFresh = m_hasFresh || m_updating;
     ++t->generation;
 }
 
@@ -84,6 +88,7 @@ void Scheduler::unschedule(const std::string& key, void* target) {
     Timer* t = findTimer(key, target);
     if (!t) return;
     t->dead = true;
+    m_hasDead = true;
     ++t->generation;
     if (!m_updating) sweep();
 }
@@ -101,6 +106,7 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, std::fun
         u = m_updaters.back().get();
         u->target = target;
         m_updatersUnsorted = true;
+        ++m_entriesPerTarget[target];
     } else if (u->priority != priority) {
         m_updatersUnsorted = true;
     }
@@ -108,6 +114,7 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, std::fun
     u->paused = paused || isTargetPaused(target);
     u->dead = false;
     u->fresh = m_updating;
+    m_hasFresh = m_hasFresh || m_updating;
     u->update = std::move(update);
     if (!m_updating) sweep();
 }
@@ -116,10 +123,15 @@ void Scheduler::unscheduleUpdate(void* target) {
     Updater* u = findUpdater(target);
     if (!u) return;
     u->dead = true;
+    m_hasDead = true;
     if (!m_updating) sweep();
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
+    // A destroyed target's address may come back as a new object: forget that it was paused.
+    m_pausedTargets.erase(target);
+    if (!m_entriesPerTarget.count(target)) return;
+    m_hasDead = true;
     for (auto& t : m_timers) {
         if (t->target == target) {
             t->dead = true;
@@ -129,14 +141,12 @@ void Scheduler::unscheduleAllForTarget(void* target) {
     for (auto& u : m_updaters) {
         if (u->target == target) u->dead = true;
     }
-    // A destroyed target's address may come back as a new object: forget that it was paused.
-    m_pausedTargets.erase(std::remove(m_pausedTargets.begin(), m_pausedTargets.end(), target),
-                          m_pausedTargets.end());
     if (!m_updating) sweep();
 }
 
 void Scheduler::pauseTarget(void* target) {
-    if (!isTargetPaused(target)) m_pausedTargets.push_back(target);
+    m_pausedTargets.insert(target);
+    if (!m_entriesPerTarget.count(target)) return;
     for (auto& t : m_timers) {
         if (t->target == target) t->paused = true;
     }
@@ -146,8 +156,8 @@ void Scheduler::pauseTarget(void* target) {
 }
 
 void Scheduler::resumeTarget(void* target) {
-    m_pausedTargets.erase(std::remove(m_pausedTargets.begin(), m_pausedTargets.end(), target),
-                          m_pausedTargets.end());
+    m_pausedTargets.erase(target);
+    if (!m_entriesPerTarget.count(target)) return;
     for (auto& t : m_timers) {
         if (t->target == target) t->paused = false;
     }
@@ -157,7 +167,7 @@ void Scheduler::resumeTarget(void* target) {
 }
 
 bool Scheduler::isTargetPaused(void* target) const {
-    return std::find(m_pausedTargets.begin(), m_pausedTargets.end(), target) != m_pausedTargets.end();
+    return m_pausedTargets.count(target) != 0;
 }
 
 void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
@@ -166,14 +176,32 @@ void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
     m_queue.push_back(std::move(fn));
 }
 
+void Scheduler::forget(void* target) {
+    auto it = m_entriesPerTarget.find(target);
+    if (it != m_entriesPerTarget.end() && --it->second == 0) m_entriesPerTarget.erase(it);
+}
+
 void Scheduler::sweep() {
-    m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), [](const auto& t) { return t->dead; }),
-                   m_timers.end());
-    m_updaters.erase(
-        std::remove_if(m_updaters.begin(), m_updaters.end(), [](const auto& u) { return u->dead; }),
-        m_updaters.end());
-    for (auto& t : m_timers) t->fresh = false;
-    for (auto& u : m_updaters) u->fresh = false;
+    if (m_hasDead) {
+        m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(),
+                                      [this](const auto& t) {
+                                          if (t->dead) forget(t->target);
+                                          return t->dead;
+                                      }),
+                       m_timers.end());
+        m_updaters.erase(std::remove_if(m_updaters.begin(), m_updaters.end(),
+                                        [this](const auto& u) {
+                                            if (u->dead) forget(u->target);
+                                            return u->dead;
+                                        }),
+                         m_updaters.end());
+        m_hasDead = false;
+    }
+    if (m_hasFresh) {
+        for (auto& t : m_timers) t->fresh = false;
+        for (auto& u : m_updaters) u->fresh = false;
+        m_hasFresh = false;
+    }
     if (m_updatersUnsorted) {
         std::stable_sort(m_updaters.begin(), m_updaters.end(),
                          [](const auto& a, const auto& b) { return a->priority < b->priority; });
@@ -217,6 +245,7 @@ void Scheduler::update(float dt) {
         if (t->elapsed < 0 || t->elapsed + kTimeEpsilon >= t->interval) t->elapsed = 0;
         if (t->remaining == 0) {
             t->dead = true;
+            m_hasDead = true;
         } else if (t->remaining != kRepeatForever) {
             --t->remaining;
         }

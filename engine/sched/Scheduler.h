@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -61,11 +63,16 @@ private:
     Timer* findTimer(const std::string& key, void* target) const;
     Updater* findUpdater(void* target) const;
     void sweep();
+    void forget(void* target);
 
     std::vector<std::unique_ptr<Timer>> m_timers;
     std::vector<std::unique_ptr<Updater>> m_updaters;
     bool m_updatersUnsorted = false;
-    std::vector<void*> m_pausedTargets;
+    bool m_hasDead = false, m_hasFresh = false;
+    std::unordered_set<void*> m_pausedTargets;
+    // Timers and updaters per target, so that the many targets without any (nodes entering and
+    // leaving the stage) cost a lookup, not a scan.
+    std::unordered_map<void*, unsigned int> m_entriesPerTarget;
     std::mutex m_queueMutex;
     std::vector<std::function<void()>> m_queue;    // guarded by m_queueMutex
     std::vector<std::function<void()>> m_running;  // the batch being run (main thread only)
