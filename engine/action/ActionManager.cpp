@@ -37,16 +37,18 @@ ActionManager::Entry* ActionManager::findEntry(const Node* target) const {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
+    // An action keeps the state of one run; running it on a second node would corrupt the first.
+    if (action->getTarget()) {
+        log("ActionManager::addAction: action %p is already running; run a clone instead",
+            static_cast<void*>(action));
+        return;
+    }
     Entry* e = findEntry(target);
     if (!e) {
         m_entries.push_back(std::make_unique<Entry>());
         e = m_entries.back().get();
         e->target = target;
         e->paused = paused;
-    }
-    if (std::find(e->actions.begin(), e->actions.end(), action) != e->actions.end()) {
-        log("ActionManager::addAction: action %p already runs on this node", static_cast<void*>(action));
-        return;
     }
     if (m_updating && !e->fresh) {
         e->fresh = true;

@@ -230,5 +230,20 @@ TEST_F(Actions, StoppingByTagStopsOnlyThatAction) {
     EXPECT_EQ(node->getOpacity(), 0);
 }
 
+TEST_F(Actions, AnActionRunsOnOneNodeAtATime) {
+    Node* other = Node::create();
+    scene->addChild(other);
+    RefPtr<MoveBy> move = MoveBy::create(1, Vec2(10, 0));  // kept past its first run
+    node->runAction(move);
+    other->runAction(move);  // refused: the move keeps the first node's start
+    node->runAction(move);   // refused too: already running
+    seconds(1);
+    EXPECT_EQ(node->getPositionX(), 10);
+    EXPECT_EQ(other->getPositionX(), 0);
+    other->runAction(move);  // finished: may run again
+    seconds(1);
+    EXPECT_EQ(other->getPositionX(), 10);
+}
+
 }  // namespace
 }  // namespace engine
