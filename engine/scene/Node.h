@@ -115,7 +115,9 @@ public:
     void setOnEnterCallback(std::function<void()> cb) { m_onEnterCallback = std::move(cb); }
     void setOnExitCallback(std::function<void()> cb) { m_onExitCallback = std::move(cb); }
 
-    // Actions. runAction returns the action; actions start at once and run while the node runs.
+    // Actions. runAction returns the action; it starts at once (takes its start state now), is
+    // first advanced by the next frame and runs while the node runs. An action runs on one node at
+    // a time (run a clone on another).
     Action* runAction(Action* action);
     void stopAllActions();
     void stopAction(Action* action);
