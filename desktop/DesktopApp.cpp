@@ -1,0 +1,259 @@
+// The desktop host over SDL2. It cannot: follow a window resize (the window size is fixed at start,
+// as the app lays out once from it), or deliver more than one finger (the mouse is finger 0).
+#include "desktop/DesktopApp.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "desktop/FirstScene.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/sdl/SdlRenderer.h"
+#include "engine/scene/Director.h"
+
+#ifndef LIANZI_RESOURCES_DIR
+#define LIANZI_RESOURCES_DIR "Resources"
+#endif
+#ifndef LIANZI_PACKAGE_NAME
+#define LIANZI_PACKAGE_NAME "org.lianzi.app"
+#endif
+
+using namespace engine;
+
+namespace lianzi::desktop {
+
+namespace {
+
+DesktopApp* s_current = nullptr;
+
+std::string envOr(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return (v && *v) ? std::string(v) : fallback;
+}
+
+std::string homeDir() {
+    return envOr("HOME", "/tmp");
+}
+
+KeyCode keyCodeOf(SDL_Keycode key) {
+    switch (key) {
+        // The Android back key: Escape and Backspace on a desktop keyboard.
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK:
+            return KeyCode::Back;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Enter;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        default:
+            return KeyCode::Unknown;
+    }
+}
+
+}  // namespace
+
+DesktopApp::DesktopApp(Options options) : m_options(std::move(options)) {}
+
+DesktopApp::~DesktopApp() {
+    if (s_current == this) s_current = nullptr;
+}
+
+DesktopApp* DesktopApp::current() {
+    return s_current;
+}
+
+bool DesktopApp::setUp() {
+    m_resourcesDir = envOr("LIANZI_RESOURCES", LIANZI_RESOURCES_DIR);
+    if (!std::filesystem::is_directory(m_resourcesDir))
+        log("lianzi: resources folder %s is missing; pictures and sounds will be absent",
+            m_resourcesDir.c_str());
+    m_dataDir =
+        !m_options.dataDir.empty() ? m_options.dataDir : envOr("XDG_DATA_HOME", homeDir() + "/.local/share");
+    m_cacheDir = !m_options.cacheDir.empty()
+                     ? m_options.cacheDir
+                     : envOr("XDG_CACHE_HOME", homeDir() + "/.cache") + "/" + LIANZI_PACKAGE_NAME;
+    std::error_code ec;
+    std::filesystem::create_directories(m_dataDir, ec);
+    std::filesystem::create_directories(m_cacheDir, ec);
+
+    FileUtils::getInstance()->setSearchPaths({m_resourcesDir});
+    FileUtils::getInstance()->setWritablePath(m_dataDir);
+
+    // Back ends are chosen here and nowhere else. The offscreen renderer only when asked for, so a
+    // desktop run never ends up drawing nowhere by accident.
+    std::unique_ptr<SdlRenderer> renderer;
+    if (m_options.headless) {
+        renderer = SdlRenderer::createOffscreen(m_options.width, m_options.height);
+    } else {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            log("lianzi: cannot start SDL video (%s); no display? Try --headless", SDL_GetError());
+            return false;
+        }
+        m_videoStarted = true;
+        renderer = SdlRenderer::createWindowed("练字 lianzi", m_options.width, m_options.height);
+    }
+    if (!renderer) {
+        log("lianzi: no renderer; %s", m_options.headless ? "giving up" : "no display? Try --headless");
+        return false;
+    }
+    log("lianzi: renderer %s, %dx%d", renderer->name(), int(renderer->getOutputSize().width),
+        int(renderer->getOutputSize().height));
+    log("lianzi: audio %s",
+        m_options.headless ? "none (headless)" : "none (no audio back end in this build)");
+    log("lianzi: resources %s, data %s, cache %s", m_resourcesDir.c_str(), m_dataDir.c_str(),
+        m_cacheDir.c_str());
+
+    Director* director = Director::getInstance();
+    director->setRenderer(std::move(renderer));
+    director->setAnimationInterval(1.0 / 60.0);
+    if (!onEnterBackground) onEnterBackground = [] { Director::getInstance()->stopAnimation(); };
+    if (!onEnterForeground) onEnterForeground = [] { Director::getInstance()->startAnimation(); };
+    return true;
+}
+
+int DesktopApp::run() {
+    s_current = this;
+    if (!setUp()) {
+        s_current = nullptr;
+        if (m_videoStarted) SDL_Quit();
+        return 1;
+    }
+    runFirstScene(*this);
+    const int status = m_options.headless ? loopHeadless() : loopWindow();
+    RenderTexture::waitForPendingSaves();
+    Director::destroyInstance();
+    TextureCache::destroyInstance();
+    s_current = nullptr;
+    if (m_videoStarted) SDL_Quit();
+    return status;
+}
+
+int DesktopApp::loopHeadless() {
+    Director* director = Director::getInstance();
+    // Headless time is simulated: every frame is exactly one animation interval.
+    const float dt = float(director->getAnimationInterval());
+    const bool shooting = !m_options.screenshot.empty();
+    for (int frame = 0; !director->isEnded(); ++frame) {
+        if (shooting && frame >= m_options.frames) break;
+        director->step(dt);
+    }
+    if (!shooting) return 0;
+    Renderer* renderer = director->getRenderer();
+    Image* image = renderer ? renderer->readPixels(Rect(Vec2(), renderer->getOutputSize())) : nullptr;
+    if (!image || !image->saveToFile(m_options.screenshot)) {
+        log("lianzi: cannot write the screenshot %s", m_options.screenshot.c_str());
+        return 1;
+    }
+    log("lianzi: screenshot %s after %d frames", m_options.screenshot.c_str(), m_options.frames);
+    return 0;
+}
+
+int DesktopApp::loopWindow() {
+    Director* director = Director::getInstance();
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool quit = false;
+    while (!quit && !director->isEnded()) {
+        handleEvents(quit);
+        const Uint64 now = SDL_GetPerformanceCounter();
+        // A long pause (dragging the window, a breakpoint) counts as one short frame, not a jump.
+        const double dt = std::min(0.25, double(now - last) / double(frequency));
+        last = now;
+        director->step(float(dt));
+        const double interval = director->getAnimationInterval();
+        const double spent = double(SDL_GetPerformanceCounter() - now) / double(frequency);
+        if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
+    }
+    director->end();
+    director->step(0);  // takes the scenes down
+    return 0;
+}
+
+void DesktopApp::handleEvents(bool& quit) {
+    Director* director = Director::getInstance();
+    EventDispatcher* events = director->getEventDispatcher();
+    Renderer* renderer = director->getRenderer();
+    const float height = renderer ? renderer->getOutputSize().height : float(m_options.height);
+    auto* sdl = dynamic_cast<SdlRenderer*>(renderer);
+    // Mouse positions are in window points; the renderer may have more pixels (high density).
+    float kx = 1, ky = 1;
+    if (sdl && sdl->getWindow()) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(sdl->getWindow(), &ww, &wh);
+        if (ww > 0 && wh > 0) kx = renderer->getOutputSize().width / ww, ky = height / wh;
+    }
+    auto toEngine = [&](int x, int y) { return Vec2(float(x) * kx, height - float(y) * ky); };
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && !m_mouseDown) {
+                    m_mouseDown = true;
+                    events->dispatchTouchBegan(0, toEngine(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (m_mouseDown) events->dispatchTouchMoved(0, toEngine(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
+                    m_mouseDown = false;
+                    events->dispatchTouchEnded(0, toEngine(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat) {
+                    const KeyCode key = keyCodeOf(e.key.keysym.sym);
+                    if (key != KeyCode::Unknown) events->dispatchKeyPressed(key);
+                }
+                break;
+            case SDL_KEYUP: {
+                const KeyCode key = keyCodeOf(e.key.keysym.sym);
+                if (key != KeyCode::Unknown) events->dispatchKeyReleased(key);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !m_background) {
+                    m_background = true;
+                    if (m_mouseDown) {
+                        // The finger cannot stay down while the app is away.
+                        m_mouseDown = false;
+                        events->dispatchTouchCancelled(0, Vec2());
+                    }
+                    if (onEnterBackground) onEnterBackground();
+                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                            e.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                           m_background) {
+                    m_background = false;
+                    if (onEnterForeground) onEnterForeground();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace lianzi::desktop

@@ -1,0 +1,116 @@
+// Pictures: PNG round trip, bad bytes, files that appear whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "engine/render/Image.h"
+#include "tests/engine/render/TestPictures.h"
+#include "tests/support/HeadlessFixture.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<unsigned char> readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class ImageTest : public lianzi::test::HeadlessTest {};
+
+TEST_F(ImageTest, PngRoundTripKeepsEveryByteIncludingAlpha) {
+    const std::string path =
+        lianzi::test::writePicture(headless().tempDir(), "round.png", 7, 5, [](int x, int y) {
+            return Color4B(uint8_t(x * 30), uint8_t(y * 50), uint8_t(x * y),
+                           uint8_t(x == 0 ? 0 : 40 * y + 10));
+        });
+    Image* again = Image::create();
+    ASSERT_TRUE(again->initWithImageFile(path));
+    ASSERT_EQ(again->getWidth(), 7);
+    ASSERT_EQ(again->getHeight(), 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) {
+            const Color4B c = again->getPixel(x, y);
+            ASSERT_EQ(c.r, x * 30);
+            ASSERT_EQ(c.g, y * 50);
+            ASSERT_EQ(c.b, x * y);
+            ASSERT_EQ(c.a, x == 0 ? 0 : 40 * y + 10);
+        }
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+}
+
+TEST_F(ImageTest, SavingAsRgbDropsTheAlphaChannel) {
+    Image* image = Image::create();
+    const unsigned char px[8] = {10, 20, 30, 0, 40, 50, 60, 128};
+    ASSERT_TRUE(image->initWithRawData(px, 2, 1));
+    const std::string path = headless().tempDir() + "/rgb.png";
+    ASSERT_TRUE(image->saveToFile(path, true));
+    Image* again = Image::create();
+    ASSERT_TRUE(again->initWithImageFile(path));
+    EXPECT_TRUE(lianzi::test::colorNear(again->getPixel(0, 0), Color4B(10, 20, 30, 255), 0));
+    EXPECT_TRUE(lianzi::test::colorNear(again->getPixel(1, 0), Color4B(40, 50, 60, 255), 0));
+}
+
+TEST_F(ImageTest, BadBytesDecodeToAnEmptyImageWithoutCrashing) {
+    const std::string png = lianzi::test::writePicture(headless().tempDir(), "good.png", 16, 16,
+                                                       [](int, int) { return Color4B(1, 2, 3, 255); });
+    std::vector<unsigned char> good = readAll(png);
+    ASSERT_GT(good.size(), 40u);
+    std::vector<unsigned char> noise(300);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t(i * 73 + 11);
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        {"nothing", {}},
+        {"noise", noise},
+        {"png header only", std::vector<unsigned char>(good.begin(), good.begin() + 8)},
+        {"truncated png", std::vector<unsigned char>(good.begin(), good.begin() + good.size() / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image* image = Image::create();
+        EXPECT_FALSE(image->initWithImageData(c.bytes.data(), c.bytes.size()));
+        EXPECT_TRUE(image->empty());
+        ImageData data;
+        EXPECT_FALSE(Image::decode(c.bytes.data(), c.bytes.size(), data));
+    }
+}
+
+TEST_F(ImageTest, MissingFileAndUnwritablePathFailSoftly) {
+    Image* image = Image::create();
+    EXPECT_FALSE(image->initWithImageFile(headless().tempDir() + "/absent.png"));
+    EXPECT_TRUE(headless().logContains("absent.png"));
+    EXPECT_FALSE(image->saveToFile(headless().tempDir() + "/x.png"));  // nothing to save
+    const unsigned char px[4] = {1, 2, 3, 4};
+    image->initWithRawData(px, 1, 1);
+    EXPECT_FALSE(image->saveToFile(headless().tempDir() + "/no/such/dir/x.png"));
+}
+
+TEST(ImageData, DecodeRunsOnWorkerThreads) {
+    // Several workers decode the same bytes at once (the asynchronous picture loader does this).
+    std::vector<unsigned char> px(32 * 32 * 4, 200);
+    Image* image = Image::create();
+    image->initWithRawData(px.data(), 32, 32);
+    const std::string path = std::filesystem::temp_directory_path() / "lianzi-decode-threads.png";
+    ASSERT_TRUE(image->saveToFile(path));
+    const std::vector<unsigned char> bytes = readAll(path);
+    std::filesystem::remove(path);
+    std::vector<std::thread> workers;
+    std::vector<int> ok(4, 0);
+    for (int i = 0; i < 4; ++i)
+        workers.emplace_back([&, i] {
+            for (int n = 0; n < 20; ++n) {
+                ImageData data;
+                ok[i] += Image::decode(bytes.data(), bytes.size(), data) && data.width == 32 &&
+                         data.rgba[5] == 200;
+            }
+        });
+    for (auto& w : workers) w.join();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(ok[i], 20);
+}
+
+}  // namespace
