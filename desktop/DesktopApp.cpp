@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "desktop/FirstScene.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
@@ -116,16 +117,24 @@ bool DesktopApp::setUp() {
     }
     log("lianzi: renderer %s, %dx%d", renderer->name(), int(renderer->getOutputSize().width),
         int(renderer->getOutputSize().height));
-    log("lianzi: audio %s",
-        m_options.headless ? "none (headless)" : "none (no audio back end in this build)");
+    AudioEngine::install(createAudioEngine(m_options.headless));
+    log("lianzi: audio %s", AudioEngine::getInstance()->getName().c_str());
     log("lianzi: resources %s, data %s, cache %s", m_resourcesDir.c_str(), m_dataDir.c_str(),
         m_cacheDir.c_str());
 
     Director* director = Director::getInstance();
     director->setRenderer(std::move(renderer));
     director->setAnimationInterval(1.0 / 60.0);
-    if (!onEnterBackground) onEnterBackground = [] { Director::getInstance()->stopAnimation(); };
-    if (!onEnterForeground) onEnterForeground = [] { Director::getInstance()->startAnimation(); };
+    if (!onEnterBackground)
+        onEnterBackground = [] {
+            Director::getInstance()->stopAnimation();
+            AudioEngine::getInstance()->pauseAll();
+        };
+    if (!onEnterForeground)
+        onEnterForeground = [] {
+            AudioEngine::getInstance()->resumeAll();
+            Director::getInstance()->startAnimation();
+        };
     return true;
 }
 
@@ -141,6 +150,7 @@ int DesktopApp::run() {
     RenderTexture::waitForPendingSaves();
     Director::destroyInstance();
     TextureCache::destroyInstance();
+    AudioEngine::install(nullptr);
     s_current = nullptr;
     if (m_videoStarted) SDL_Quit();
     return status;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/null/NullAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/input/EventDispatcher.h"
@@ -40,6 +42,10 @@ Headless::Headless(int width, int height)
     FileUtils::getInstance()->setSearchPaths({LIANZI_RESOURCES_DIR});
     FileUtils::getInstance()->setWritablePath(m_dataDir);
 
+    auto audio = std::make_unique<NullAudioEngine>();
+    m_audio = audio.get();
+    AudioEngine::install(std::move(audio));
+
     Director* d = Director::getInstance();
     d->setRenderer(SdlRenderer::createOffscreen(width, height));
     d->setAnimationInterval(1.0 / 60.0);
@@ -50,6 +56,7 @@ Headless::~Headless() {
     Director::destroyInstance();
     TextureCache::destroyInstance();
     AutoreleasePool::getInstance().clear();
+    AudioEngine::install(nullptr);
     setLogSink(nullptr);
     std::error_code ec;
     if (m_tempDir != "/tmp") std::filesystem::remove_all(m_tempDir, ec);

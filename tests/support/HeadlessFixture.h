@@ -2,7 +2,7 @@
 // Runs the engine headless for a test: a director with an offscreen software renderer of an exact
 // window size, temporary data and cache folders (removed afterwards), a captured log, and a clock
 // stepped by the test in frames of 1/60 s. Input is fed as one finger (id 0). Window coordinates:
-// origin bottom-left, y up, as everywhere in the engine.
+// origin bottom-left, y up, as everywhere in the engine. Audio is the recording null back end.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 namespace engine {
 class Director;
 class Image;
+class NullAudioEngine;
 class Node;
 class Renderer;
 class Scene;
@@ -33,6 +34,8 @@ public:
 
     engine::Director* director() const;
     engine::Renderer* renderer() const;
+    // The installed silent back end that records every sound the app asks for.
+    engine::NullAudioEngine* audio() const { return m_audio; }
     engine::Size winSize() const { return engine::Size(float(m_width), float(m_height)); }
     const std::string& dataDir() const { return m_dataDir; }
     const std::string& cacheDir() const { return m_cacheDir; }
@@ -71,6 +74,7 @@ private:
     int m_width, m_height;
     std::string m_tempDir, m_dataDir, m_cacheDir;
     std::shared_ptr<std::vector<std::string>> m_log;
+    engine::NullAudioEngine* m_audio = nullptr;
 };
 
 // GoogleTest fixture around Headless: override windowSize() for another size.
