@@ -1,0 +1,15 @@
+#pragma once
+// Screen size classes and the layout unit, from the window size the engine reports. With a the
+// larger and b the smaller side (truncated): isIpad a >= 1024 and b >= 768 (picture set "ui/ipad/"
+// else "ui/iphone/"), isIpadNew a >= 2048 and b >= 1536, isIpad1024_768 exactly 1024 x 768.
+
+bool isIpad();
+bool isIpadNew();
+bool isIpad1024_768();
+
+// u = window width / 2048, the unit of interface metrics.
+float getLayoutUnit();
+// int(u * 120) rounded down to an even number: the standard font size.
+int getStandardFontSize();
+// int(x) rounded down to an even number (x >= 0).
+int evenFloor(double x);
