@@ -1,0 +1,75 @@
+#include "Classes/GameState.h"
+
+#include "Classes/GameKeys.h"
+#include "Classes/common/HostBridge.h"
+#include "Classes/common/ObjString.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Director.h"
+
+using namespace engine;
+
+int g_gold = 0;
+bool g_app_is_no_ad = false;
+bool g_app_check_has_finished = false;
+int g_navibar_height = 128;
+int g_tabbar_height = 128;
+int g_adHeight = 0;
+Array* arrayGameName = nullptr;
+int g_place_level = 0;
+int g_arrayGameOkLevel[kGameCount] = {0, 0, 0, 0, 0};
+int g_game_ok_level = -1;
+int g_game_level = 0;
+Array* g_arrayWords = nullptr;
+
+namespace {
+bool s_firstMenuInit = true;
+}
+
+void loadLaunchState() {
+    const double winW = Director::getInstance()->getWinSize().width;
+    g_tabbar_height = static_cast<int>(winW / 2048.0 * 128.0);
+    g_navibar_height = static_cast<int>(winW / 2048.0 * 128.0);
+
+    UserDefault* store = UserDefault::getInstance();
+    g_gold = store->getIntegerForKey(kKeyGold);
+    g_app_is_no_ad = store->getBoolForKey(kKeyNoAd);
+
+    // The stored review flag is read, but the run always counts as past review.
+    g_app_check_has_finished = store->getBoolForKey(keyAppCheckHasFinished(getAppVersion()).c_str());
+    g_app_check_has_finished = true;
+}
+
+void loadFirstMenuState(const std::function<void()>& startVersionCheck) {
+    UserDefault* store = UserDefault::getInstance();
+
+    g_adHeight = 64;
+
+    if (!arrayGameName) {
+        arrayGameName = Array::create();
+        arrayGameName->retain();  // for the process life
+        arrayGameName->addObject(ObjString::create(kGameNameWriting));
+    }
+
+    if (startVersionCheck) startVersionCheck();
+
+    for (int i = 0; i < kGameCount; ++i) {
+        const int level = store->getIntegerForKey(keyGuanka(i).c_str());
+        g_arrayGameOkLevel[i] = level;
+        g_game_ok_level = level;  // ends with the last game's value
+    }
+
+    if (!store->getBoolForKey(kKeyNotFirstPlay)) {
+        store->setBoolForKey(kKeyNotFirstPlay, true);
+        g_game_ok_level = -1;
+        for (int& level : g_arrayGameOkLevel) level = -1;
+    }
+
+    g_game_level = g_game_ok_level;
+    g_app_is_no_ad = store->getBoolForKey(kKeyNoAd);
+}
+
+bool takeFirstMenuInit() {
+    if (!s_firstMenuInit) return false;
+    s_firstMenuInit = false;
+    return true;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// A clean process state for launch tests: globals at their defaults, a key-value store in a fresh
+// folder, and a recording host whose cache folder is there too.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "Classes/GameState.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/platform/host/recording/RecordingHost.h"
+#include "engine/scene/Director.h"
+#include "tests/app/TempDir.h"
+
+// Every global of the shared game state, for comparing before and after.
+struct GlobalsSnapshot {
+    int gold, navibar, tabbar, adHeight, placeLevel, okLevel, level;
+    bool noAd, checkFinished;
+    std::array<int, kGameCount> okLevels;
+    engine::Array* gameNames;
+    engine::Array* words;
+
+    static GlobalsSnapshot take() {
+        GlobalsSnapshot s{g_gold,       g_navibar_height, g_tabbar_height,
+                          g_adHeight,   g_place_level,    g_game_ok_level,
+                          g_game_level, g_app_is_no_ad,   g_app_check_has_finished,
+                          {},           arrayGameName,    g_arrayWords};
+        for (int i = 0; i < kGameCount; ++i) s.okLevels[i] = g_arrayGameOkLevel[i];
+        return s;
+    }
+    bool operator==(const GlobalsSnapshot& o) const {
+        return gold == o.gold && navibar == o.navibar && tabbar == o.tabbar && adHeight == o.adHeight &&
+               placeLevel == o.placeLevel && okLevel == o.okLevel && level == o.level && noAd == o.noAd &&
+               checkFinished == o.checkFinished && okLevels == o.okLevels && gameNames == o.gameNames &&
+               words == o.words;
+    }
+};
+
+class GameStateFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetGlobals();
+        storePath = dir / "UserDefault.xml";
+        engine::UserDefault::setStorePath(storePath);
+        auto owned = std::make_unique<engine::RecordingHost>();
+        host = owned.get();
+        host->setString("getAppVersion", "2.0");
+        host->setString("getCachePath", dir / "cache");
+        engine::Host::setInstance(std::move(owned));
+    }
+    void TearDown() override {
+        engine::Host::setInstance(nullptr);
+        engine::Director::destroyInstance();
+        resetGlobals();
+    }
+
+    // The store as a fresh process would find it after a restart.
+    void restart() {
+        resetGlobals();
+        engine::UserDefault::setStorePath(storePath);
+    }
+
+    static void resetGlobals() {
+        g_gold = 0;
+        g_app_is_no_ad = false;
+        g_app_check_has_finished = false;
+        g_navibar_height = 128;
+        g_tabbar_height = 128;
+        g_adHeight = 0;
+        g_place_level = 0;
+        for (int& level : g_arrayGameOkLevel) level = 0;
+        g_game_ok_level = -1;
+        g_game_level = 0;
+    }
+
+    TempDir dir;
+    std::string storePath;
+    engine::RecordingHost* host = nullptr;
+};

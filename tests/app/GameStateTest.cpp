@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "Classes/GameKeys.h"
+#include "Classes/GameState.h"
+#include "Classes/common/ObjString.h"
+#include "tests/app/GameStateFixture.h"
+
+using engine::Director;
+using engine::Size;
+using engine::UserDefault;
+
+namespace {
+
+using GameState = GameStateFixture;
+
+TEST_F(GameState, BarHeightsAreOneSixteenthOfTheWidth) {
+    const std::pair<float, int> cases[] = {{1536, 96}, {800, 50}, {2048, 128}, {1024, 64}, {1031, 64}};
+    for (const auto& [width, height] : cases) {
+        SCOPED_TRACE(width);
+        Director::getInstance()->setWinSize(Size(width, 600));
+        loadLaunchState();
+        EXPECT_EQ(g_navibar_height, height);
+        EXPECT_EQ(g_tabbar_height, height);
+    }
+}
+
+TEST_F(GameState, LaunchReadsBalanceAndAdFlagAndForcesReviewFlag) {
+    UserDefault::getInstance()->setIntegerForKey("key_gold", 35);
+    UserDefault::getInstance()->setBoolForKey("key_noad", true);
+    restart();
+    loadLaunchState();
+    EXPECT_EQ(g_gold, 35);
+    EXPECT_TRUE(g_app_is_no_ad);
+    EXPECT_TRUE(g_app_check_has_finished);  // "key_app_check_has_finished_2.0" was never written
+    EXPECT_FALSE(UserDefault::getInstance()->hasKey("key_app_check_has_finished_2.0"));
+}
+
+TEST_F(GameState, FirstStartOnACleanStore) {
+    loadLaunchState();
+    loadFirstMenuState({});
+    EXPECT_EQ(g_gold, 0);
+    EXPECT_FALSE(g_app_is_no_ad);
+    for (int level : g_arrayGameOkLevel) EXPECT_EQ(level, -1);
+    EXPECT_EQ(g_game_ok_level, -1);
+    EXPECT_EQ(g_game_level, -1);
+    EXPECT_EQ(g_adHeight, 64);
+    EXPECT_TRUE(UserDefault::getInstance()->getBoolForKey("key_not_first_play"));
+    ASSERT_NE(arrayGameName, nullptr);
+    ASSERT_EQ(arrayGameName->count(), 1u);
+    EXPECT_EQ(arrayGameName->at<ObjString>(0)->getString(), "学汉字");
+}
+
+TEST_F(GameState, SecondStartAfterOpeningCharacterSeven) {
+    loadLaunchState();
+    loadFirstMenuState({});
+    // The lesson records the level it opens for the current game (index 6 = character 7).
+    UserDefault::getInstance()->setIntegerForKey(keyGuanka(g_place_level).c_str(), 6);
+
+    restart();
+    loadLaunchState();
+    loadFirstMenuState({});
+    EXPECT_EQ(g_arrayGameOkLevel[0], 6);
+    for (int i = 1; i < kGameCount; ++i) EXPECT_EQ(g_arrayGameOkLevel[i], 0) << i;
+    EXPECT_EQ(g_game_ok_level, 0);  // the last game's value
+    EXPECT_EQ(g_game_level, 0);
+}
+
+TEST_F(GameState, VersionCheckStartsAfterTheGameListBeforeProgress) {
+    UserDefault::getInstance()->setBoolForKey("key_not_first_play", true);
+    UserDefault::getInstance()->setIntegerForKey("key_guanka_0", 3);
+    int calls = 0;
+    loadFirstMenuState([&] {
+        ++calls;
+        ASSERT_NE(arrayGameName, nullptr);
+        EXPECT_EQ(g_adHeight, 64);
+        EXPECT_EQ(g_arrayGameOkLevel[0], 0);  // not read yet
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(g_arrayGameOkLevel[0], 3);
+}
+
+TEST_F(GameState, FirstMenuInitialisationHappensOncePerProcess) {
+    // Another test of this process may have taken it already; after one take it never returns true.
+    takeFirstMenuInit();
+    EXPECT_FALSE(takeFirstMenuInit());
+}
+
+TEST(GameKeys, PlaceholdersFilledIn) {
+    EXPECT_EQ(keyGuanka(0), "key_guanka_0");
+    EXPECT_EQ(keyGuanka(4), "key_guanka_4");
+    EXPECT_EQ(keyRunCountVersion("2.0"), "key_run_count_version_2.0");
+    EXPECT_EQ(keyAppCheckHasFinished("2.0"), "key_app_check_has_finished_2.0");
+}
+
+}  // namespace
