@@ -1,0 +1,19 @@
+#pragma once
+// Node helpers shared by the screens: fitting a node over the window and the two card flips.
+
+#include <functional>
+
+namespace engine {
+class Node;
+}
+
+// Stretches `node` over the whole window without keeping its aspect ratio: scale from its content
+// size when that has both sides, then content size = window size. For backgrounds anchored at
+// (0, 0) and placed at (0, 0).
+void setNodeFitWin(engine::Node* node);
+
+// A card flip of `duration` seconds about the vertical axis (X) or the horizontal one (Y): the
+// node turns edge-on in the first half and back in the second; `callback` runs when the turn back
+// ends. The callback may be empty.
+void runActionFlipX(engine::Node* node, float duration, std::function<void()> callback);
+void runActionFlipY(engine::Node* node, float duration, std::function<void()> callback);
