@@ -1,7 +1,20 @@
 #include "Classes/model/PicInfo.h"
 
+#include "engine/render/Sprite.h"
+
 using namespace engine;
 
 PicInfo* PicInfo::create() {
     return createAndInit<PicInfo>();
+}
+
+void PicInfo::setSprite(Sprite* sprite) {
+    if (sprite == m_sprite) return;
+    if (sprite) sprite->retain();
+    if (m_sprite) m_sprite->release();
+    m_sprite = sprite;
+}
+
+PicInfo::~PicInfo() {
+    if (m_sprite) m_sprite->release();
 }

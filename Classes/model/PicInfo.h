@@ -9,6 +9,10 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
+namespace engine {
+class Sprite;
+}
+
 class PicInfo : public engine::Ref {
 public:
     // A new record with every field at its default, already in the release pool.
@@ -49,7 +53,10 @@ public:
 
     int getIndex() const { return m_index; }
     void setIndex(int index) { m_index = index; }
-    ~PicInfo() override = default;
+    engine::Sprite* getSprite() const { return m_sprite; }
+    void setSprite(engine::Sprite* sprite);  // retains the new sprite, releases the old one
+
+    ~PicInfo() override;
 
 protected:
     PicInfo() = default;
@@ -58,4 +65,5 @@ protected:
 
 private:
     int m_index = 0;
+    engine::Sprite* m_sprite = nullptr;
 };

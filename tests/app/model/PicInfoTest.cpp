@@ -3,6 +3,7 @@
 #include "Classes/common/ObjPoint.h"
 #include "Classes/model/PicInfo.h"
 #include "engine/base/Array.h"
+#include "engine/render/Sprite.h"
 
 using engine::Array;
 using engine::AutoreleasePool;
@@ -51,6 +52,19 @@ TEST(PicInfo, KeepsItsListsAliveAndDropsThemWhenDestroyed) {
     const long before = engine::Ref::liveObjectCount();
     record->release();  // record, its list and the stroke in it
     EXPECT_EQ(engine::Ref::liveObjectCount(), before - 3);
+}
+
+TEST(PicInfo, HoldsOneReferenceToItsSprite) {
+    PicInfo* record = PicInfo::create();
+    record->retain();
+    engine::Sprite* sprite = engine::Sprite::create();
+    record->setSprite(sprite);
+    record->setSprite(sprite);
+    AutoreleasePool::getInstance().clear();
+    EXPECT_EQ(sprite->getReferenceCount(), 1u);
+    const long before = engine::Ref::liveObjectCount();
+    record->release();
+    EXPECT_EQ(engine::Ref::liveObjectCount(), before - 2);
 }
 
 TEST(ObjPoint, CarriesAPointInAnArray) {
