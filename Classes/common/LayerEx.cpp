@@ -1,0 +1,5 @@
+#include "Classes/common/LayerEx.h"
+
+LayerEx* LayerEx::create() {
+    return engine::createAndInit<LayerEx>();
+}

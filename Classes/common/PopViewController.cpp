@@ -1,0 +1,50 @@
+#include "Classes/common/PopViewController.h"
+
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+using namespace engine;
+
+PopViewController* PopViewController::create() {
+    return createAndInit<PopViewController>();
+}
+
+bool PopViewController::init() {
+    if (!LayerEx::init()) return false;
+    m_modalListener = EventListenerTouchOneByOne::create();
+    m_modalListener->setSwallowTouches(true);
+    m_modalListener->onTouchBegan = [](Touch*) { return true; };
+    m_modalListener->onTouchMoved = [](Touch*) {};
+    m_modalListener->onTouchEnded = [](Touch*) {};
+    m_closed = true;
+    return true;
+}
+
+void PopViewController::onEnter() {
+    // A removal with cleanup drops the listener; a panel shown again needs it back.
+    if (m_modalListener && !m_modalListener->isRegistered())
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            m_modalListener.get(), this);
+    LayerEx::onEnter();
+}
+
+void PopViewController::show() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    retain();
+    if (getParent()) removeFromParent();
+    if (scene) scene->addChild(this);
+    release();
+    m_closed = false;
+    if (m_delegatePop) m_delegatePop->popViewControllerDidShow(this);
+}
+
+void PopViewController::close() {
+    if (m_closed) return;
+    m_closed = true;
+    // Keep the panel (and the button being pressed, if that is how it closes) until the frame ends.
+    retain();
+    autorelease();
+    removeFromParent();
+    if (m_delegatePop) m_delegatePop->popViewControllerDidClose(this);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// A modal panel: show() puts it on top of the running scene, where a swallowing touch listener
+// takes every touch that the panel's own controls (drawn above it) do not, so nothing under the
+// panel is reached. close() takes it off again; a closed panel may be shown again.
+
+#include "Classes/common/LayerEx.h"
+#include "engine/base/Ref.h"
+#include "engine/input/EventListener.h"
+
+class PopViewController;
+
+class PopViewControllerDelegate {
+public:
+    virtual ~PopViewControllerDelegate() = default;
+    virtual void popViewControllerDidShow(PopViewController* /*panel*/) {}
+    virtual void popViewControllerDidClose(PopViewController* /*panel*/) {}
+};
+
+class PopViewController : public LayerEx {
+public:
+    static PopViewController* create();
+    bool init() override;
+
+    virtual PopViewControllerDelegate* getDelegatePop() const { return m_delegatePop; }
+    virtual void setDelegatePop(PopViewControllerDelegate* delegate) {
+        m_delegatePop = delegate;
+    }  // not owned
+    // Moves the panel on top of the running scene (from wherever it was) and tells the delegate.
+    virtual void show();
+    // Takes the panel off the scene and tells the delegate; nothing when already closed. The panel
+    // stays alive until the end of the frame, so a button of the panel may close it.
+    virtual void close();
+    bool isClosed() const { return m_closed; }
+
+    void onEnter() override;
+
+protected:
+    PopViewController() = default;
+    template <typename T, typename... Args>
+    friend T* engine::createAndInit(Args&&... args);
+
+private:
+    PopViewControllerDelegate* m_delegatePop = nullptr;
+    bool m_closed = true;
+    engine::RefPtr<engine::EventListenerTouchOneByOne> m_modalListener;
+};

@@ -1,0 +1,63 @@
+#pragma once
+// A text box in the app's font: type 0 scrolls its text vertically (the first line shows first),
+// type 1 is a fixed label that cuts the text to what fits. Text is broken into lines by the app's
+// text model (TextUtil.h).
+
+#include <string>
+
+#include "engine/base/Types.h"
+#include "engine/ui/Control.h"
+
+namespace engine {
+class Label;
+class Layer;
+class ScrollView;
+}  // namespace engine
+
+class UIViewTextDelegate {
+public:
+    virtual ~UIViewTextDelegate() = default;
+};
+
+class UIViewText : public engine::Control {
+public:
+    enum Type { kTypeScrolling = 0, kTypeLabel = 1 };
+
+    // At the frame's origin (cut to whole numbers) with its size; anchor (0, 0).
+    static UIViewText* createWithFrame(const engine::Rect& rect, int type);
+    bool initWithFrame(const engine::Rect& rect, int type);
+
+    virtual UIViewTextDelegate* getDelegate() const { return m_delegate; }
+    virtual void setDelegate(UIViewTextDelegate* delegate) { m_delegate = delegate; }  // not owned
+    virtual int getIndex() const { return m_index; }
+    virtual void setIndex(int index) { m_index = index; }
+    virtual const engine::Rect& getFrame() const { return m_frame; }
+    virtual void setFrame(const engine::Rect& frame) { m_frame = frame; }
+    virtual int getType() const { return m_type; }
+    virtual void setType(int type) { m_type = type; }
+
+    void setFontSize(int size);
+    int getFontSize() const { return m_fontSize; }
+    void setText(const std::string& text);
+
+    engine::Label* getLabel() const { return m_label; }
+    engine::ScrollView* getScrollView() const { return m_scrollView; }  // type 0 only
+    engine::Layer* getContainer() const { return m_container; }         // type 0 only
+
+    static constexpr const char* kFont = "fonts/hkww.ttf";
+
+protected:
+    UIViewText() = default;
+    // The text only shows (and scrolls through its own scroll view); other touches pass through.
+    bool onTouchBegan(engine::Touch*) override { return false; }
+
+private:
+    UIViewTextDelegate* m_delegate = nullptr;
+    int m_index = 0;
+    int m_type = kTypeScrolling;
+    engine::Rect m_frame;
+    int m_fontSize = 0;
+    engine::Label* m_label = nullptr;            // child of the container (type 0) or of the view
+    engine::ScrollView* m_scrollView = nullptr;  // child
+    engine::Layer* m_container = nullptr;        // inside the scroll view
+};
