@@ -28,9 +28,10 @@ void runFlip(Node* node, float duration, float angleX, std::function<void()> cal
     if (!node) return;
     const float half = duration / 2;
     FiniteTimeAction* done = callback ? CallFunc::create(std::move(callback)) : nullptr;
-    node->runAction(Sequence::create(DelayTime::create(half),
-                                     OrbitCamera::create(half, 1, 0, 90, -90, angleX, 0), done));
-    node->runAction(Sequence::create(OrbitCamera::create(half, 1, 0, 0, -90, angleX, 0), DelayTime::create(half)));
+    node->runAction(
+        Sequence::create(DelayTime::create(half), OrbitCamera::create(half, 1, 0, 90, -90, angleX, 0), done));
+    node->runAction(
+        Sequence::create(OrbitCamera::create(half, 1, 0, 0, -90, angleX, 0), DelayTime::create(half)));
 }
 
 }  // namespace
