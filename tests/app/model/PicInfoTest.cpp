@@ -69,9 +69,9 @@ TEST(PicInfo, HoldsOneReferenceToItsSprite) {
 
 TEST(ObjPoint, CarriesAPointInAnArray) {
     Array* points = Array::create();
-    points->addObject(ObjPoint::createWithCCPoint(engine::Vec2(3.5f, -2)));
-    AutoreleasePool::getInstance().clear();
     points->retain();
+    points->addObject(ObjPoint::createWithCCPoint(engine::Vec2(3.5f, -2)));
+    AutoreleasePool::getInstance().clear();  // only the array keeps the point
     auto* p = points->at<ObjPoint>(0);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->getPoint(), engine::Vec2(3.5f, -2));
