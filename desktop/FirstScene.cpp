@@ -1,69 +1,47 @@
-// Until the app's launch handler takes over this seam, a small demonstration scene: the title, a
-// button and a sprite that moves to and fro.
+// The seam between the desktop program and the app: installs the desktop host and the settings
+// store, wires minimise/restore to the app's background and foreground handlers, and hands over to
+// the app's launch handler.
 #include "desktop/FirstScene.h"
 
+#include <memory>
+
+#include "Classes/AppDelegate.h"
+#include "Classes/common/HostBridge.h"
 #include "desktop/DesktopApp.h"
-#include "engine/action/MoveBy.h"
-#include "engine/action/RepeatForever.h"
-#include "engine/action/Sequence.h"
 #include "engine/base/Log.h"
-#include "engine/render/Label.h"
-#include "engine/render/Scale9Sprite.h"
-#include "engine/render/Sprite.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/LayerColor.h"
-#include "engine/scene/Scene.h"
-#include "engine/ui/ControlButton.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/platform/host/desktop/DesktopHost.h"
+
+#ifndef LIANZI_PACKAGE_NAME
+#define LIANZI_PACKAGE_NAME "org.lianzi.app"
+#endif
+#ifndef LIANZI_APP_VERSION
+#define LIANZI_APP_VERSION "2.0"
+#endif
 
 using namespace engine;
 
 namespace lianzi::desktop {
 
 void runFirstScene(DesktopApp& app) {
-    (void)app;
-    Director* director = Director::getInstance();
-    const Size win = director->getWinSize();
-    const float u = win.width / 2048.0f;
-    Scene* scene = Scene::create();
+    DesktopHost::Options host;
+    host.appVersion = LIANZI_APP_VERSION;
+    host.packageName = LIANZI_PACKAGE_NAME;
+    host.dataDir = app.dataDir();
+    host.cacheDir = app.cacheDir();
+    // A headless run (tests, the tour) never starts a browser.
+    if (app.options().headless) host.launcher.clear();
+    Host::setInstance(std::make_unique<DesktopHost>(host));
+    log("lianzi: host %s", Host::getInstance()->name());
 
-    Sprite* background = Sprite::create("ui/common/main_bg.png");
-    if (background->hasTexture()) {
-        background->setAnchorPoint(Vec2(0, 0));
-        background->setScaleX(win.width / background->getContentSize().width);
-        background->setScaleY(win.height / background->getContentSize().height);
-        scene->addChild(background);
-    } else {
-        scene->addChild(LayerColor::create(Color4B(250, 244, 228, 255)));
-    }
+    // The settings live in the app's own folder, beside its records.
+    UserDefault::setStorePath(getDownloadPath_Root() + "/" + getPackege() + "/UserDefault.xml");
 
-    const int fontSize = int(u * 120) / 2 * 2;
-    Label* title = Label::createWithSystemFont("练字 lianzi", "fonts/hkww.ttf", float(fontSize));
-    title->setColor(Color3B(37, 101, 130));
-    title->setPosition(win.width * 0.5f, win.height * 0.72f);
-    scene->addChild(title);
-
-    const std::string buttonPicture = "ui/ipad/mainmenu/FM_btn_kaishi.png";
-    Label* caption =
-        Label::createWithSystemFont("开始", "fonts/hkww.ttf", float(int(fontSize * 0.9f) / 2 * 2));
-    ControlButton* button = ControlButton::create(caption, Scale9Sprite::create(buttonPicture));
-    button->setBackgroundSpriteForState(Scale9Sprite::create("ui/ipad/mainmenu/FM_btn_kaishi_sel.png"),
-                                        ControlState::HIGHLIGHTED);
-    button->setTitleColorForState(Color3B::WHITE, ControlState::NORMAL);
-    button->setTitleColorForState(Color3B(39, 203, 148), ControlState::HIGHLIGHTED);
-    button->setZoomOnTouchDown(false);
-    button->setPosition(win.width * 0.5f, win.height * 0.42f);
-    button->addTouchUpInsideHandler([](Ref*) { log("lianzi: the demonstration button was pressed"); });
-    scene->addChild(button);
-
-    Sprite* mover = Sprite::create("ui/common/qiqiu.png");
-    const float travel = win.width * 0.6f;
-    mover->setPosition(win.width * 0.2f, win.height * 0.18f);
-    mover->setScale(win.height / 1536.0f);
-    mover->runAction(RepeatForever::create(Sequence::create(
-        MoveBy::create(2.0f, Vec2(travel, 0)), MoveBy::create(2.0f, Vec2(-travel, 0)), nullptr)));
-    scene->addChild(mover);
-
-    director->runWithScene(scene);
+    // One launch handler for the run; the window's minimise and restore reach it.
+    static AppDelegate delegate;
+    app.onEnterBackground = [] { delegate.applicationDidEnterBackground(); };
+    app.onEnterForeground = [] { delegate.applicationWillEnterForeground(); };
+    delegate.applicationDidFinishLaunching();
 }
 
 }  // namespace lianzi::desktop

@@ -57,22 +57,6 @@ std::string stripTrailingSlashes(std::string path) {
 
 }  // namespace
 
-DesktopHost::Options DesktopHost::parseCommandLine(Options options, int argc, const char* const* argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i] ? argv[i] : "";
-        for (const char* flag : {"--data-dir", "--cache-dir"}) {
-            std::string* target = std::strcmp(flag, "--data-dir") == 0 ? &options.dataDir : &options.cacheDir;
-            const std::string withEquals = std::string(flag) + "=";
-            if (arg == flag && i + 1 < argc && argv[i + 1]) {
-                *target = argv[++i];
-            } else if (arg.compare(0, withEquals.size(), withEquals) == 0) {
-                *target = arg.substr(withEquals.size());
-            }
-        }
-    }
-    return options;
-}
-
 DesktopHost::DesktopHost(Options options) : m_options(std::move(options)) {
     m_dataRoot = stripTrailingSlashes(m_options.dataDir.empty() ? xdgDir("XDG_DATA_HOME", ".local/share")
                                                                 : m_options.dataDir);
@@ -96,6 +80,10 @@ bool DesktopHost::isOpenableUrl(const std::string& url) {
 bool DesktopHost::openurl(const std::string& url) {
     if (!isOpenableUrl(url)) {
         log("host: not opening \"%s\": only http and https links are opened", url.c_str());
+        return true;
+    }
+    if (m_options.launcher.empty()) {
+        log("host: not opening \"%s\": this run opens no links", url.c_str());
         return true;
     }
     // No shell: the address reaches the launcher as one argument, whatever it contains.

@@ -1,9 +1,9 @@
 #pragma once
 // The desktop host. Storage root $XDG_DATA_HOME (default ~/.local/share), cache folder
 // $XDG_CACHE_HOME/<package> (default ~/.cache/<package>), both created owner-only when missing;
-// --data-dir and --cache-dir override them. Links open through xdg-open, started directly (no
-// shell) with the address as its one argument, and only for http and https addresses. There is no
-// ad service: the ad calls are accepted and do nothing.
+// the program's --data-dir and --cache-dir arrive as Options and override them. Links open through xdg-open,
+// started directly (no shell) with the address as its one argument, and only for http and https addresses.
+// There is no ad service: the ad calls are accepted and do nothing.
 
 #include <string>
 
@@ -18,13 +18,10 @@ public:
         std::string packageName;
         std::string dataDir;   // storage root; empty = the XDG data folder
         std::string cacheDir;  // cache folder itself; empty = the XDG cache folder + "/" + package
-        std::string launcher = "xdg-open";  // program that opens a link (looked up on PATH)
-        bool waitForLauncher = false;       // wait for the launcher to exit (tests)
+        // Program that opens a link (looked up on PATH); empty opens none (headless runs).
+        std::string launcher = "xdg-open";
+        bool waitForLauncher = false;  // wait for the launcher to exit (tests)
     };
-
-    // Reads "--data-dir DIR", "--cache-dir DIR" (or "--flag=DIR") into `options`; other arguments
-    // are left for the caller.
-    static Options parseCommandLine(Options options, int argc, const char* const* argv);
 
     explicit DesktopHost(Options options);
     const char* name() const override { return "desktop"; }

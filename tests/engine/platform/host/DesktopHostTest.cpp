@@ -80,13 +80,7 @@ TEST_F(DesktopHostTest, FollowsXdgVariablesAndIgnoresRelativeOnes) {
     EXPECT_EQ(relative.getSDCardPath(), root + "/home/.local/share");
 }
 
-TEST_F(DesktopHostTest, CommandLineOverridesTheFolders) {
-    const char* argv[] = {"lianzi",    "--size", "800x600", "--data-dir", "/tmp/d/", "--cache-dir=/tmp/c",
-                          "--headless"};
-    const DesktopHost::Options o = DesktopHost::parseCommandLine(options(), 7, argv);
-    EXPECT_EQ(o.dataDir, "/tmp/d/");
-    EXPECT_EQ(o.cacheDir, "/tmp/c");
-
+TEST_F(DesktopHostTest, GivenFoldersOverrideTheXdgOnes) {
     DesktopHost::Options here = options();
     here.dataDir = root + "/given-data/";
     here.cacheDir = root + "/given-cache";
@@ -94,9 +88,6 @@ TEST_F(DesktopHostTest, CommandLineOverridesTheFolders) {
     EXPECT_EQ(host.getSDCardPath(), root + "/given-data");
     EXPECT_EQ(host.getCachePath(), root + "/given-cache");
     EXPECT_TRUE(fs::is_directory(root + "/given-cache"));
-
-    const char* dangling[] = {"lianzi", "--data-dir"};  // no value: left alone
-    EXPECT_EQ(DesktopHost::parseCommandLine(options(), 2, dangling).dataDir, "");
 }
 
 TEST_F(DesktopHostTest, AdCallsAreAcceptedAndDoNothing) {
@@ -156,6 +147,16 @@ TEST_F(OpenUrlTest, OtherSchemesAreLoggedAndDropped) {
         ASSERT_EQ(logged.size(), 2u);  // the host's start line and the refusal
         EXPECT_NE(logged[1].find("not opening"), std::string::npos) << logged[1];
     }
+}
+
+TEST_F(OpenUrlTest, NoLauncherOpensNothing) {
+    DesktopHost::Options o = options();
+    o.launcher = "";
+    DesktopHost host(o);
+    logged.clear();
+    host.openurl("https://example.org/");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("opens no links"), std::string::npos);
 }
 
 TEST_F(OpenUrlTest, MissingLauncherIsLogged) {
