@@ -145,6 +145,16 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
     m_dirty = true;
 }
 
+void Label::setTextColor(const Color4B& color) {
+    m_textColor = color;
+    m_dirty = true;
+}
+
+void Label::setColor(const Color3B& color) {
+    if (!(color == m_color)) m_dirty = true;
+    Node::setColor(color);
+}
+
 int Label::getLineHeight() const {
     return m_font ? m_font->getLineHeight() : 0;
 }
@@ -207,8 +217,15 @@ void Label::renderTexture() {
     ImageData data;
     data.width = imgW;
     data.height = imgH;
+    // The colour goes into the pixels: a tinted copy is the slowest thing the software renderer does.
+    m_bakedColor = Color3B(uint8_t(m_color.r * m_textColor.r / 255), uint8_t(m_color.g * m_textColor.g / 255),
+                           uint8_t(m_color.b * m_textColor.b / 255));
     data.rgba.assign(size_t(imgW) * imgH * 4, 0);
-    for (size_t i = 0; i < data.rgba.size(); i += 4) data.rgba[i] = data.rgba[i + 1] = data.rgba[i + 2] = 255;
+    for (size_t i = 0; i < data.rgba.size(); i += 4) {
+        data.rgba[i] = m_bakedColor.r;
+        data.rgba[i + 1] = m_bakedColor.g;
+        data.rgba[i + 2] = m_bakedColor.b;
+    }
     std::vector<uint8_t> coverage;
     for (size_t i = 0; i < m_lines.size(); ++i) {
         const int lineTop = blockTop + int(i) * lineHeight - visTop;  // in the image
@@ -241,8 +258,7 @@ void Label::renderTexture() {
 void Label::draw(Renderer& renderer, const AffineTransform& transform, uint8_t opacity) {
     if (m_dirty || (m_texture && !m_texture->isValid())) renderTexture();
     if (!m_texture) return;
-    const Color4B color(uint8_t(m_color.r * m_textColor.r / 255), uint8_t(m_color.g * m_textColor.g / 255),
-                        uint8_t(m_color.b * m_textColor.b / 255), uint8_t(opacity * m_textColor.a / 255));
+    const Color4B color(255, 255, 255, uint8_t(opacity * m_textColor.a / 255));
     const Size size(float(m_texture->getPixelsWide()), float(m_texture->getPixelsHigh()));
     renderer.drawTexture(m_texture, Rect(Vec2(), size), size,
                          transform.concat(AffineTransform::translation(0, m_textureY)), color,

@@ -54,7 +54,8 @@ public:
     void setAlignment(TextHAlignment h, TextVAlignment v);
 
     // Glyph colour, multiplied with the node colour; its alpha with the opacity.
-    void setTextColor(const Color4B& color) { m_textColor = color; }
+    void setTextColor(const Color4B& color);
+    void setColor(const Color3B& color) override;
     const Color4B& getTextColor() const { return m_textColor; }
 
     int getLineHeight() const;  // 0 without a font
@@ -83,6 +84,7 @@ protected:
     std::vector<int> m_lineWidths;
     Texture2D* m_texture = nullptr;  // retained; the visible rows of the text, rebuilt when dirty
     float m_textureY = 0;            // local y of the texture's bottom edge
+    Color3B m_bakedColor;            // the glyph colour in the texture's pixels
     bool m_dirty = true;
 };
 

@@ -17,19 +17,95 @@ namespace engine {
 
 namespace {
 
+// Integer pixel rectangle, SDL orientation (y down), half-open.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    PixelRect intersect(const PixelRect& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    PixelRect unite(const PixelRect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+};
+
 class SdlTextureHandle : public TextureHandle {
 public:
-    SdlTextureHandle(SDL_Texture* texture, const std::shared_ptr<int>& owner)
-        : texture(texture), owner(owner) {}
+    SdlTextureHandle(SDL_Texture* texture, const std::shared_ptr<int>& owner, int width, int height)
+        : texture(texture), owner(owner), width(width), height(height) {}
     // SDL_DestroyRenderer frees every texture of the renderer; after that the handle only forgets.
     ~SdlTextureHandle() override {
-        if (!owner.expired()) SDL_DestroyTexture(texture);
+        if (owner.expired()) return;
+        for (const Derived& d : derived) SDL_DestroyTexture(d.texture);
+        SDL_DestroyTexture(texture);
     }
     bool isAlive() const override { return !owner.expired(); }
 
+    // Where a picture has pixels that are not transparent, and where it has pixels that are not
+    // opaque, per row (min > max: none). Blending skips the first's outside and the second's inside
+    // needs no blending: the software renderer's blended copy costs about eight plain copies.
+    struct Row {
+        int visibleMin, visibleMax, holeMin, holeMax;
+    };
+    void analyse(const uint8_t* rgba) {
+        rows.resize(size_t(height));
+        for (int y = 0; y < height; ++y) {
+            Row r{width, -1, width, -1};
+            const uint8_t* p = rgba + size_t(y) * width * 4 + 3;
+            for (int x = 0; x < width; ++x, p += 4) {
+                if (*p != 0) r.visibleMin = std::min(r.visibleMin, x), r.visibleMax = x;
+                if (*p != 255) r.holeMin = std::min(r.holeMin, x), r.holeMax = x;
+            }
+            rows[size_t(y)] = r;
+        }
+    }
+    // The part of src that holds any pixel that is not transparent.
+    PixelRect visiblePart(const PixelRect& src) const {
+        if (target) return src.intersect(used);
+        if (rows.empty()) return src;
+        PixelRect out{src.x1, src.y1, src.x0, src.y0};
+        for (int y = src.y0; y < src.y1; ++y) {
+            const Row& r = rows[size_t(y)];
+            const int a = std::max(r.visibleMin, src.x0), b = std::min(r.visibleMax + 1, src.x1);
+            if (a >= b) continue;
+            out.x0 = std::min(out.x0, a), out.x1 = std::max(out.x1, b);
+            out.y0 = std::min(out.y0, y), out.y1 = y + 1;
+        }
+        return out;
+    }
+    bool isOpaque(const PixelRect& src) const {
+        if (target || rows.empty()) return false;
+        for (int y = src.y0; y < src.y1; ++y) {
+            const Row& r = rows[size_t(y)];
+            if (r.holeMin < src.x1 && r.holeMax >= src.x0) return false;
+        }
+        return true;
+    }
+
+    // Copies already scaled to a destination size and multiplied by a colour and opacity, for the
+    // software renderer, whose scaled and tinted copies are slow (a tinted copy costs about four
+    // blended ones). Used by axis-aligned draws; a few per picture, least recently used goes.
+    struct Derived {
+        PixelRect src;
+        int width, height;
+        Color4B mod;
+        bool linear;
+        SDL_Texture* texture;
+        bool opaque;
+        unsigned long lastUse;
+    };
+    static constexpr size_t kMaxDerived = 12;
+    std::vector<Derived> derived;
+
     SDL_Texture* texture;
     std::weak_ptr<int> owner;
+    int width, height;
     int scaleMode = -1;  // last SDL_ScaleMode applied
+    std::vector<Row> rows;
+    bool target = false;
+    PixelRect used;  // render targets: what was drawn since the last transparent clear
 };
 
 SDL_BlendMode sdlBlendMode(const BlendFunc& blend) {
@@ -116,6 +192,78 @@ void resplitRectanglePairs(const std::vector<SDL_Vertex>& v, std::vector<int>& i
     }
 }
 
+// The derived copy of src scaled to width x height and multiplied by mod (SDL's own rounding:
+// channel * mod / 255); nullptr when it cannot be made.
+const SdlTextureHandle::Derived* derivedCopy(SDL_Renderer* renderer, SdlTextureHandle& h,
+                                             const PixelRect& src, int width, int height, const Color4B& mod,
+                                             bool linear, unsigned long frame) {
+    for (auto& d : h.derived)
+        if (d.src.x0 == src.x0 && d.src.y0 == src.y0 && d.src.x1 == src.x1 && d.src.y1 == src.y1 &&
+            d.width == width && d.height == height && d.mod == mod && d.linear == linear) {
+            d.lastUse = frame;
+            return &d;
+        }
+    void* pixels = nullptr;
+    int pitch = 0;
+    const SDL_Rect area{src.x0, src.y0, src.x1 - src.x0, src.y1 - src.y0};
+    // Streaming textures of the software renderer lock onto their own pixels, unchanged.
+    if (SDL_LockTexture(h.texture, &area, &pixels, &pitch) != 0) return nullptr;
+    SDL_Surface* from =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, area.w, area.h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = from && to;
+    if (ok) {
+        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+        if (area.w == width && area.h == height)
+            ok = SDL_BlitSurface(from, nullptr, to, nullptr) == 0;
+        else if (linear)
+            ok = SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+        else
+            ok = SDL_SoftStretch(from, nullptr, to, nullptr) == 0;
+    }
+    SDL_UnlockTexture(h.texture);
+    if (from) SDL_FreeSurface(from);
+    SDL_Texture* tex = nullptr;
+    bool opaque = true;
+    if (ok) {
+        const bool tint = !(mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255);
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to->pixels) + y * to->pitch);
+            for (int x = 0; x < width; ++x) {
+                uint32_t p = row[x];
+                if (tint) {
+                    const uint32_t a = ((p >> 24) * mod.a) / 255, r = (((p >> 16) & 255) * mod.r) / 255,
+                                   g = (((p >> 8) & 255) * mod.g) / 255, b = ((p & 255) * mod.b) / 255;
+                    p = (a << 24) | (r << 16) | (g << 8) | b;
+                    row[x] = p;
+                }
+                opaque &= (p >> 24) == 255;
+            }
+        }
+        tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+        if (tex) SDL_UpdateTexture(tex, nullptr, to->pixels, to->pitch);
+    }
+    if (to) SDL_FreeSurface(to);
+    if (!tex) return nullptr;
+    // At most kMaxDerived copies and kMaxDerivedPixels pixels per picture (a fade makes a new copy
+    // every frame): the least recently used go first.
+    auto total = [&h] {
+        size_t n = 0;
+        for (const auto& d : h.derived) n += size_t(d.width) * size_t(d.height);
+        return n;
+    };
+    while (!h.derived.empty() &&
+           (h.derived.size() >= SdlTextureHandle::kMaxDerived ||
+            total() + size_t(width) * size_t(height) > SdlRenderer::kMaxDerivedPixels)) {
+        auto oldest = std::min_element(h.derived.begin(), h.derived.end(),
+                                       [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
+        SDL_DestroyTexture(oldest->texture);
+        h.derived.erase(oldest);
+    }
+    h.derived.push_back(SdlTextureHandle::Derived{src, width, height, mod, linear, tex, opaque, frame});
+    return &h.derived.back();
+}
+
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
@@ -182,6 +330,7 @@ bool SdlRenderer::setUp(SDL_Renderer* renderer, const char* kind) {
     SDL_GetRendererInfo(renderer, &info);
     m_name = std::string("sdl-") + (info.name ? info.name : "unknown") + " (" + kind + ")";
     m_maxTextureSize = std::min(info.max_texture_width, info.max_texture_height);
+    m_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     Level window;
     window.width = m_width;
     window.height = m_height;
@@ -224,6 +373,7 @@ void SdlRenderer::beginFrame(const Color4B& clearColor) {
     level().clips.clear();
     applyClip();
     m_drawCalls = 0;
+    ++m_frame;
     clear(clearColor);
 }
 
@@ -320,40 +470,84 @@ void SdlRenderer::clear(const Color4B& color) {
     if (m_levels.size() > 1 && !level().sdlTexture) return;
     SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
     SDL_RenderClear(m_renderer);
+    if (m_levels.size() > 1)
+        if (auto* handle = static_cast<SdlTextureHandle*>(level().texture->getHandle())) {
+            const Level& l = level();
+            handle->used = color.a == 0 ? PixelRect{} : PixelRect{0, 0, l.width, l.height};
+        }
 }
 
 void SdlRenderer::drawTexture(Texture2D* texture, const Rect& textureRect, const Size& size,
                               const AffineTransform& transform, const Color4B& color, const BlendFunc& blend,
                               bool flipX, bool flipY) {
-    if (clippedAway() || (color.a == 0 && blendModeOf(blend) != BlendMode::Replace)) return;
+    const BlendMode mode = blendModeOf(blend);
+    if (clippedAway() || (color.a == 0 && mode != BlendMode::Replace)) return;
     SDL_Texture* tex = sdlTextureOf(texture);
     if (!tex || size.width == 0 || size.height == 0) return;
     if (textureRect.size.width <= 0 || textureRect.size.height <= 0) return;
     if (m_levels.size() > 1 && level().sdlTexture == tex) return;  // a target cannot draw itself
+    auto* handle = static_cast<SdlTextureHandle*>(texture->getHandle());
 
-    // Keep only the part of the rectangle inside the texture; the quad shrinks with it.
-    const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
-    const float u0 = std::max(0.0f, textureRect.getMinX()), u1 = std::min(tw, textureRect.getMaxX());
-    const float v0 = std::max(0.0f, textureRect.getMinY()), v1 = std::min(th, textureRect.getMaxY());
-    if (u1 <= u0 || v1 <= v0) return;
+    // Keep only the part of the rectangle inside the texture, in whole texels.
+    PixelRect src{int(std::lround(textureRect.getMinX())), int(std::lround(textureRect.getMinY())),
+                  int(std::lround(textureRect.getMaxX())), int(std::lround(textureRect.getMaxY()))};
+    src = src.intersect(PixelRect{0, 0, texture->getPixelsWide(), texture->getPixelsHigh()});
+    // Transparent margins add nothing to a normal or additive blend: leave them out.
+    if (mode == BlendMode::Normal || mode == BlendMode::Add) src = handle->visiblePart(src);
+    if (src.empty()) return;
+    // The kept part's place in the quad: x from its left edge, y (up) from its bottom edge. Flips
+    // mirror the picture inside the quad, so they mirror the kept part's place too.
     const float kx = size.width / textureRect.size.width, ky = size.height / textureRect.size.height;
-    // Local (y up) position of the kept part: x from u, y from the bottom edge v1. Flips mirror the
-    // picture inside the quad, so they mirror the kept part's place too.
-    float lx = (u0 - textureRect.getMinX()) * kx;
-    float ly = (textureRect.getMaxY() - v1) * ky;
-    const float lw = (u1 - u0) * kx, lh = (v1 - v0) * ky;
+    float lx = (float(src.x0) - textureRect.getMinX()) * kx;
+    float ly = (textureRect.getMaxY() - float(src.y1)) * ky;
+    const float lw = float(src.x1 - src.x0) * kx, lh = float(src.y1 - src.y0) * ky;
     if (flipX) lx = size.width - lx - lw;
     if (flipY) ly = size.height - ly - lh;
     const AffineTransform part = transform.concat(AffineTransform::translation(lx, ly));
 
-    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(tex, color.a);
-    SDL_SetTextureBlendMode(tex, sdlBlendMode(blend));
-    drawCopy(tex, Rect(u0, v0, u1 - u0, v1 - v0), Size(lw, lh), part, flipX, flipY);
+    // An opaque, untinted picture blends to itself: a plain copy is about eight times cheaper.
+    SDL_BlendMode sdlMode = sdlBlendMode(blend);
+    const bool plain = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+    if (mode == BlendMode::Normal && plain && handle->isOpaque(src)) sdlMode = SDL_BLENDMODE_NONE;
+    markUsed(part, Size(lw, lh));
+    const bool derivable =
+        m_software && !handle->target && (mode == BlendMode::Normal || mode == BlendMode::Add);
+    drawCopy(texture, tex, Rect(float(src.x0), float(src.y0), float(src.x1 - src.x0), float(src.y1 - src.y0)),
+             Size(lw, lh), part, flipX, flipY, color, sdlMode, derivable);
 }
 
-void SdlRenderer::drawCopy(SDL_Texture* tex, const Rect& src, const Size& size, const AffineTransform& t,
-                           bool flipX, bool flipY) {
+void SdlRenderer::markUsed(const AffineTransform& t, const Size& size) {
+    const Vec2 corners[4] = {t.apply(Vec2(0, 0)), t.apply(Vec2(size.width, 0)),
+                             t.apply(Vec2(size.width, size.height)), t.apply(Vec2(0, size.height))};
+    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (const Vec2& c : corners) {
+        minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+    }
+    markUsed(minX, minY, maxX, maxY);
+}
+
+void SdlRenderer::markUsed(float minX, float minY, float maxX, float maxY) {
+    if (m_levels.size() <= 1) return;
+    Level& l = level();
+    if (!l.texture) return;
+    auto* handle = static_cast<SdlTextureHandle*>(l.texture->getHandle());
+    if (!handle || !handle->target) return;
+    // Engine y up to target rows; one pixel of margin for rounding and smoothing.
+    PixelRect r{int(std::floor(minX)) - 1, int(std::floor(float(l.height) - maxY)) - 1,
+                int(std::ceil(maxX)) + 1, int(std::ceil(float(l.height) - minY)) + 1};
+    r = r.intersect(PixelRect{0, 0, l.width, l.height});
+    if (!l.clips.empty()) {
+        const Clip& c = l.clips.back();
+        r = r.intersect(PixelRect{c.x0, c.y0, c.x1, c.y1});
+    }
+    handle->used = handle->used.unite(r);
+}
+
+void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src, const Size& size,
+                           const AffineTransform& t, bool flipX, bool flipY, const Color4B& color,
+                           int sdlBlendMode, bool derivable) {
+    auto* handle = static_cast<SdlTextureHandle*>(texture->getHandle());
     const float H = float(level().height);
     // Picture space (x right, y down, in quad units) to SDL pixels: linear part [[a, -c], [-b, d]].
     const float c1x = t.a, c1y = -t.b;  // image of the picture's x axis
@@ -382,6 +576,12 @@ void SdlRenderer::drawCopy(SDL_Texture* tex, const Rect& src, const Size& size, 
     srcRect.h = int(std::lround(src.getMaxY())) - srcRect.y;
     if (srcRect.w <= 0 || srcRect.h <= 0) return;
     ++m_drawCalls;
+    const auto mode = static_cast<SDL_BlendMode>(sdlBlendMode);
+    auto copyWithMods = [&]() {
+        SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(tex, color.a);
+        SDL_SetTextureBlendMode(tex, mode);
+    };
     if (std::fabs(turn) < 0.01f) {
         // Snap the edges (not origin and size separately) so that neighbouring quads such as the
         // slices of a scale-9 sprite meet without gaps.
@@ -391,6 +591,23 @@ void SdlRenderer::drawCopy(SDL_Texture* tex, const Rect& src, const Size& size, 
         dst.w = int(std::lround(cx + w * 0.5f)) - dst.x;
         dst.h = int(std::lround(cy + h * 0.5f)) - dst.y;
         if (dst.w <= 0 || dst.h <= 0) return;
+        const bool tinted = !(color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255);
+        const bool scaled = dst.w != srcRect.w || dst.h != srcRect.h;
+        if (derivable && (tinted || scaled) && size_t(dst.w) * size_t(dst.h) <= kMaxDerivedPixels) {
+            const PixelRect part{srcRect.x, srcRect.y, srcRect.x + srcRect.w, srcRect.y + srcRect.h};
+            if (const auto* d = derivedCopy(m_renderer, *handle, part, dst.w, dst.h, color,
+                                            texture->isLinearFilter(), m_frame)) {
+                const bool plainCopy = d->opaque && mode == SDL_BLENDMODE_BLEND;
+                SDL_SetTextureBlendMode(d->texture, plainCopy ? SDL_BLENDMODE_NONE : mode);
+                if (flip == SDL_FLIP_NONE)
+                    SDL_RenderCopy(m_renderer, d->texture, nullptr, &dst);
+                else
+                    SDL_RenderCopyEx(m_renderer, d->texture, nullptr, &dst, 0.0, nullptr,
+                                     static_cast<SDL_RendererFlip>(flip));
+                return;
+            }
+        }
+        copyWithMods();
         if (flip == SDL_FLIP_NONE)
             SDL_RenderCopy(m_renderer, tex, &srcRect, &dst);
         else
@@ -399,6 +616,7 @@ void SdlRenderer::drawCopy(SDL_Texture* tex, const Rect& src, const Size& size, 
         return;
     }
     SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
+    copyWithMods();
     SDL_RenderCopyExF(m_renderer, tex, &srcRect, &dst, turn, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
@@ -431,6 +649,14 @@ void SdlRenderer::drawTriangles(const V2F_C4B* vertices, size_t vertexCount, con
     }
     if (m_indexScratch.empty()) return;
     resplitRectanglePairs(v, m_indexScratch);
+    if (m_levels.size() > 1) {
+        float minX = vertices[0].pos.x, maxX = minX, minY = vertices[0].pos.y, maxY = minY;
+        for (size_t i = 1; i < vertexCount; ++i) {
+            minX = std::min(minX, vertices[i].pos.x), maxX = std::max(maxX, vertices[i].pos.x);
+            minY = std::min(minY, vertices[i].pos.y), maxY = std::max(maxY, vertices[i].pos.y);
+        }
+        markUsed(minX, minY, maxX, maxY);
+    }
     SDL_SetRenderDrawBlendMode(m_renderer, sdlBlendMode(blend));
     ++m_drawCalls;
     SDL_RenderGeometry(m_renderer, nullptr, v.data(), int(v.size()), m_indexScratch.data(),
@@ -454,6 +680,7 @@ void SdlRenderer::drawSolidRect(const Rect& rect, const AffineTransform& t, cons
               y1 = int(std::lround(H - std::min(p0.y, p1.y)));
     if (x1 <= x0 || y1 <= y0) return;
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    markUsed(float(x0), H - float(y1), float(x1), H - float(y0));
     SDL_SetRenderDrawBlendMode(m_renderer, sdlBlendMode(blend));
     SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
     ++m_drawCalls;
@@ -492,7 +719,9 @@ Texture2D* SdlRenderer::createTexture(const Image& image) {
         return nullptr;
     }
     // ARGB8888: other formats fall onto a slow blitter in the software renderer.
-    SDL_Texture* tex = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+    // Streaming on the software renderer: its pixels can then be read for derived copies.
+    SDL_Texture* tex = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                         m_software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                                          image.getWidth(), image.getHeight());
     if (!tex) {
         log("SdlRenderer: cannot make a texture: %s", SDL_GetError());
@@ -503,8 +732,9 @@ Texture2D* SdlRenderer::createTexture(const Image& image) {
                       image.getWidth() * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(), image.getWidth() * 4);
     SDL_UpdateTexture(tex, nullptr, argb.data(), image.getWidth() * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    return Texture2D::createWithHandle(std::make_unique<SdlTextureHandle>(tex, m_alive), image.getWidth(),
-                                       image.getHeight(), false);
+    auto handle = std::make_unique<SdlTextureHandle>(tex, m_alive, image.getWidth(), image.getHeight());
+    handle->analyse(image.getData());
+    return Texture2D::createWithHandle(std::move(handle), image.getWidth(), image.getHeight(), false);
 }
 
 Texture2D* SdlRenderer::createRenderTarget(int width, int height) {
@@ -521,8 +751,9 @@ Texture2D* SdlRenderer::createRenderTarget(int width, int height) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    Texture2D* texture =
-        Texture2D::createWithHandle(std::make_unique<SdlTextureHandle>(tex, m_alive), width, height, true);
+    auto handle = std::make_unique<SdlTextureHandle>(tex, m_alive, width, height);
+    handle->target = true;
+    Texture2D* texture = Texture2D::createWithHandle(std::move(handle), width, height, true);
     // A new target's pixels are undefined: start transparent.
     pushTarget(texture);
     clear(Color4B(0, 0, 0, 0));

@@ -56,6 +56,10 @@ public:
     // The SDL texture behind a texture made by this renderer; nullptr for any other texture.
     SDL_Texture* sdlTextureOf(Texture2D* texture) const;
 
+    // Software renderer: pre-scaled, pre-tinted copies of a picture are kept up to this many pixels
+    // per picture (bigger = fewer rebuilds while fading, more memory).
+    static constexpr size_t kMaxDerivedPixels = 4u << 20;
+
 private:
     struct Clip {
         int x0, y0, x1, y1;  // SDL pixels, y down, half-open
@@ -72,8 +76,12 @@ private:
     Level& level() { return m_levels.back(); }
     void applyClip();
     bool clippedAway() const;
-    void drawCopy(SDL_Texture* tex, const Rect& src, const Size& size, const AffineTransform& transform,
-                  bool flipX, bool flipY);
+    // Render targets remember the area drawn since their last transparent clear.
+    void markUsed(const AffineTransform& transform, const Size& size);
+    void markUsed(float minX, float minY, float maxX, float maxY);
+    void drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src, const Size& size,
+                  const AffineTransform& transform, bool flipX, bool flipY, const Color4B& color,
+                  int sdlBlendMode, bool derivable);
 
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_surface = nullptr;
@@ -84,6 +92,8 @@ private:
     int m_maxTextureSize = 0;
     std::vector<Level> m_levels;
     unsigned m_drawCalls = 0;
+    unsigned long m_frame = 0;
+    bool m_software = false;
     std::vector<int> m_indexScratch;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "tests/engine/render/TestPictures.h"
 #include "tests/support/HeadlessFixture.h"
@@ -159,6 +160,67 @@ TEST_F(SpriteTest, ScaleNineSmallerThanItsCapsShrinksThemWithoutGaps) {
     headless().step();
     for (int x = 40; x < 52; ++x) EXPECT_TRUE(colorNear(headless().pixelAt(x, 46), kRed, 0)) << x;
     EXPECT_TRUE(colorNear(headless().pixelAt(52, 46), kBlack, 0));
+}
+
+// Pictures with transparent and half-transparent parts over a coloured background, drawn plain,
+// scaled and faded: what shows through must not depend on how the back end speeds the copy up.
+TEST_F(SpriteTest, TransparentPartsShowWhatIsBehindAtAnyScaleAndOpacity) {
+    // 60x60: opaque blue border 20 wide, a transparent centre, a half-transparent white band at the
+    // top 10 rows of the centre column.
+    const std::string ring =
+        lianzi::test::writePicture(headless().tempDir(), "ring.png", 60, 60, [](int x, int y) {
+            const bool border = x < 20 || x >= 40 || y < 20 || y >= 40;
+            if (border) return kBlue;
+            if (y < 30) return Color4B(255, 255, 255, 128);
+            return Color4B(0, 0, 0, 0);
+        });
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
+    struct Case {
+        const char* name;
+        float scale;
+        uint8_t opacity;
+    } cases[] = {{"plain", 1, 255},
+                 {"scaled up", 2, 255},
+                 {"scaled down", 0.5f, 255},
+                 {"faded", 1, 128},
+                 {"scaled and faded", 2, 128}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sprite* sprite = Sprite::create(ring);
+        sprite->setPosition(400, 400);
+        sprite->setScale(c.scale);
+        sprite->setOpacity(c.opacity);
+        scene->addChild(sprite);
+        headless().step();
+        const float k = c.scale;
+        const float a = c.opacity / 255.0f;
+        const Color4B border(uint8_t(255 * (1 - a)), 0, uint8_t(255 * a), 255);
+        EXPECT_TRUE(colorNear(headless().pixelAt(int(400 - 25 * k), 400), border, 2));  // border
+        EXPECT_TRUE(colorNear(headless().pixelAt(400, int(400 - 5 * k)), kRed, 0));     // hole
+        // White at half (times the opacity) over red; software blending keeps alpha within 2 of 255.
+        const uint8_t wash = uint8_t(255 * a * 0.5f + 0.5f);
+        EXPECT_TRUE(colorNear(headless().pixelAt(400, int(400 + 5 * k)), Color4B(255, wash, wash, 255), 3));
+        sprite->removeFromParent();
+    }
+}
+
+TEST_F(SpriteTest, OpacityAndColourChangesShowInTheNextFrame) {
+    scene->addChild(LayerColor::create(Color4B(0, 0, 0, 255)));
+    Sprite* sprite = Sprite::create(halves);
+    sprite->setPosition(500, 300);
+    sprite->setScale(3);
+    scene->addChild(sprite);
+    const uint8_t steps[] = {255, 200, 128, 0, 128, 255};
+    for (uint8_t opacity : steps) {
+        SCOPED_TRACE(int(opacity));
+        sprite->setOpacity(opacity);
+        headless().step();
+        EXPECT_TRUE(colorNear(headless().pixelAt(470, 300), Color4B(opacity, 0, 0, 255), 2));
+    }
+    sprite->setColor(Color3B(128, 128, 128));
+    headless().step();
+    EXPECT_TRUE(colorNear(headless().pixelAt(470, 300), Color4B(128, 0, 0, 255), 2));
+    EXPECT_TRUE(colorNear(headless().pixelAt(530, 300), Color4B(0, 128, 0, 255), 2));
 }
 
 }  // namespace
