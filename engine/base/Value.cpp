@@ -59,18 +59,35 @@ size_t ValueMap::size() const {
     return m_entries.size();
 }
 
+long ValueMap::indexOf(const std::string& key) const {
+    if (m_entries.size() < kIndexedFrom) {
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].first == key) return static_cast<long>(i);
+        }
+        return -1;
+    }
+    auto it = m_index.find(key);
+    return it == m_index.end() ? -1 : static_cast<long>(it->second);
+}
+
+void ValueMap::rebuildIndex() {
+    m_index.clear();
+    if (m_entries.size() < kIndexedFrom) return;
+    for (size_t i = 0; i < m_entries.size(); ++i) m_index.emplace(m_entries[i].first, i);
+}
+
 bool ValueMap::contains(const std::string& key) const {
-    return m_index.count(key) != 0;
+    return indexOf(key) >= 0;
 }
 
 const Value* ValueMap::find(const std::string& key) const {
-    auto it = m_index.find(key);
-    return it == m_index.end() ? nullptr : &m_entries[it->second].second;
+    long i = indexOf(key);
+    return i < 0 ? nullptr : &m_entries[static_cast<size_t>(i)].second;
 }
 
 Value* ValueMap::find(const std::string& key) {
-    auto it = m_index.find(key);
-    return it == m_index.end() ? nullptr : &m_entries[it->second].second;
+    long i = indexOf(key);
+    return i < 0 ? nullptr : &m_entries[static_cast<size_t>(i)].second;
 }
 
 const Value& ValueMap::at(const std::string& key) const {
@@ -79,22 +96,22 @@ const Value& ValueMap::at(const std::string& key) const {
 }
 
 Value& ValueMap::operator[](const std::string& key) {
-    auto it = m_index.find(key);
-    if (it != m_index.end()) return m_entries[it->second].second;
-    m_index.emplace(key, m_entries.size());
+    long i = indexOf(key);
+    if (i >= 0) return m_entries[static_cast<size_t>(i)].second;
     m_entries.emplace_back(key, Value());
+    if (m_entries.size() == kIndexedFrom) {
+        rebuildIndex();
+    } else if (m_entries.size() > kIndexedFrom) {
+        m_index.emplace(key, m_entries.size() - 1);
+    }
     return m_entries.back().second;
 }
 
 void ValueMap::erase(const std::string& key) {
-    auto it = m_index.find(key);
-    if (it == m_index.end()) return;
-    size_t position = it->second;
-    m_index.erase(it);
-    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(position));
-    for (auto& indexEntry : m_index) {
-        if (indexEntry.second > position) --indexEntry.second;
-    }
+    long i = indexOf(key);
+    if (i < 0) return;
+    m_entries.erase(m_entries.begin() + i);
+    rebuildIndex();
 }
 
 void ValueMap::clear() {

@@ -40,7 +40,14 @@ public:
     std::vector<Entry>::const_iterator end() const;
     std::vector<std::string> keys() const;  // document order
 
+    void reserve(size_t count) { m_entries.reserve(count); }
+
 private:
+    // Small maps (most of a document's) are searched in place; larger ones keep an index by key,
+    // present exactly while the map holds more than kIndexedFrom - 1 entries.
+    static constexpr size_t kIndexedFrom = 17;
+    long indexOf(const std::string& key) const;  // -1 when absent
+    void rebuildIndex();
     std::vector<Entry> m_entries;
     std::map<std::string, size_t> m_index;
 };

@@ -113,6 +113,7 @@ bool convertNode(plist_t node, int depth, Value& out, std::string& error) {
         }
         case PLIST_DICT: {
             ValueMap map;
+            map.reserve(plist_dict_get_size(node));
             plist_dict_iter it = nullptr;
             plist_dict_new_iter(node, &it);
             if (!it) {

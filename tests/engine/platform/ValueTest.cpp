@@ -134,3 +134,36 @@ TEST(ValueMap, KeepsInsertionOrderThroughUpdatesAndErasure) {
 }
 
 }  // namespace
+
+namespace {
+
+// Small and large maps are searched differently; lookups must agree while a map grows past the
+// boundary and shrinks back below it.
+TEST(ValueMap, FindsEveryKeyWhileGrowingAndShrinking) {
+    ValueMap map;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i) {
+        std::string key = "k" + std::to_string((i * 7) % 40);
+        map[key] = Value(i);
+        expected.push_back(key);
+        for (int j = 0; j <= i; ++j) {
+            ASSERT_NE(map.find(expected[static_cast<size_t>(j)]), nullptr)
+                << "size " << i + 1 << ", key " << j;
+            EXPECT_EQ(map.at(expected[static_cast<size_t>(j)]).asInt(), j);
+        }
+        EXPECT_FALSE(map.contains("absent"));
+    }
+    EXPECT_EQ(map.keys(), expected);
+    while (!expected.empty()) {
+        size_t victim = expected.size() / 2;
+        map.erase(expected[victim]);
+        EXPECT_FALSE(map.contains(expected[victim]));
+        expected.erase(expected.begin() + static_cast<long>(victim));
+        ASSERT_EQ(map.keys(), expected);
+        for (const auto& key : expected)
+            ASSERT_TRUE(map.contains(key)) << key << " at size " << expected.size();
+    }
+    EXPECT_TRUE(map.empty());
+}
+
+}  // namespace
