@@ -299,13 +299,13 @@ bool checkBinary(const unsigned char* data, size_t size, std::string& error) {
         Frame& frame = stack.back();
         uint64_t references = frame.header.type == 0xD ? frame.header.count * 2 : frame.header.count;
         if (frame.next == references) {
-            state[frame.index] = kDone;
-            nodes[frame.index] = frame.nodes;
-            depth[frame.index] = static_cast<uint16_t>(frame.depth);
+            const size_t child = frame.index;
+            state[child] = kDone;
+            nodes[child] = frame.nodes;
+            depth[child] = static_cast<uint16_t>(frame.depth);
             stack.pop_back();
             if (!stack.empty()) {
                 Frame& parent = stack.back();
-                size_t child = frame.index;
                 parent.nodes += nodes[child];
                 parent.depth = std::max<unsigned>(parent.depth, depth[child] + 1u);
                 if (parent.nodes > nodeLimit) {

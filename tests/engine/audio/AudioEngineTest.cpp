@@ -203,6 +203,22 @@ TEST_F(SdlAudioTest, PlaysEffectsAndMusicOnTheDummyDriver) {
     EXPECT_NE(audio->playEffect("sound/btn.wav"), 0u);  // loads again
 }
 
+// The app's own sounds are mp3 files: effects and music must both decode them.
+TEST_F(SdlAudioTest, DecodesTheAppsMp3Sounds) {
+    FileUtils::getInstance()->setSearchPaths({LIANZI_RESOURCES_DIR});
+    if (!FileUtils::getInstance()->isFileExist("sound/btn.mp3") ||
+        !FileUtils::getInstance()->isFileExist("sound/bg.mp3")) {
+        GTEST_SKIP() << "the app's sounds are not generated yet";
+    }
+    std::unique_ptr<SdlAudioEngine> audio = SdlAudioEngine::open();
+    ASSERT_NE(audio, nullptr);
+    LogCapture log;
+    EXPECT_NE(audio->playEffect("sound/btn.mp3"), 0u);
+    audio->playBackgroundMusic("sound/bg.mp3", true);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
 TEST_F(SdlAudioTest, SoundsThatCannotBePlayedGiveZeroAndALogLine) {
     std::unique_ptr<SdlAudioEngine> audio = SdlAudioEngine::open();
     ASSERT_NE(audio, nullptr);
