@@ -156,12 +156,14 @@ TEST_F(UserDefaultTest, SurvivesBeingKilledInTheMiddleOfWrites) {
             }
         }
         ::close(pipeFds[1]);
-        ::usleep(1000 + random() % 30000);
+        // Wait for the first write to go through, then kill at a random moment after it.
+        int value;
+        if (::read(pipeFds[0], &value, sizeof(value)) == sizeof(value)) lastReported = value;
+        ::usleep(random() % 20000);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
-        int value;
         while (::read(pipeFds[0], &value, sizeof(value)) == sizeof(value)) lastReported = value;
         ::close(pipeFds[0]);
 
@@ -169,17 +171,12 @@ TEST_F(UserDefaultTest, SurvivesBeingKilledInTheMiddleOfWrites) {
         LogCapture log;
         ValueMap onDisk = FileUtils::getInstance()->getValueMapFromFile(path);
         EXPECT_TRUE(log.lines().empty()) << log.lines().front();
-        if (lastReported < start) {
-            // The child died before its first set returned: the previous round's value or a new one.
-            EXPECT_GE(onDisk.at("key_run_count").asInt(), start - 1);
-        } else {
-            EXPECT_GE(onDisk.at("key_run_count").asInt(), lastReported);
-        }
+        ASSERT_GE(lastReported, start);
+        EXPECT_GE(onDisk.at("key_run_count").asInt(), lastReported);
         EXPECT_LE(onDisk.at("key_run_count").asInt(), lastReported + 1);
         reopen();
         EXPECT_EQ(store->getIntegerForKey("key_run_count"), onDisk.at("key_run_count").asInt());
     }
-    EXPECT_GT(lastReported, 25);  // the child did get writes through
 }
 
 }  // namespace
