@@ -69,17 +69,20 @@ void removeStaleTemporaries(const std::string& path) {
 
 }  // namespace
 
-UserDefault* UserDefault::getInstance() {
+UserDefault& UserDefault::shared() {
     static UserDefault instance;
-    if (!instance.m_loaded) instance.load();
-    return &instance;
+    return instance;
+}
+
+UserDefault* UserDefault::getInstance() {
+    UserDefault& store = shared();
+    if (!store.m_loaded) store.load();
+    return &store;
 }
 
 void UserDefault::setStorePath(const std::string& path) {
     storePath() = path;
-    UserDefault* store = getInstance();
-    store->m_loaded = false;
-    store->load();
+    shared().load();
 }
 
 const std::string& UserDefault::getStorePath() {

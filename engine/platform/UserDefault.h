@@ -39,6 +39,7 @@ public:
 
 private:
     UserDefault() = default;
+    static UserDefault& shared();  // the instance, loaded or not
     void load();
     bool save();
     void setValue(const char* key, Value value);

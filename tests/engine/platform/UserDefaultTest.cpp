@@ -105,6 +105,7 @@ TEST_F(UserDefaultTest, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
     {
         LogCapture log;
         reopen();
+        EXPECT_EQ(log.lines().size(), 1u);
         EXPECT_EQ(log.countContaining(path), 1u);
     }
     EXPECT_FALSE(store->hasKey("key_gold"));
