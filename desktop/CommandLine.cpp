@@ -83,7 +83,6 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             return o;
         }
     }
-    if (!o.screenshot.empty() && !o.headless) o.error = "--screenshot works with --headless only";
     if (!o.tour.empty() && !o.headless) o.error = "--tour works with --headless only";
     return o;
 }
@@ -92,7 +91,7 @@ std::string usageText() {
     return "usage: lianzi [options]\n"
            "  --size WxH          window size in pixels (default 1024x768)\n"
            "  --headless          no window and no sound: draw offscreen\n"
-           "  --screenshot FILE   with --headless: run --frames frames, write the last as PNG, exit\n"
+           "  --screenshot FILE   run --frames frames, write the last as PNG, exit\n"
            "  --frames N          frames of 1/60 s before the screenshot (default 30)\n"
            "  --tour DIR          with --headless: walk through every screen, screenshots into DIR\n"
            "  --data-dir DIR      where records and saved writings are kept\n"

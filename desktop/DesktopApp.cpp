@@ -181,20 +181,31 @@ int DesktopApp::loopWindow() {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     bool quit = false;
+    int frame = 0;
+    int status = 0;
+    const bool shooting = !m_options.screenshot.empty();
     while (!quit && !director->isEnded()) {
         handleEvents(quit);
         const Uint64 now = SDL_GetPerformanceCounter();
         // A long pause (dragging the window, a breakpoint) counts as one short frame, not a jump.
         const double dt = std::min(0.25, double(now - last) / double(frequency));
         last = now;
+        if (shooting && ++frame == m_options.frames)
+            if (auto* sdl = dynamic_cast<SdlRenderer*>(director->getRenderer()))
+                sdl->captureNextFrame([this, &status](Image* image) {
+                    status = (image && image->saveToFile(m_options.screenshot)) ? 0 : 1;
+                    log("lianzi: screenshot %s %s", m_options.screenshot.c_str(),
+                        status ? "failed" : "written");
+                });
         director->step(float(dt));
+        if (shooting && frame >= m_options.frames) break;
         const double interval = director->getAnimationInterval();
         const double spent = double(SDL_GetPerformanceCounter() - now) / double(frequency);
         if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
     }
     director->end();
     director->step(0);  // takes the scenes down
-    return 0;
+    return status;
 }
 
 void DesktopApp::handleEvents(bool& quit) {

@@ -378,6 +378,12 @@ void SdlRenderer::beginFrame(const Color4B& clearColor) {
 }
 
 void SdlRenderer::endFrame() {
+    if (m_capture) {
+        auto done = std::move(m_capture);
+        m_capture = nullptr;
+        while (m_levels.size() > 1) popTarget();
+        done(readPixels(Rect(0, 0, float(m_width), float(m_height))));
+    }
     if (m_window)
         SDL_RenderPresent(m_renderer);
     else

@@ -4,6 +4,7 @@
 // It cannot: blend premultiplied colours (the engine's pixels are straight alpha), shear a textured
 // quad (drawn as the nearest rotation and scale), or read back a window frame after endFrame.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,10 @@ public:
     Texture2D* createRenderTarget(int width, int height) override;
     unsigned getDrawCallCount() const override { return m_drawCalls; }
 
+    // Hands the next frame's pixels to `done` just before it is presented (a window's frame cannot
+    // be read afterwards). The image is autoreleased.
+    void captureNextFrame(std::function<void(Image*)> done) { m_capture = std::move(done); }
+
     // The SDL texture behind a texture made by this renderer; nullptr for any other texture.
     SDL_Texture* sdlTextureOf(Texture2D* texture) const;
 
@@ -93,6 +98,7 @@ private:
     std::vector<Level> m_levels;
     unsigned m_drawCalls = 0;
     unsigned long m_frame = 0;
+    std::function<void(Image*)> m_capture;
     bool m_software = false;
     std::vector<int> m_indexScratch;
 };
