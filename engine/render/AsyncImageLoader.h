@@ -1,0 +1,62 @@
+#pragma once
+// Decodes a picture file on a detached worker thread and makes its texture on the main thread.
+// The worker reads and decodes into plain pixels only (Image::decode); the Image, the texture and
+// every callback live on the main thread, delivered through the scheduler's main-thread queue.
+// A missing or broken file reports failure (never a crash); a cancelled load reports nothing.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Scheduler;
+class Texture2D;
+
+class AsyncImageLoader {
+public:
+    using LoadedCallback = std::function<void(Texture2D* texture)>;
+    using FailedCallback = std::function<void()>;
+
+    struct Options {
+        // Keep the texture in the TextureCache under the file's full path (replacing an older
+        // one); otherwise the texture is only in the release pool when onLoaded runs.
+        bool cacheTexture = true;
+        // Where the hand-over runs; the director's scheduler when null.
+        Scheduler* scheduler = nullptr;
+    };
+
+    // One load in flight. Copies share the load; letting every copy go does not cancel it.
+    class Ticket {
+    public:
+        Ticket() = default;
+        // Main thread: no callback runs after this, and both callbacks are released at once.
+        void cancel();
+        bool isCancelled() const;
+        // True once a callback has run (or would have, had one been given).
+        bool isDone() const;
+
+    private:
+        friend class AsyncImageLoader;
+        struct Job;
+        explicit Ticket(std::shared_ptr<Job> job) : m_job(std::move(job)) {}
+        std::shared_ptr<Job> m_job;
+    };
+
+    // Main thread. `path` is looked up on the file search path now. Exactly one of the callbacks
+    // runs later on the main thread (never during this call): onLoaded with the texture, or
+    // onFailed when the file is missing, unreadable or not a picture. Without onFailed a failure is
+    // logged as "AsyncImageLoader: cannot load <path>".
+    static Ticket load(const std::string& path, LoadedCallback onLoaded, FailedCallback onFailed = nullptr);
+    static Ticket load(const std::string& path, LoadedCallback onLoaded, FailedCallback onFailed,
+                       const Options& options);
+
+    // Workers still decoding (tests wait for 0 before tearing the director down).
+    static int runningWorkerCount();
+
+private:
+    static void handOver(const std::shared_ptr<Ticket::Job>& job);
+};
+
+}  // namespace engine
