@@ -1,0 +1,156 @@
+#include "Classes/scene/game/GuankaParser.h"
+
+#include <cstdlib>
+
+#include "Classes/GameState.h"
+#include "Classes/model/PicInfo.h"
+#include "engine/base/Array.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kDataDir = "data/qiaolumen";
+
+// Every scalar of the course file is read as text and converted like atoi, so junk reads as 0.
+int scalarInt(const Value& value) { return std::atoi(value.asString().c_str()); }
+
+std::string stringFormat(const char* format, const std::string& a, const std::string& b) {
+    std::string out(format);
+    size_t at = out.find("%s");
+    out.replace(at, 2, a);
+    at = out.find("%s", at + a.size());
+    out.replace(at, 2, b);
+    return out;
+}
+
+float windowHeight() { return Director::getInstance()->getWinSize().height; }
+
+}  // namespace
+
+Point GuankaParser::parsePointText(const std::string& text) {
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos) return Point(0, 0);
+    const std::string xText = comma > 1 ? text.substr(1, comma - 1) : std::string();
+    const float x = static_cast<float>(std::atoi(xText.c_str()));
+    const size_t brace = text.find('}', comma + 1);
+    if (brace == std::string::npos) return Point(x, 0);
+    const float y = static_cast<float>(std::atoi(text.substr(comma + 1, brace - comma - 1).c_str()));
+    return Point(x, y);
+}
+
+int GuankaParser::parserGuankaQiaolumen() {
+    if (g_arrayWords && g_arrayWords->count() > 0) return static_cast<int>(g_arrayWords->count());
+    if (!g_arrayWords) {
+        g_arrayWords = Array::create();
+        g_arrayWords->retain();  // the course lives for the whole run
+    }
+    m_courseDict = FileUtils::getInstance()->getValueMapFromFile(m_courseFile);
+    if (m_courseDict.empty()) log("course: no characters in %s", m_courseFile.c_str());
+
+    for (const auto& entry : m_courseDict) {
+        const std::string& key = entry.first;
+        if (key == "boat" || key == "whole") continue;
+        const ValueMap& ipad = entry.second.asValueMap().at("iPad").asValueMap();
+        std::string base = ipad.at("bg_image_name").asString();
+        const size_t png = base.find(".png");
+        if (png != std::string::npos) base.erase(png);
+        const size_t cn = key.find("_cn");
+        const std::string element = cn == std::string::npos ? key : key.substr(0, cn);
+
+        PicInfo* word = PicInfo::create();
+        word->keyZi = key;
+        word->title = base;
+        word->pic = stringFormat("%s/letter/%s@2x~ipad.png", kDataDir, base);
+        word->picLetter = word->pic;
+        word->picStroke = stringFormat("%s/letter/letter_stroke_%s@2x~ipad.png", kDataDir, key);
+        word->thumb = stringFormat("%s/letter_thumb/L_%s@2x~ipad.png", kDataDir, key);
+        word->picElement = stringFormat("%s/letter_image/element_%s@2x~ipad.png", kDataDir, element);
+        word->sound = stringFormat("%s/sound/pronunciation_pth_%s.mp3", kDataDir, element);
+        word->sound2 = stringFormat("%s/sound/pronunciation_canton_%s.mp3", kDataDir, element);
+        parserGuankaItem(word);
+        g_arrayWords->addObject(word);
+    }
+    return static_cast<int>(g_arrayWords->count());
+}
+
+void GuankaParser::parserGuankaItem(PicInfo* word) {
+    if (!word) return;
+    const float height = windowHeight();
+    const ValueMap& ipad = m_courseDict.at(word->keyZi).asValueMap().at("iPad").asValueMap();
+    m_brushWidth = static_cast<int>(scaleToScreen(scalarInt(ipad.at("stroke_width")), height));
+
+    Array* strokes = Array::create();
+    for (const Value& strokeValue : ipad.at("demo_writing_points").asValueVector()) {
+        PicInfo* stroke = PicInfo::create();
+        Array* points = Array::create();
+        for (const Value& segmentValue : strokeValue.asValueVector()) {
+            const ValueMap& segment = segmentValue.asValueMap();
+            const int direction = scalarInt(segment.at("direction"));
+            const int total = scalarInt(segment.at("total_points"));
+            const Point raw = parsePointText(segment.at("start_point").asString());
+            const Point start(scaleToScreen(raw.x, height), scaleToScreen(raw.y, height));
+            if (total < 2) {
+                PicInfo* point = PicInfo::create();
+                point->direction = direction;
+                point->pos = start;
+                point->totalPoints = total;
+                points->addObject(point);
+                continue;
+            }
+            // A straight run one screen unit per point; the demonstration needs only every fourth
+            // and the last. Direction 1 runs along x; every other value is taken as along y.
+            const int n = static_cast<int>(scaleToScreen(total, height));
+            for (int i = 0; i < n; ++i) {
+                if (i % 4 != 0 && i != n - 1) continue;
+                PicInfo* point = PicInfo::create();
+                point->direction = direction;
+                point->pos = direction == 1 ? Point(start.x + i, start.y) : Point(start.x, start.y + i);
+                point->totalPoints = 1;
+                points->addObject(point);
+            }
+        }
+        stroke->trace = points;
+        strokes->addObject(stroke);
+    }
+    word->trace = strokes;
+
+    Array* groups = Array::create();
+    for (const Value& groupValue : ipad.at("guiding_point_images").asValueVector()) {
+        PicInfo* group = PicInfo::create();
+        Array* guides = Array::create();
+        for (const Value& guideValue : groupValue.asValueVector()) {
+            const ValueMap& guideMap = guideValue.asValueMap();
+            PicInfo* guide = PicInfo::create();
+            guide->angle = scalarInt(guideMap.at("angle"));
+            const Point raw = parsePointText(guideMap.at("position").asString());
+            guide->pos = Point(scaleToScreen(raw.x, height), scaleToScreen(raw.y, height));
+            guide->type = scalarInt(guideMap.at("type"));
+            guides->addObject(guide);
+        }
+        group->guides = guides;
+        groups->addObject(group);
+    }
+    word->guides = groups;
+}
+
+int GuankaParser::getLevelOfKeyZi(const std::string& keyZi) const {
+    if (!g_arrayWords) return 0;
+    for (size_t i = 0; i < g_arrayWords->count(); ++i) {
+        PicInfo* word = g_arrayWords->at<PicInfo>(i);
+        if (word && word->keyZi == keyZi) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+std::string GuankaParser::getThumbOfKeyZi(const std::string& keyZi) const {
+    if (!g_arrayWords) return std::string();
+    for (Ref* object : *g_arrayWords) {
+        PicInfo* word = dynamic_cast<PicInfo*>(object);
+        if (word && word->keyZi == keyZi) return word->thumb;
+    }
+    return std::string();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The writing course: reads the stroke-data property list once per run into g_arrayWords (one
+// PicInfo per character, in the file's key order) and keeps the dictionary for the per-character
+// stroke and guide data. Owned by the lesson view, which forwards its course calls here.
+
+#include <string>
+
+#include "engine/base/Types.h"
+#include "engine/base/Value.h"
+
+class PicInfo;
+
+class GuankaParser {
+public:
+    static constexpr const char* kCourseFile = "data/qiaolumen/LetterStructure~ipad.plist";
+
+    // Loads the course if needed; the number of characters.
+    int parserGuanka() { return parserGuankaQiaolumen(); }
+    // Returns at once when g_arrayWords holds characters; otherwise loads the file and fills it.
+    int parserGuankaQiaolumen();
+    // Fills trace and guides of a character whose keyZi is set, from the loaded dictionary.
+    void parserGuankaItem(PicInfo* word);
+
+    // Index of the first character with this key, 0 when there is none.
+    int getLevelOfKeyZi(const std::string& keyZi) const;
+    // Thumbnail of the first character with this key, "" when there is none.
+    std::string getThumbOfKeyZi(const std::string& keyZi) const;
+
+    // The course brush width in screen units (that of the last character read).
+    int getBrushWidth() const { return m_brushWidth; }
+    const engine::ValueMap& getCourseDict() const { return m_courseDict; }
+
+    // Another stroke-data file (tests and tools); takes effect at the next load.
+    void setCourseFile(const std::string& path) { m_courseFile = path; }
+
+    // "{x,y}": x from after the first character to the first comma, y from after the comma to the
+    // closing brace, each with the C library's decimal conversion. No comma gives (0, 0); no
+    // closing brace gives y = 0. Unscaled data units.
+    static engine::Point parsePointText(const std::string& text);
+    // Data units (half-pixels of the 1536-high artwork) to screen units for window height H.
+    static float scaleToScreen(float value, float windowHeight) { return value * 2 * windowHeight / 1536; }
+
+private:
+    engine::ValueMap m_courseDict;
+    int m_brushWidth = 0;
+    std::string m_courseFile = kCourseFile;
+};

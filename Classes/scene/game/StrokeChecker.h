@@ -1,0 +1,62 @@
+#pragma once
+// Decides whether a traced stroke is right, from the guide markers of that stroke: which markers the
+// finger has touched and how long the inked path was. Pure logic on screen-unit geometry; it never
+// draws and holds no state, so the guide view keeps the marks and asks it for the verdict.
+
+#include <vector>
+
+#include "engine/base/Types.h"
+
+class StrokeChecker {
+public:
+    // Guide point types as the course data numbers them.
+    enum GuideType { kStart = 0, kMiddle = 1, kEnd = 2, kHint = 3 };
+
+    // Tunable of the path-length test: a trace is rejected when its inked path is longer than
+    // kPathLengthFactor x (guide path + two marker widths). Bigger = more lenient (wobbly strokes
+    // pass), smaller = stricter (scribbles across the character fail). Chosen from the trace-quality
+    // benchmark (bench/trace_quality).
+    static constexpr float kPathLengthFactor = 2.0f;
+
+    // One start, middle or end marker of the stroke being written, in screen units.
+    struct Marker {
+        int type = kStart;
+        engine::Rect hitRect;
+        engine::Point centre;
+        float width = 0;
+        bool hit = false;
+    };
+
+    enum class Verdict { Accepted, MissedMarker, PathTooLong };
+
+    // Start, middle and end markers are tested; animated hints never are.
+    static bool isTestedType(int type) { return type == kStart || type == kMiddle || type == kEnd; }
+
+    // The hit rectangle of a marker whose top-left corner is `pos` (picture space, y down, screen
+    // units) with on-screen size `markerSize`: the marker's box grown by half the margin
+    // trunc(winWidth x 60 / 2048) on every side. `wordOffsetx` is the picture's left edge on screen
+    // and `top` the screen y from which pos.y is measured downwards.
+    static engine::Rect hitRect(const engine::Point& pos, const engine::Size& markerSize, int wordOffsetx,
+                                float top, float winWidth);
+
+    // The centre of the marker with top-left `pos` and size `markerSize`, on screen.
+    static engine::Point markerCentre(const engine::Point& pos, const engine::Size& markerSize, int wordOffsetx,
+                                      float top);
+
+    // Marks every marker whose hit rectangle contains `p` (edges included); true when any was marked.
+    static bool markHits(std::vector<Marker>& markers, const engine::Point& p);
+
+    // Length of the polyline through `points`.
+    static float pathLength(const std::vector<engine::Point>& points);
+
+    // Length of the guide path: the markers' centres joined in data order.
+    static float guidePathLength(const std::vector<Marker>& markers);
+
+    // The longest inked path still accepted for these markers; negative when the group is exempt
+    // (fewer than two markers, so no path to compare with).
+    static float maxInkLength(const std::vector<Marker>& markers, float factor = kPathLengthFactor);
+
+    // The verdict at touch end: every marker must have been hit, and the inked path must not be
+    // much longer than the guide path.
+    static Verdict judge(const std::vector<Marker>& markers, float inkLength, float factor = kPathLengthFactor);
+};

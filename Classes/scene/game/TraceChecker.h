@@ -1,0 +1,88 @@
+#pragma once
+// A tool for benchmarks and checks: feeds recorded stroke traces to the lesson's writing pad and
+// guide view, set up as the lesson screen places them, and says which the guide view accepts.
+// Input: {"traces":[{"id":..., "key": <keyZi>, "stroke": <index>, "points": [[x,y],...]}]} with
+// points in the stroke data's units (half-pixels of the 1536-high artwork from the character
+// picture's top-left, y down). Each trace is one touch: began, one move a frame, ended, judged
+// in mode 0 with its stroke current and no marks. Judging draws no frames.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "Classes/scene/game/UIViewWordWrite.h"
+#include "Classes/scene/game/UIViewWorld.h"
+#include "engine/base/Types.h"
+
+namespace engine {
+class Scene;
+class Sprite;
+}  // namespace engine
+class GuankaParser;
+
+// The lesson screen's writing set-up without its buttons, for the character at g_game_level: the
+// writing sheet, the model view, the pad and the guide view at the lesson's positions, wired as the
+// lesson wires them. Runs in a scene of its own.
+class TraceLesson : public UIViewWordWriteDelegate, public UIViewWorldDelegate {
+public:
+    explicit TraceLesson(int brushWidth);
+    ~TraceLesson() override;
+
+    // The lesson's mode change: pad, model view and guide view in that order.
+    void setMode(int mode);
+    // Stroke-data units (half-pixels from the picture's top-left, y down) to screen units.
+    engine::Point dataToScreen(const engine::Point& data) const;
+    // One touch along `screenPoints`: began, a move a frame, ended. With `drawFrames` every frame
+    // is a full director step (drawing); otherwise only timers and actions run.
+    void touch(const std::vector<engine::Point>& screenPoints, bool drawFrames);
+    // Runs frames (timers, actions, and drawing when asked) for `seconds`.
+    void advance(float seconds, bool drawFrames);
+
+    engine::Scene* getScene() const { return m_scene; }
+    UIViewWordWrite* getPad() const { return m_pad; }
+    UIViewWorld* getModelView() const { return m_modelView; }
+    UIViewWorld* getGuideView() const { return m_guideView; }
+    const engine::Rect& getSheetRect() const { return m_sheetRect; }
+
+    // What the guide view reported, in order: "fail", "finish", "last".
+    std::vector<std::string> events;
+
+    void viewWordWriteDidTouch(UIViewWordWrite* pad, engine::Array* points, bool ended) override;
+    void viewWordWriteFail(UIViewWorld* view) override;
+    void viewWordWriteFinish(UIViewWorld* view) override;
+    void viewWordWriteLastBihuaOk(UIViewWorld* view) override;
+
+private:
+    void frame(bool drawFrames);
+
+    engine::RefPtr<engine::Scene> m_scene;
+    UIViewWorld* m_modelView = nullptr;
+    UIViewWorld* m_guideView = nullptr;
+    UIViewWordWrite* m_pad = nullptr;
+    engine::Rect m_sheetRect;
+};
+
+class TraceChecker {
+public:
+    struct Trace {
+        std::string id;
+        std::string key;
+        int stroke = 0;
+        std::vector<engine::Point> points;  // stroke-data units
+    };
+
+    // Parses the trace document; false (and a message) when it is not one. Malformed entries are
+    // kept with what could be read, so that each still gets its line.
+    static bool parseTraces(const std::string& json, std::vector<Trace>& traces, std::string& error);
+
+    // Judges every trace of `file` on the course loaded through `parser` and prints one line
+    // "<id> accepted" or "<id> rejected" per trace to `out`. Needs the director's renderer and
+    // window size set. Returns the process exit status (0, or 1 when the file is unusable).
+    static int run(const std::string& file, GuankaParser& parser, std::ostream& out,
+                   float pathLengthFactor = -1);
+
+    // Judges the traces in order; true for each accepted one. A trace with an unknown key, a
+    // stroke out of range or no points is rejected.
+    static std::vector<bool> judge(const std::vector<Trace>& traces, GuankaParser& parser,
+                                   float pathLengthFactor = -1);
+};

@@ -1,0 +1,73 @@
+#include "Classes/scene/game/UIViewBiShun.h"
+
+#include "Classes/GameState.h"
+#include "Classes/common/Helpers.h"
+#include "Classes/model/PicInfo.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/ui/ControlButton.h"
+
+using namespace engine;
+
+UIViewBiShun* UIViewBiShun::createWithFrame(const Rect& frame) {
+    UIViewBiShun* panel = new UIViewBiShun();
+    const Rect whole(static_cast<int>(frame.origin.x), static_cast<int>(frame.origin.y),
+                     static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
+    panel->setContentSize(whole.size);
+    panel->setPosition(whole.origin);
+    panel->m_frame = whole;
+    if (!panel->init()) {
+        delete panel;
+        return nullptr;
+    }
+    panel->autorelease();
+    return panel;
+}
+
+bool UIViewBiShun::init() {
+    if (!Layer::init()) return false;
+    const Size win = Director::getInstance()->getWinSize();
+    const float s = win.height / 1536;
+    const int m = static_cast<int>(win.width * 20 / 2048);
+    setContentSize(m_frame.size);
+
+    if (Sprite* sheet = Sprite::create(kSheetPicture)) {
+        sheet->setScale(s);
+        sheet->setAnchorPoint(Point(0, 0));
+        sheet->setPosition(Point(0, 0));
+        addChild(sheet);
+    }
+    PicInfo* word = g_arrayWords ? g_arrayWords->at<PicInfo>(static_cast<size_t>(g_game_level)) : nullptr;
+    m_strokePicture = word ? Sprite::create(word->picStroke) : nullptr;
+    if (m_strokePicture) {
+        m_strokePicture->setScale(s);
+        m_strokePicture->setAnchorPoint(Point(0.5f, 0.5f));
+        m_strokePicture->setPosition(Point(m_frame.size.width * 0.5f, m_frame.size.height * 0.5f));
+        addChild(m_strokePicture);
+    } else {
+        log("UIViewBiShun: no stroke-order picture for level %d", g_game_level);
+    }
+
+    int fontSize = static_cast<int>(win.width * 120 / 2048);
+    fontSize -= fontSize % 2;
+    m_btnClose = createBtnNotScale("data/qiaolumen/common/practiceCloseBtn@2x~ipad.png",
+                                   "data/qiaolumen/common/practiceCloseBtn_d@2x~ipad.png", " ", "fonts/hkww.ttf",
+                                   fontSize, [this](Ref*) { onClose(); }, Color3B(255, 255, 255),
+                                   Color3B(39, 203, 148));
+    if (m_btnClose) {
+        m_btnClose->setScale(win.width / 2048);
+        const Size size = m_btnClose->getBoundingBox().size;
+        const int w = static_cast<int>(size.width) / 2, h = static_cast<int>(size.height) / 2;
+        m_btnClose->setAnchorPoint(Point(0, 0));
+        m_btnClose->setPosition(Point(m_frame.size.width - w - m, m_frame.size.height - h - m));
+        addChild(m_btnClose, 20000);
+    }
+    return true;
+}
+
+void UIViewBiShun::onClose() {
+    AudioEngine::getInstance()->playEffect(kButtonSound);
+    setVisible(false);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The stroke-order panel: covers the writing sheet with the current character's stroke-order
+// chart and a close button. Built for one character; the lesson builds a new one per lesson.
+
+#include "engine/base/Types.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Sprite;
+class ControlButton;
+}  // namespace engine
+
+class UIViewBiShun;
+
+class UIViewBiShunDelegate {
+public:
+    virtual ~UIViewBiShunDelegate() = default;
+};
+
+class UIViewBiShun : public engine::Layer {
+public:
+    static constexpr const char* kSheetPicture = "data/qiaolumen/common/writing_sheet_bg@2x~ipad.png";
+    static constexpr const char* kButtonSound = "data/qiaolumen/sound/se_button.wav";
+
+    static UIViewBiShun* createWithFrame(const engine::Rect& frame);
+    // Builds the content for the character at g_game_level.
+    bool init() override;
+
+    UIViewBiShunDelegate* getDelegate() const { return m_delegate; }
+    void setDelegate(UIViewBiShunDelegate* delegate) { m_delegate = delegate; }  // not owned
+    int getIndex() const { return m_index; }
+    void setIndex(int index) { m_index = index; }
+    const engine::Rect& getFrame() const { return m_frame; }
+    void setFrame(const engine::Rect& frame) { m_frame = frame; }
+
+    engine::Sprite* getStrokePicture() const { return m_strokePicture; }
+    engine::ControlButton* getCloseButton() const { return m_btnClose; }
+    // The close button's action: button sound, then the panel hides.
+    void onClose();
+
+protected:
+    UIViewBiShun() = default;
+    template <typename T, typename... Args>
+    friend T* engine::createAndInit(Args&&... args);
+
+private:
+    engine::Rect m_frame;
+    UIViewBiShunDelegate* m_delegate = nullptr;
+    int m_index = 0;
+    engine::Sprite* m_strokePicture = nullptr;  // a child
+    engine::ControlButton* m_btnClose = nullptr;  // a child
+};

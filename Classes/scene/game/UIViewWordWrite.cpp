@@ -1,0 +1,285 @@
+#include "Classes/scene/game/UIViewWordWrite.h"
+
+#include <algorithm>
+
+#include "Classes/GameState.h"
+#include "Classes/common/ObjPoint.h"
+#include "Classes/model/PicInfo.h"
+#include "Classes/scene/game/DrawLineNode.h"
+#include "Classes/scene/game/UIViewWorld.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/input/Touch.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kFailTimer = "word_write_fail";
+constexpr const char* kDemoTimer = "word_write_demo";
+constexpr float kFailInterval = 0.005f;  // at most once a frame
+constexpr float kDemoInterval = 0.1f;
+
+Renderer* currentRenderer() { return Director::getInstance()->getRenderer(); }
+
+}  // namespace
+
+UIViewWordWrite* UIViewWordWrite::createWithFrame(const Rect& frame) {
+    UIViewWordWrite* pad = new UIViewWordWrite();
+    const Rect whole(static_cast<int>(frame.origin.x), static_cast<int>(frame.origin.y),
+                     static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
+    pad->setContentSize(whole.size);
+    pad->setPosition(whole.origin);
+    pad->m_frame = whole;
+    if (!pad->init()) {
+        delete pad;
+        return nullptr;
+    }
+    pad->autorelease();
+    return pad;
+}
+
+bool UIViewWordWrite::init() {
+    if (!Layer::init()) return false;
+    setContentSize(m_frame.size);
+    m_failing = false;
+    m_touchPoints = Array::create();
+    m_strokePoints = Array::create();
+    m_erasePoints = Array::create();
+    const Size win = Director::getInstance()->getVisibleSize();
+    m_lineWidth = win.width * 80 / 2048;
+
+    m_listener = EventListenerTouchOneByOne::create();
+    m_listener->setSwallowTouches(true);
+    m_listener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
+    m_listener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
+    m_listener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+    m_listener->onTouchCancelled = [this](Touch* t) { onTouchEnded(t); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
+
+    // Texture pixel (x, y) shows at pad coordinate (x, y). Without a renderer (logic-only runs)
+    // there are no textures and the pens only consume their points.
+    if (currentRenderer()) {
+        m_committedLayer = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
+        m_committedLayer->setPosition(Point(0, 0));
+        // Only the pad's part of the window-sized texture is shown.
+        m_committedLayer->setContentSize(m_frame.size);
+        m_committedLayer->clear(0, 0, 0, 0);
+        addChild(m_committedLayer);
+    }
+    m_eraser = DrawLineNode::create();
+    m_eraser->setAnchorPoint(Point(0.5f, 0.5f));
+    m_eraser->setPosition(Point(m_frame.size.width / 2, m_frame.size.height / 2));
+    m_eraser->setContentSize(m_frame.size);
+    m_eraser->setColor(Color4F(0, 0, 0, 0));
+    // The eraser draws only into the canvas, from draw(); on screen it shows nothing.
+    m_eraser->setVisible(false);
+    addChild(m_eraser);
+    if (currentRenderer()) {
+        m_canvas = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
+        m_canvas->setPosition(Point(0, 0));
+        m_canvas->setContentSize(m_frame.size);
+        m_canvas->clear(0, 0, 0, 0);
+        addChild(m_canvas);
+    }
+    m_pen = DrawLineNode::create();
+    return true;
+}
+
+UIViewWordWrite::~UIViewWordWrite() {
+    if (m_listener) Director::getInstance()->getEventDispatcher()->removeEventListener(m_listener);
+}
+
+void UIViewWordWrite::setWordMode(int mode) {
+    m_wordMode = mode;
+    erase();
+    if (mode == 3) showDemoQiaolumen();
+}
+
+void UIViewWordWrite::erase() {
+    endTimeFail();
+    m_touchPoints->removeAllObjects();
+    erasePoint();
+    if (m_canvas) m_canvas->clear(0, 0, 0, 0);
+    if (m_committedLayer) m_committedLayer->clear(0, 0, 0, 0);
+}
+
+void UIViewWordWrite::erasePoint() {
+    m_pen->removePoints();
+    m_eraser->removePoints();
+}
+
+void UIViewWordWrite::addPoint(const Point& p, float width) { m_pen->addPoint(p, width); }
+void UIViewWordWrite::startNewLineFrom(const Point& p, float width) { m_pen->startNewLineFrom(p, width); }
+void UIViewWordWrite::endLineAt(const Point& p, float width) { m_pen->endLineAt(p, width); }
+
+Point UIViewWordWrite::toPad(Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+
+bool UIViewWordWrite::isInsidePad(const Point& p) const {
+    const Size& size = getBoundingBox().size;
+    return Rect(0, 0, size.width, size.height).containsPoint(p);
+}
+
+bool UIViewWordWrite::onTouchBegan(Touch* touch) {
+    const Point p = toPad(touch);
+    if (!isInsidePad(p)) return false;
+    if (m_failing) return true;  // taken and ignored while a stroke retracts
+    if (m_writeRect.containsPoint(p)) {
+        m_touchPoints->removeAllObjects();
+        m_touchPoints->addObject(ObjPoint::createWithCCPoint(p));
+        if (m_wordMode != 3) {
+            erasePoint();
+            m_pen->addPoint(p, m_lineWidth);
+            m_strokePoints->removeAllObjects();
+            m_strokePoints->addObject(ObjPoint::createWithCCPoint(p));
+        }
+    }
+    return true;
+}
+
+void UIViewWordWrite::onTouchMoved(Touch* touch) {
+    const Point p = toPad(touch);
+    if (!isInsidePad(p) || m_failing || !m_writeRect.containsPoint(p) || m_wordMode == 3) return;
+    m_touchPoints->addObject(ObjPoint::createWithCCPoint(p));
+    m_pen->addPoint(p, m_lineWidth);
+    m_strokePoints->addObject(ObjPoint::createWithCCPoint(p));
+    if (m_delegate) m_delegate->viewWordWriteDidTouch(this, m_touchPoints, false);
+}
+
+void UIViewWordWrite::onTouchEnded(Touch* touch) {
+    if (m_failing) return;
+    const Point p = toPad(touch);  // taken wherever it lies
+    m_touchPoints->addObject(ObjPoint::createWithCCPoint(p));
+    if (m_wordMode == 3) return;
+    m_pen->endLineAt(p, m_lineWidth);
+    m_strokePoints->addObject(ObjPoint::createWithCCPoint(p));
+    // Keep the pad alive while the delegate decides: acceptance or rejection may rebuild screens.
+    RefPtr<UIViewWordWrite> self(this);
+    if (m_delegate) m_delegate->viewWordWriteDidTouch(this, m_touchPoints, true);
+}
+
+void UIViewWordWrite::drawPensIntoCanvas() {
+    Renderer* renderer = currentRenderer();
+    if (!renderer || !m_canvas) {
+        if (m_failing) m_eraser->drawWithoutRenderer();
+        m_pen->drawWithoutRenderer();
+        return;
+    }
+    m_canvas->begin();
+    if (m_failing) {
+        m_eraser->setBlendFunc(BlendFunc::DISABLE);
+        m_eraser->draw(*renderer, AffineTransform::IDENTITY, 255);
+    }
+    m_pen->draw(*renderer, AffineTransform::IDENTITY, 255);
+    m_canvas->end();
+}
+
+void UIViewWordWrite::draw(Renderer& /*renderer*/, const AffineTransform& /*transform*/, uint8_t /*opacity*/) {
+    // Drawn before the children, so the canvas shows this frame's ink.
+    drawPensIntoCanvas();
+}
+
+void UIViewWordWrite::viewWordWriteFinish() {
+    Renderer* renderer = currentRenderer();
+    erasePoint();
+    m_pen->setDrawLineStart();
+    for (Ref* object : *m_strokePoints) m_pen->addPoint(static_cast<ObjPoint*>(object)->getPoint(), m_lineWidth);
+    if (!renderer || !m_committedLayer) {
+        m_pen->drawWithoutRenderer();
+        return;
+    }
+    m_committedLayer->begin();
+    m_pen->draw(*renderer, AffineTransform::IDENTITY, 255);
+    m_committedLayer->end();
+}
+
+void UIViewWordWrite::viewWordWriteFail() {
+    m_failing = true;
+    m_eraseStart = true;
+    m_failCount = static_cast<int>(m_strokePoints->count());
+    m_erasePoints->removeAllObjects();
+    for (Ref* object : *m_strokePoints) m_erasePoints->addObject(object);
+    schedule([this](float dt) { failStep(dt); }, kFailInterval, kFailTimer);
+}
+
+void UIViewWordWrite::failStep(float /*dt*/) {
+    if (m_eraseStart) {
+        erasePoint();
+        m_eraseStart = false;
+    }
+    if (m_strokePoints->count() > 0) {
+        // Wipe what the last step drew, then redraw the first failCount points thinned to every third.
+        m_eraser->removePoints();
+        for (Ref* object : *m_erasePoints) m_eraser->addPoint(static_cast<ObjPoint*>(object)->getPoint(), m_lineWidth);
+        m_pen->removePoints();
+        m_erasePoints->removeAllObjects();
+        for (int i = 0; i < m_failCount; i += 3) {
+            ObjPoint* point = m_strokePoints->at<ObjPoint>(static_cast<size_t>(i));
+            m_erasePoints->addObject(point);
+            m_pen->addPoint(point->getPoint(), m_lineWidth);
+        }
+        m_failCount = std::max(0, m_failCount - 3);
+    }
+    if (m_failCount == 0) endTimeFail();
+}
+
+void UIViewWordWrite::endTimeFail() {
+    m_failing = false;
+    m_eraser->removePoints();
+    unschedule(kFailTimer);
+}
+
+void UIViewWordWrite::showDemoQiaolumen() {
+    endTimeFail();
+    endDemo();
+    schedule([this](float dt) { demoTick(dt); }, kDemoInterval, kDemoTimer);
+}
+
+void UIViewWordWrite::endDemo() {
+    m_demoStroke = 0;
+    m_demoPoint = 0;
+    erase();
+    unschedule(kDemoTimer);
+}
+
+bool UIViewWordWrite::isDemoRunning() const { return isScheduled(kDemoTimer); }
+
+void UIViewWordWrite::demoTick(float /*dt*/) {
+    PicInfo* word = g_arrayWords ? g_arrayWords->at<PicInfo>(static_cast<size_t>(g_game_level)) : nullptr;
+    const size_t strokeCount = word && word->trace ? word->trace->count() : 0;
+    if (static_cast<size_t>(m_demoStroke) >= strokeCount) {
+        unschedule(kDemoTimer);
+        if (m_delegate) m_delegate->viewWordWriteDemoDidEnd(this);
+        return;
+    }
+    PicInfo* stroke = word->trace->at<PicInfo>(static_cast<size_t>(m_demoStroke));
+    const size_t recordCount = stroke && stroke->trace ? stroke->trace->count() : 0;
+    if (m_demoPoint == 0) {
+        erasePoint();  // a new line
+        m_demoHasPoint = false;
+    }
+    if (static_cast<size_t>(m_demoPoint) < recordCount) {
+        PicInfo* record = stroke->trace->at<PicInfo>(static_cast<size_t>(m_demoPoint));
+        for (int i = 0; i < record->totalPoints; ++i) {
+            const Point p = record->direction == 1 ? Point(record->pos.x + i, record->pos.y)
+                                                   : Point(record->pos.x, record->pos.y + i);
+            // Picture space (y down from the picture's top) into pad coordinates.
+            m_demoLastPoint = Point(p.x + wordOffsetx - m_padX, wordTopY - p.y - m_padY);
+            m_demoHasPoint = true;
+            m_pen->addPoint(m_demoLastPoint, m_lineWidth);
+        }
+    }
+    m_demoPoint += 1;
+    if (static_cast<size_t>(m_demoPoint) >= recordCount) {
+        m_demoPoint = 0;
+        if (m_demoHasPoint) m_pen->endLineAt(m_demoLastPoint, m_lineWidth);
+        m_demoStroke += 1;
+        if (static_cast<size_t>(m_demoStroke) >= strokeCount) {
+            unschedule(kDemoTimer);
+            if (m_delegate) m_delegate->viewWordWriteDemoDidEnd(this);
+        }
+    }
+}

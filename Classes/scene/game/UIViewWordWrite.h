@@ -1,0 +1,121 @@
+#pragma once
+// The writing pad: a layer over the writing sheet that turns touches into ink, reports every touch
+// point to its delegate, keeps an accepted stroke (commit) or shrinks a rejected one back to its
+// start (retraction), and plays the stroke demonstration of the current character. Ink lives in
+// two render textures that keep their pixels, so each frame draws only what is new.
+
+#include <string>
+
+#include "engine/base/Array.h"
+#include "engine/base/Types.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class RenderTexture;
+class Touch;
+class EventListenerTouchOneByOne;
+class Renderer;
+}  // namespace engine
+class DrawLineNode;
+class UIViewWordWrite;
+
+class UIViewWordWriteDelegate {
+public:
+    virtual ~UIViewWordWriteDelegate() = default;
+    // Every moved point (ended = false) and the end point (ended = true); `points` are ObjPoints in
+    // pad coordinates, the whole touch so far.
+    virtual void viewWordWriteDidTouch(UIViewWordWrite* /*pad*/, engine::Array* /*points*/, bool /*ended*/) {}
+    virtual void viewWordWriteDemoDidEnd(UIViewWordWrite* /*pad*/) {}
+};
+
+class UIViewWordWrite : public engine::Layer {
+public:
+    static UIViewWordWrite* createWithFrame(const engine::Rect& frame);
+    bool init() override;
+
+    UIViewWordWriteDelegate* getDelegate() const { return m_delegate; }
+    void setDelegate(UIViewWordWriteDelegate* delegate) { m_delegate = delegate; }  // not owned
+    int getIndex() const { return m_index; }
+    void setIndex(int index) { m_index = index; }
+    const engine::Rect& getFrame() const { return m_frame; }
+    void setFrame(const engine::Rect& frame) { m_frame = frame; }
+    const engine::Rect& getWriteRect() const { return m_writeRect; }
+    void setWriteRect(const engine::Rect& rect) { m_writeRect = rect; }
+    void setLineWidth(int width) { m_lineWidth = static_cast<float>(width); }
+    float getLineWidth() const { return m_lineWidth; }
+    // The pad's position in the lesson screen, for the demonstration.
+    void setPadX(int x) { m_padX = x; }
+    void setPadY(int y) { m_padY = y; }
+
+    // Sets the lesson mode and erases everything; mode 3 starts the demonstration.
+    void setWordMode(int mode);
+    int getWordMode() const { return m_wordMode; }
+    // Stops a retraction, forgets the touch and both pens, clears the canvas and the committed layer.
+    void erase();
+    void erasePoint();
+    // Keeps the current stroke: draws it into the committed layer.
+    void viewWordWriteFinish();
+    // Starts the retraction of the current stroke.
+    void viewWordWriteFail();
+    void endTimeFail();
+
+    void showDemoQiaolumen();
+    void endDemo();
+    bool isDemoRunning() const;
+
+    void addPoint(const engine::Point& p, float width);
+    void startNewLineFrom(const engine::Point& p, float width);
+    void endLineAt(const engine::Point& p, float width);
+
+    // State for tools and tests.
+    bool isFailing() const { return m_failing; }
+    int getFailCount() const { return m_failCount; }
+    engine::Array* getTouchPoints() const { return m_touchPoints; }
+    engine::Array* getStrokePoints() const { return m_strokePoints; }
+    engine::Array* getErasePoints() const { return m_erasePoints; }  // drawn by the last retraction step
+    DrawLineNode* getPen() const { return m_pen; }
+    DrawLineNode* getEraser() const { return m_eraser; }
+    engine::RenderTexture* getCanvas() const { return m_canvas; }
+    engine::RenderTexture* getCommittedLayer() const { return m_committedLayer; }
+
+    // Touch handlers, in pad-space locations converted from window coordinates.
+    bool onTouchBegan(engine::Touch* touch);
+    void onTouchMoved(engine::Touch* touch);
+    void onTouchEnded(engine::Touch* touch);
+
+    void draw(engine::Renderer& renderer, const engine::AffineTransform& transform, uint8_t opacity) override;
+
+    ~UIViewWordWrite() override;
+
+protected:
+    UIViewWordWrite() = default;
+    template <typename T, typename... Args>
+    friend T* engine::createAndInit(Args&&... args);
+
+private:
+    void failStep(float dt);
+    void demoTick(float dt);
+    bool isInsidePad(const engine::Point& p) const;
+    engine::Point toPad(engine::Touch* touch) const;
+    // Draws the pens into the canvas now (the frame's drawing), or consumes them without a renderer.
+    void drawPensIntoCanvas();
+
+    engine::Rect m_frame;
+    engine::Rect m_writeRect;
+    UIViewWordWriteDelegate* m_delegate = nullptr;
+    int m_index = 0;
+    engine::RefPtr<engine::Array> m_touchPoints, m_strokePoints, m_erasePoints;
+    int m_demoStroke = 0, m_demoPoint = 0;
+    engine::Point m_demoLastPoint;
+    bool m_demoHasPoint = false;
+    int m_wordMode = 0;
+    float m_lineWidth = 0;
+    engine::RefPtr<engine::RenderTexture> m_canvas, m_committedLayer;
+    bool m_eraseStart = false;
+    engine::RefPtr<DrawLineNode> m_pen;
+    DrawLineNode* m_eraser = nullptr;  // a child
+    int m_padX = 0, m_padY = 0;
+    bool m_failing = false;
+    int m_failCount = 0;
+    engine::RefPtr<engine::EventListenerTouchOneByOne> m_listener;
+};

@@ -1,0 +1,269 @@
+#include "Classes/scene/game/UIViewWorld.h"
+
+#include "Classes/GameState.h"
+#include "Classes/common/ObjPoint.h"
+#include "Classes/model/PicInfo.h"
+#include "engine/action/CallFunc.h"
+#include "engine/action/DelayTime.h"
+#include "engine/action/FadeIn.h"
+#include "engine/action/FadeOut.h"
+#include "engine/action/RepeatForever.h"
+#include "engine/action/Sequence.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+
+using namespace engine;
+
+int wordOffsetx = 0;
+int wordOffsety = 0;
+int wordTopY = 0;
+
+namespace {
+
+constexpr const char* kHintTimer = "tishi_animate";
+const char* const kMarkerPictures[4] = {
+    "data/qiaolumen/common/writing_guide_point_start@2x~ipad.png",
+    "data/qiaolumen/common/writing_guide_point_middle@2x~ipad.png",
+    "data/qiaolumen/common/writing_guide_point_end@2x~ipad.png",
+    "data/qiaolumen/common/writing_guide_point_animating@2x~ipad.png",
+};
+const float kMarkerExtraScale[4] = {1, 1, 1, 1.5f};
+constexpr float kMarkerArtworkSize = 80;  // the markers' picture size, used when a picture is missing
+
+float winHeight() { return Director::getInstance()->getWinSize().height; }
+float winWidth() { return Director::getInstance()->getWinSize().width; }
+
+}  // namespace
+
+UIViewWorld* UIViewWorld::createWithFrame(const Rect& frame, int type) {
+    UIViewWorld* view = new UIViewWorld();
+    const Rect whole(static_cast<int>(frame.origin.x), static_cast<int>(frame.origin.y),
+                     static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
+    view->setContentSize(whole.size);
+    view->setPosition(whole.origin);
+    view->m_frame = whole;
+    view->m_type = type;
+    if (!view->init()) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+bool UIViewWorld::init() {
+    if (!Layer::init()) return false;
+    setContentSize(m_frame.size);
+    m_current = 0;
+    m_tishiSprites = Array::create();
+    m_word = g_arrayWords ? g_arrayWords->at<PicInfo>(static_cast<size_t>(g_game_level)) : nullptr;
+    const float scale = winHeight() / 1536;
+
+    for (int type = 0; type < 4; ++type) {
+        Sprite* marker = getTishiSprite(type);
+        m_markerSizes[type] = marker ? marker->getBoundingBox().size
+                                     : Size(kMarkerArtworkSize, kMarkerArtworkSize) * (scale * kMarkerExtraScale[type]);
+    }
+
+    m_letterSprite = m_word ? Sprite::create(m_word->picLetter) : nullptr;
+    int bw = 0, bh = 0;
+    if (m_letterSprite) {
+        addChild(m_letterSprite);
+        m_letterSprite->setScale(scale);
+        bw = static_cast<int>(m_letterSprite->getContentSize().width * scale);
+        bh = static_cast<int>(m_letterSprite->getContentSize().height * scale);
+    } else {
+        log("UIViewWorld: no character picture for level %d", g_game_level);
+    }
+    wordOffsetx = static_cast<int>(m_frame.size.width - bw);
+    wordOffsety = static_cast<int>((m_frame.size.height - bh) * 0.5f);
+    // The stroke data run down from the picture's top edge, so markers, hit areas and the
+    // demonstration are placed from there.
+    wordTopY = wordOffsety + bh;
+    if (m_letterSprite) {
+        m_letterSprite->setAnchorPoint(Point(0, 0));
+        m_letterSprite->setPosition(Point(wordOffsetx, wordOffsety));
+        if (m_type == kGuide) m_letterSprite->setVisible(false);
+    }
+    return true;
+}
+
+Sprite* UIViewWorld::getTishiSprite(int type) const {
+    if (type < 0 || type > 3) return nullptr;
+    Sprite* marker = Sprite::create(kMarkerPictures[type]);
+    if (marker) marker->setScale(winHeight() / 1536 * kMarkerExtraScale[type]);
+    return marker;
+}
+
+Size UIViewWorld::markerSize(int type) const {
+    return type >= 0 && type <= 3 ? m_markerSizes[type] : Size(0, 0);
+}
+
+size_t UIViewWorld::groupCount() const { return m_word && m_word->guides ? m_word->guides->count() : 0; }
+
+Array* UIViewWorld::currentGroup() const {
+    if (m_current < 0 || static_cast<size_t>(m_current) >= groupCount()) return nullptr;
+    PicInfo* group = m_word->guides->at<PicInfo>(static_cast<size_t>(m_current));
+    return group ? group->guides.get() : nullptr;
+}
+
+void UIViewWorld::playEffect(const char* path) const { AudioEngine::getInstance()->playEffect(path); }
+
+void UIViewWorld::setWordMode(int mode) {
+    m_wordMode = mode;
+    cleanTishi();
+    if (mode == 0 || mode == 2) {
+        showTishi(0);
+        if (m_letterSprite) m_letterSprite->setVisible(true);
+    } else if (mode == 1) {
+        showTishi(0);
+        if (m_letterSprite) m_letterSprite->setVisible(false);
+    } else if (mode == 3) {
+        if (m_letterSprite) m_letterSprite->setVisible(true);
+    }
+    if (m_type == kGuide && m_letterSprite) m_letterSprite->setVisible(false);
+}
+
+void UIViewWorld::cleanTishi() {
+    if (m_type != kGuide) return;
+    for (Ref* object : *m_tishiSprites) static_cast<Node*>(object)->removeFromParentAndCleanup(true);
+    m_tishiSprites->removeAllObjects();
+    if (m_word && m_word->guides) {
+        for (Ref* groupObject : *m_word->guides) {
+            PicInfo* group = static_cast<PicInfo*>(groupObject);
+            if (!group->guides) continue;
+            for (Ref* guideObject : *group->guides) {
+                PicInfo* guide = static_cast<PicInfo*>(guideObject);
+                if (StrokeChecker::isTestedType(guide->type)) guide->hit = false;
+            }
+        }
+    }
+    resetAttemptMarks();
+}
+
+void UIViewWorld::resetAttemptMarks() { m_marksBeforeAttempt.clear(); }
+
+void UIViewWorld::placeMarker(PicInfo* guide) {
+    Sprite* marker = getTishiSprite(guide->type);
+    if (!marker) return;
+    const Size size = marker->getBoundingBox().size;
+    marker->setAnchorPoint(Point(0.5f, 0.5f));
+    marker->setPosition(Point(static_cast<int>(wordOffsetx + guide->pos.x + size.width * 0.5f),
+                              static_cast<int>(wordTopY - guide->pos.y - size.height * 0.5f)));
+    marker->setRotation(static_cast<float>(guide->angle));
+    addChild(marker);
+    m_tishiSprites->addObject(marker);
+}
+
+void UIViewWorld::showTishi(int stroke) {
+    if (m_type != kGuide) return;
+    cleanTishi();
+    m_current = stroke;
+    resetAttemptMarks();
+    Array* group = currentGroup();
+    if (!group) return;
+    for (Ref* object : *group) {
+        PicInfo* guide = static_cast<PicInfo*>(object);
+        if (guide->type != StrokeChecker::kStart) continue;
+        placeMarker(guide);
+        scheduleOnce([this](float) { showTishiAnimate(); }, kHintDelay, kHintTimer);
+    }
+}
+
+void UIViewWorld::showTishiAnimate() {
+    if (m_type != kGuide) return;
+    Array* group = currentGroup();
+    if (!group) return;
+    int hintIndex = 0;
+    for (Ref* object : *group) {
+        PicInfo* guide = static_cast<PicInfo*>(object);
+        if (guide->type < StrokeChecker::kMiddle || guide->type > StrokeChecker::kHint) continue;
+        const size_t before = m_tishiSprites->count();
+        placeMarker(guide);
+        if (guide->type != StrokeChecker::kHint || m_tishiSprites->count() == before) continue;
+        // Hints light up one a second along the stroke, then blink for ever.
+        Node* marker = static_cast<Node*>(m_tishiSprites->lastObject());
+        marker->setVisible(false);
+        marker->runAction(Sequence::create(DelayTime::create(static_cast<float>(hintIndex)),
+                                           CallFunc::create([this, marker] { delayEnd(marker); }), nullptr));
+        ++hintIndex;
+    }
+}
+
+void UIViewWorld::delayEnd(Node* marker) {
+    if (!marker) return;
+    marker->setVisible(true);
+    marker->runAction(RepeatForever::create(Sequence::create(FadeIn::create(1), FadeOut::create(1), nullptr)));
+}
+
+std::vector<StrokeChecker::Marker> UIViewWorld::currentMarkers() const {
+    std::vector<StrokeChecker::Marker> markers;
+    Array* group = currentGroup();
+    if (!group) return markers;
+    for (Ref* object : *group) {
+        PicInfo* guide = static_cast<PicInfo*>(object);
+        if (!StrokeChecker::isTestedType(guide->type)) continue;
+        const Size size = markerSize(guide->type);
+        StrokeChecker::Marker marker;
+        marker.type = guide->type;
+        marker.hitRect = StrokeChecker::hitRect(guide->pos, size, wordOffsetx, wordTopY, winWidth());
+        marker.centre = StrokeChecker::markerCentre(guide->pos, size, wordOffsetx, wordTopY);
+        marker.width = size.width;
+        marker.hit = guide->hit;
+        markers.push_back(marker);
+    }
+    return markers;
+}
+
+void UIViewWorld::viewWordWriteDidTouch(Array* points, bool ended) {
+    if (!points || points->count() == 0) return;
+    ObjPoint* last = dynamic_cast<ObjPoint*>(points->lastObject());
+    if (!last) return;
+    const Point p = last->getPoint() + Point(m_offsetX, m_offsetY);
+
+    Array* group = currentGroup();
+    std::vector<PicInfo*> tested;
+    if (group) {
+        for (Ref* object : *group) {
+            PicInfo* guide = static_cast<PicInfo*>(object);
+            if (StrokeChecker::isTestedType(guide->type)) tested.push_back(guide);
+        }
+    }
+    std::vector<StrokeChecker::Marker> markers = currentMarkers();
+    StrokeChecker::markHits(markers, p);
+    for (size_t i = 0; i < markers.size(); ++i) tested[i]->hit = markers[i].hit;
+    if (!ended) return;
+
+    std::vector<Point> path;
+    path.reserve(points->count());
+    for (Ref* object : *points) path.push_back(static_cast<ObjPoint*>(object)->getPoint());
+    m_lastVerdict = StrokeChecker::judge(markers, StrokeChecker::pathLength(path), m_pathLengthFactor);
+
+    if (m_lastVerdict != StrokeChecker::Verdict::Accepted) {
+        if (m_lastVerdict == StrokeChecker::Verdict::PathTooLong) {
+            // A trace far longer than the stroke was not an attempt at it: its marks do not count.
+            for (size_t i = 0; i < tested.size(); ++i)
+                tested[i]->hit = i < m_marksBeforeAttempt.size() && m_marksBeforeAttempt[i];
+        } else {
+            // A missed marker: the marks made so far count for the next attempt.
+            m_marksBeforeAttempt.assign(tested.size(), false);
+            for (size_t i = 0; i < tested.size(); ++i) m_marksBeforeAttempt[i] = tested[i]->hit;
+        }
+        if (!m_delegate) return;
+        playEffect(kSoundWrong);
+        m_delegate->viewWordWriteFail(this);
+        return;
+    }
+    m_current += 1;
+    // The delegate may rebuild the lesson; keep this view alive until the end of the call.
+    RefPtr<UIViewWorld> self(this);
+    if (m_delegate) m_delegate->viewWordWriteFinish(this);
+    if (static_cast<size_t>(m_current) < groupCount()) {
+        playEffect(kSoundCorrectStroke);
+        showTishi(m_current);
+    } else if (m_delegate) {
+        m_delegate->viewWordWriteLastBihuaOk(this);
+    }
+}

@@ -1,0 +1,109 @@
+#pragma once
+// Shows the character to write and guides and checks each stroke. The model view (type 0) shows
+// the character picture; the guide view (type 1) hides its copy, shows the current stroke's markers
+// (the start marker at once, the others after 3 seconds, the hints blinking one after another) and
+// judges the points the writing pad reports. The verdict itself comes from StrokeChecker.
+
+#include <string>
+#include <vector>
+
+#include "Classes/scene/game/StrokeChecker.h"
+#include "engine/base/Array.h"
+#include "engine/base/Types.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Sprite;
+}
+class PicInfo;
+class UIViewWorld;
+
+// Screen position of the character picture's bottom-left corner, set by every UIViewWorld at init
+// and read by the pad's demonstration.
+extern int wordOffsetx;
+extern int wordOffsety;
+// Screen y of the picture's top edge, from which the stroke data's y runs downwards.
+extern int wordTopY;
+
+class UIViewWorldDelegate {
+public:
+    virtual ~UIViewWorldDelegate() = default;
+    virtual void viewWordWriteFail(UIViewWorld* /*view*/) {}
+    virtual void viewWordWriteFinish(UIViewWorld* /*view*/) {}
+    virtual void viewWordWriteLastBihuaOk(UIViewWorld* /*view*/) {}
+};
+
+class UIViewWorld : public engine::Layer {
+public:
+    enum Type { kModel = 0, kGuide = 1 };
+    static constexpr const char* kSoundWrong = "data/qiaolumen/sound/se_wrong.wav";
+    static constexpr const char* kSoundCorrectStroke = "data/qiaolumen/sound/se_correct_stroke.wav";
+    static constexpr float kHintDelay = 3.0f;  // seconds from the start marker to the others
+
+    static UIViewWorld* createWithFrame(const engine::Rect& frame, int type);
+    bool init() override;
+
+    UIViewWorldDelegate* getDelegate() const { return m_delegate; }
+    void setDelegate(UIViewWorldDelegate* delegate) { m_delegate = delegate; }  // not owned
+    int getIndex() const { return m_index; }
+    void setIndex(int index) { m_index = index; }
+    int getType() const { return m_type; }
+    void setType(int type) { m_type = type; }
+    const engine::Rect& getFrame() const { return m_frame; }
+    void setFrame(const engine::Rect& frame) { m_frame = frame; }
+    // The writing pad's position on screen: pad coordinates + offset = screen coordinates.
+    void setOffsetX(int x) { m_offsetX = x; }
+    void setOffsetY(int y) { m_offsetY = y; }
+
+    void setWordMode(int mode);
+    int getWordMode() const { return m_wordMode; }
+    void showTishi(int stroke);
+    void showTishiAnimate();
+    void cleanTishi();
+    // The check: the pad's points of the current touch (ObjPoints, pad coordinates).
+    void viewWordWriteDidTouch(engine::Array* points, bool ended);
+    // Action callback: shows a hint marker and starts its blinking.
+    void delayEnd(engine::Node* marker);
+
+    // A marker sprite of that type, scaled for the window (autoreleased; nullptr without its picture).
+    engine::Sprite* getTishiSprite(int type) const;
+
+    int getCurrent() const { return m_current; }
+    PicInfo* getWord() const { return m_word; }
+    engine::Sprite* getLetterSprite() const { return m_letterSprite; }
+    engine::Array* getTishiSprites() const { return m_tishiSprites; }
+    // The tested markers of the current stroke as the checker sees them (screen units).
+    std::vector<StrokeChecker::Marker> currentMarkers() const;
+    // The last verdict at a touch end (for tools).
+    StrokeChecker::Verdict getLastVerdict() const { return m_lastVerdict; }
+    // Tools may try other path-length factors; the app keeps the default.
+    void setPathLengthFactor(float factor) { m_pathLengthFactor = factor; }
+
+protected:
+    UIViewWorld() = default;
+    template <typename T, typename... Args>
+    friend T* engine::createAndInit(Args&&... args);
+
+private:
+    engine::Array* currentGroup() const;  // guide points of stroke `current`, nullptr past the end
+    size_t groupCount() const;
+    engine::Size markerSize(int type) const;  // on-screen size of a fresh marker of that type
+    void placeMarker(PicInfo* guide);
+    void playEffect(const char* path) const;
+    void resetAttemptMarks();
+
+    engine::Rect m_frame;
+    UIViewWorldDelegate* m_delegate = nullptr;
+    int m_index = 0;
+    int m_type = kModel;
+    engine::Sprite* m_letterSprite = nullptr;  // a child
+    PicInfo* m_word = nullptr;                 // not owned
+    engine::RefPtr<engine::Array> m_tishiSprites;
+    int m_current = 0;
+    int m_wordMode = 0;
+    int m_offsetX = 0, m_offsetY = 0;
+    engine::Size m_markerSizes[4];
+    std::vector<bool> m_marksBeforeAttempt;  // hit marks of the current stroke kept from earlier attempts
+    StrokeChecker::Verdict m_lastVerdict = StrokeChecker::Verdict::MissedMarker;
+    float m_pathLengthFactor = StrokeChecker::kPathLengthFactor;
+};

@@ -1,0 +1,181 @@
+#include "Classes/scene/game/GuankaParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Classes/GameState.h"
+#include "Classes/model/PicInfo.h"
+#include "engine/base/Array.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Director.h"
+
+using namespace engine;
+
+namespace {
+
+std::string fixture(const char* name) {
+    std::string here(__FILE__);
+    return here.substr(0, here.rfind('/')) + "/data/" + name;
+}
+
+class GuankaParserTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetCourse(); }
+    void TearDown() override {
+        resetCourse();
+        AutoreleasePool::getInstance().clear();
+    }
+    static void resetCourse() {
+        if (g_arrayWords) g_arrayWords->release();
+        g_arrayWords = nullptr;
+    }
+    int load(float windowHeight) {
+        Director::getInstance()->setWinSize(Size(windowHeight * 4 / 3, windowHeight));
+        parser.setCourseFile(fixture("course_small.plist"));
+        return parser.parserGuanka();
+    }
+    PicInfo* word(size_t i) { return g_arrayWords->at<PicInfo>(i); }
+    GuankaParser parser;
+};
+
+}  // namespace
+
+TEST(GuankaPointText, ParsesAsTheCourseFileWritesThem) {
+    struct Case {
+        const char* text;
+        Point expected;
+    } cases[] = {
+        {"{12,34}", {12, 34}},  {"{12}", {0, 0}},     {"{12,34", {12, 0}},   {"{-5,7}", {-5, 7}},
+        {"{ 3, 4 }", {3, 4}},   {"{a,b}", {0, 0}},    {"", {0, 0}},          {"{,9}", {0, 9}},
+        {"{1.9,2.9}", {1, 2}},  {"x12,34}", {12, 34}}, {"{12,34}}", {12, 34}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(GuankaParser::parsePointText(c.text), c.expected);
+    }
+}
+
+TEST_F(GuankaParserTest, BoatAndWholeAreSkippedWithoutAGapInFileOrder) {
+    ASSERT_EQ(load(1536), 3);
+    EXPECT_EQ(word(0)->keyZi, "zz_cn");
+    EXPECT_EQ(word(1)->keyZi, "aa");
+    EXPECT_EQ(word(2)->keyZi, "ab_cn_x");
+    EXPECT_EQ(parser.getLevelOfKeyZi("aa"), 1);
+    EXPECT_EQ(parser.getLevelOfKeyZi("ab_cn_x"), 2);
+    EXPECT_EQ(parser.getLevelOfKeyZi("boat"), 0);
+    EXPECT_EQ(parser.getLevelOfKeyZi("nope"), 0);
+    EXPECT_EQ(parser.getThumbOfKeyZi("aa"), "data/qiaolumen/letter_thumb/L_aa@2x~ipad.png");
+    EXPECT_EQ(parser.getThumbOfKeyZi("whole"), "");
+}
+
+TEST_F(GuankaParserTest, SecondLoadReturnsAtOnce) {
+    ASSERT_EQ(load(1536), 3);
+    Array* before = g_arrayWords;
+    parser.setCourseFile("no/such/file.plist");
+    EXPECT_EQ(parser.parserGuanka(), 3);
+    EXPECT_EQ(g_arrayWords, before);
+}
+
+TEST_F(GuankaParserTest, MissingFileGivesAnEmptyCourse) {
+    Director::getInstance()->setWinSize(Size(2048, 1536));
+    parser.setCourseFile("no/such/file.plist");
+    EXPECT_EQ(parser.parserGuanka(), 0);
+    ASSERT_NE(g_arrayWords, nullptr);
+    EXPECT_EQ(parser.getThumbOfKeyZi("aa"), "");
+}
+
+TEST_F(GuankaParserTest, PathsFromThePictureBaseAndTheKeyBeforeCn) {
+    ASSERT_EQ(load(1536), 3);
+    PicInfo* zz = word(0);
+    EXPECT_EQ(zz->title, "zz_pic");
+    EXPECT_EQ(zz->pic, "data/qiaolumen/letter/zz_pic@2x~ipad.png");
+    EXPECT_EQ(zz->picLetter, zz->pic);
+    EXPECT_EQ(zz->picStroke, "data/qiaolumen/letter/letter_stroke_zz_cn@2x~ipad.png");
+    EXPECT_EQ(zz->thumb, "data/qiaolumen/letter_thumb/L_zz_cn@2x~ipad.png");
+    EXPECT_EQ(zz->picElement, "data/qiaolumen/letter_image/element_zz@2x~ipad.png");
+    EXPECT_EQ(zz->sound, "data/qiaolumen/sound/pronunciation_pth_zz.mp3");
+    EXPECT_EQ(zz->sound2, "data/qiaolumen/sound/pronunciation_canton_zz.mp3");
+    PicInfo* aa = word(1);  // no "_cn": the whole key names the illustration and the sounds
+    EXPECT_EQ(aa->picElement, "data/qiaolumen/letter_image/element_aa@2x~ipad.png");
+    EXPECT_EQ(aa->sound, "data/qiaolumen/sound/pronunciation_pth_aa.mp3");
+    PicInfo* ab = word(2);  // ab_cn_x uses ab
+    EXPECT_EQ(ab->title, "ab");
+    EXPECT_EQ(ab->sound2, "data/qiaolumen/sound/pronunciation_canton_ab.mp3");
+    EXPECT_EQ(ab->picStroke, "data/qiaolumen/letter/letter_stroke_ab_cn_x@2x~ipad.png");
+}
+
+TEST_F(GuankaParserTest, DemonstrationPointsSampleEveryFourthAndTheLast) {
+    struct Case {
+        float height;
+        std::vector<float> xs;  // positions of the records of the horizontal run, in screen units
+        float scale;
+    } cases[] = {
+        // 1536 high: n = 20 candidates from x = 200, records at i = 0, 4, 8, 12, 16, 19.
+        {1536, {200, 204, 208, 212, 216, 219}, 2},
+        // 768 high: scale 1, n = 10: i = 0, 4, 8, 9.
+        {768, {100, 104, 108, 109}, 1},
+        // 600 high: scale 0.78125, n = trunc(7.8125) = 7: i = 0, 4, 6.
+        {600, {78.125f, 82.125f, 84.125f}, 0.78125f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        SetUp();
+        ASSERT_EQ(load(c.height), 3);
+        PicInfo* zz = word(0);
+        ASSERT_TRUE(zz->trace);
+        ASSERT_EQ(zz->trace->count(), 2u);
+        Array* first = zz->trace->at<PicInfo>(0)->trace;
+        ASSERT_EQ(first->count(), c.xs.size() + 1);
+        for (size_t i = 0; i < c.xs.size(); ++i) {
+            PicInfo* p = first->at<PicInfo>(i);
+            EXPECT_FLOAT_EQ(p->pos.x, c.xs[i]);
+            EXPECT_FLOAT_EQ(p->pos.y, 200 * c.scale);
+            EXPECT_EQ(p->direction, 1);
+            EXPECT_EQ(p->totalPoints, 1);
+        }
+        // total_points 0: one record that stands for no point.
+        PicInfo* zero = first->at<PicInfo>(c.xs.size());
+        EXPECT_EQ(zero->totalPoints, 0);
+        EXPECT_FLOAT_EQ(zero->pos.x, 7 * c.scale);
+        EXPECT_FLOAT_EQ(zero->pos.y, 8 * c.scale);
+        // total_points 1: one record as read.
+        Array* second = zz->trace->at<PicInfo>(1)->trace;
+        ASSERT_EQ(second->count(), 1u);
+        EXPECT_EQ(second->at<PicInfo>(0)->totalPoints, 1);
+    }
+}
+
+TEST_F(GuankaParserTest, GuideGroupsKeepTheDataOrderScaled) {
+    ASSERT_EQ(load(768), 3);
+    PicInfo* zz = word(0);
+    ASSERT_TRUE(zz->guides);
+    ASSERT_EQ(zz->guides->count(), 2u);
+    Array* first = zz->guides->at<PicInfo>(0)->guides;
+    ASSERT_EQ(first->count(), 3u);
+    const int types[] = {0, 3, 2}, angles[] = {90, 45, 0};
+    const float xs[] = {100, 150, 200};
+    for (size_t i = 0; i < 3; ++i) {
+        PicInfo* g = first->at<PicInfo>(i);
+        EXPECT_EQ(g->type, types[i]);
+        EXPECT_EQ(g->angle, angles[i]);
+        EXPECT_FLOAT_EQ(g->pos.x, xs[i]);
+        EXPECT_FLOAT_EQ(g->pos.y, 200);
+        EXPECT_FALSE(g->hit);
+    }
+    EXPECT_EQ(zz->guides->at<PicInfo>(1)->guides->at<PicInfo>(0)->angle, 0);  // "x" reads as 0
+    // Characters without strokes have empty lists, not missing ones.
+    EXPECT_EQ(word(1)->trace->count(), 0u);
+    EXPECT_EQ(word(1)->guides->count(), 0u);
+}
+
+TEST_F(GuankaParserTest, BrushWidthIsTheLastCharacterReadScaled) {
+    ASSERT_EQ(load(1536), 3);
+    EXPECT_EQ(parser.getBrushWidth(), 50);  // ab_cn_x: 25 half-pixels
+    SetUp();
+    GuankaParser other;
+    other.setCourseFile(fixture("course_small.plist"));
+    Director::getInstance()->setWinSize(Size(1000, 700));
+    other.parserGuanka();
+    EXPECT_EQ(other.getBrushWidth(), 22);  // trunc(25 x 2 x 700 / 1536) = trunc(22.79)
+}

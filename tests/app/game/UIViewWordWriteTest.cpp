@@ -1,0 +1,190 @@
+#include "Classes/scene/game/UIViewWordWrite.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/common/ObjPoint.h"
+#include "Classes/scene/game/DrawLineNode.h"
+#include "Classes/scene/game/UIViewWorld.h"
+#include "engine/scene/Scene.h"
+#include "tests/app/game/GameTestSupport.h"
+#include "tests/support/HeadlessFixture.h"
+
+using namespace engine;
+using lianzi::test::HeadlessTest;
+
+namespace {
+
+struct Report {
+    std::vector<Point> points;
+    bool ended;
+};
+
+class RecordingPadDelegate : public UIViewWordWriteDelegate {
+public:
+    void viewWordWriteDidTouch(UIViewWordWrite*, Array* points, bool ended) override {
+        Report report{{}, ended};
+        for (Ref* o : *points) report.points.push_back(static_cast<ObjPoint*>(o)->getPoint());
+        reports.push_back(report);
+    }
+    void viewWordWriteDemoDidEnd(UIViewWordWrite*) override { ++demoEnds; }
+    std::vector<Report> reports;
+    int demoEnds = 0;
+};
+
+std::vector<Point> pointsOf(Array* list) {
+    std::vector<Point> out;
+    for (Ref* o : *list) out.push_back(static_cast<ObjPoint*>(o)->getPoint());
+    return out;
+}
+
+// A pad of 600 x 600 at (100, 50) on a 1024 x 768 window, writing allowed on its left half only.
+class PadTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        audio = gametest::installRecordingAudio();
+        gametest::setCourse(gametest::makeWord({}));
+        scene = Scene::create();
+        pad = UIViewWordWrite::createWithFrame(Rect(100, 50, 600, 600));
+        pad->setWriteRect(Rect(0, 0, 600, 600));
+        pad->setLineWidth(20);
+        pad->setDelegate(&delegate);
+        scene->addChild(pad);
+        headless().run(scene);
+    }
+    void TearDown() override {
+        pad->setDelegate(nullptr);
+        HeadlessTest::TearDown();
+        gametest::clearCourse();
+    }
+    // Window point of a pad point.
+    static Point win(float x, float y) { return Point(100 + x, 50 + y); }
+    // A stroke of `n` points along y = 300 on the pad, 20 apart.
+    void writeStroke(int n) {
+        std::vector<Point> path;
+        for (int i = 0; i < n; ++i) path.push_back(win(100 + 20 * i, 300));
+        headless().drag(path);
+    }
+
+    NullAudioEngine* audio = nullptr;
+    RecordingPadDelegate delegate;
+    Scene* scene = nullptr;
+    UIViewWordWrite* pad = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PadTest, ReportsEveryMoveAndTheEndWithTheWholeTouch) {
+    writeStroke(4);
+    ASSERT_EQ(delegate.reports.size(), 4u);  // three moves and the end
+    EXPECT_FALSE(delegate.reports[0].ended);
+    EXPECT_EQ(delegate.reports[0].points.size(), 2u);
+    EXPECT_TRUE(delegate.reports[3].ended);
+    EXPECT_EQ(delegate.reports[3].points.size(), 5u);  // began, three moves, end
+    EXPECT_EQ(delegate.reports[3].points.front(), Point(100, 300));
+    EXPECT_EQ(pointsOf(pad->getStrokePoints()).size(), 5u);
+}
+
+TEST_F(PadTest, TouchBeginningOutsideThePadIsNotTaken) {
+    headless().drag({Point(50, 300), win(100, 300), win(200, 300)});
+    EXPECT_TRUE(delegate.reports.empty());
+    EXPECT_EQ(pad->getTouchPoints()->count(), 0u);
+}
+
+TEST_F(PadTest, MovesOutsideWriteRectAreDroppedButTheEndIsTakenWhereverItLies) {
+    pad->setWriteRect(Rect(0, 0, 300, 600));
+    headless().drag({win(100, 300), win(200, 300), win(400, 300), win(250, 300), win(500, 300)});
+    // Began (100), moves 200 and 250 kept, 400 dropped, the last point reported as a move is
+    // dropped too, and the end at 500 is taken.
+    const std::vector<Point> got = pointsOf(pad->getTouchPoints());
+    const std::vector<Point> want = {Point(100, 300), Point(200, 300), Point(250, 300), Point(500, 300)};
+    EXPECT_EQ(got, want);
+    ASSERT_FALSE(delegate.reports.empty());
+    EXPECT_TRUE(delegate.reports.back().ended);
+}
+
+TEST_F(PadTest, ARejectedStrokeShrinksByThreePointsAStep) {
+    writeStroke(9);  // began + 8 moves + end = 10 stroke points
+    ASSERT_EQ(pad->getStrokePoints()->count(), 10u);
+    const std::vector<Point> stroke = pointsOf(pad->getStrokePoints());
+    pad->viewWordWriteFail();
+    EXPECT_TRUE(pad->isFailing());
+    const std::vector<std::vector<int>> steps = {{0, 3, 6, 9}, {0, 3, 6}, {0, 3}, {0}};
+    for (size_t s = 0; s < steps.size(); ++s) {
+        SCOPED_TRACE(s);
+        headless().step();
+        std::vector<Point> want;
+        for (int i : steps[s]) want.push_back(stroke[static_cast<size_t>(i)]);
+        EXPECT_EQ(pointsOf(pad->getErasePoints()), want);
+        EXPECT_EQ(pad->isFailing(), s + 1 < steps.size());
+    }
+    EXPECT_EQ(pad->getFailCount(), 0);
+    // The canvas is clear again (a pad-sized look at the texture; alpha above 8 counts as ink).
+    headless().step();
+    EXPECT_EQ(gametest::inkedPixels(pad->getCanvas(), Rect(0, 0, 600, 600)), 0);
+}
+
+TEST_F(PadTest, ATouchDuringARetractionIsTakenButDrawsNothing) {
+    writeStroke(30);
+    pad->viewWordWriteFail();
+    const size_t reports = delegate.reports.size();
+    headless().drag({win(100, 100), win(200, 100), win(300, 100)});
+    EXPECT_EQ(delegate.reports.size(), reports);
+}
+
+TEST_F(PadTest, InkAppearsOnceThePenHoldsAThirdPoint) {
+    headless().touchDown(win(100, 300));
+    headless().touchMove(win(160, 300));
+    headless().step();
+    EXPECT_EQ(gametest::inkedPixels(pad->getCanvas(), Rect(0, 0, 600, 600)), 0);
+    headless().touchMove(win(220, 300));
+    headless().step();
+    // Ink from the middle of the first pair towards the middle of the second, 20 wide.
+    EXPECT_GT(gametest::inkedPixels(pad->getCanvas(), Rect(130, 290, 60, 20)), 60 * 20 * 9 / 10);
+    EXPECT_EQ(gametest::inkedPixels(pad->getCanvas(), Rect(0, 400, 600, 200)), 0);
+    headless().touchUp(win(220, 300));
+}
+
+TEST_F(PadTest, CommitPutsTheStrokeInTheCommittedLayer) {
+    writeStroke(10);
+    EXPECT_EQ(gametest::inkedPixels(pad->getCommittedLayer(), Rect(0, 0, 600, 600)), 0);
+    pad->viewWordWriteFinish();
+    headless().step();
+    const Rect along(120, 292, 140, 16);
+    EXPECT_GT(gametest::inkedPixels(pad->getCommittedLayer(), along), 140 * 16 * 9 / 10);
+    EXPECT_GT(gametest::inkedPixels(pad->getCanvas(), along), 140 * 16 * 9 / 10);
+    // A mode change erases both layers.
+    pad->setWordMode(0);
+    headless().step();
+    EXPECT_EQ(gametest::inkedPixels(pad->getCommittedLayer(), Rect(0, 0, 600, 600)), 0);
+    EXPECT_EQ(gametest::inkedPixels(pad->getCanvas(), Rect(0, 0, 600, 600)), 0);
+}
+
+TEST_F(PadTest, DemonstrationDrawsTheStrokesAndNeverReportsTouches) {
+    // Two strokes: a horizontal run of 40 points, then a record standing for no point and a
+    // vertical run. wordOffsetx/wordTopY place the picture; the pad is at (100, 50).
+    wordOffsetx = 100;
+    wordTopY = 650;
+    pad->setPadX(100);
+    pad->setPadY(50);
+    gametest::setCourse(gametest::makeWord(
+        {}, {{gametest::demoRecord(Point(100, 100), 1, 40)},
+             {gametest::demoRecord(Point(0, 0), 0, 0), gametest::demoRecord(Point(300, 200), 0, 50)}}));
+    pad->setWordMode(3);
+    EXPECT_TRUE(pad->isDemoRunning());
+    writeStroke(5);  // ignored
+    EXPECT_TRUE(delegate.reports.empty());
+    // Three ticks of 0.1 s: one record each.
+    headless().step(0.45f);
+    EXPECT_FALSE(pad->isDemoRunning());
+    EXPECT_EQ(delegate.demoEnds, 1);
+    EXPECT_TRUE(delegate.reports.empty());
+    // The horizontal run at picture y 100 is pad y 600 - 100 = 500; the vertical one at x 300
+    // runs down from pad y 400.
+    EXPECT_GT(gametest::inkedPixels(pad->getCanvas(), Rect(110, 495, 20, 10)), 0);
+    EXPECT_GT(gametest::inkedPixels(pad->getCanvas(), Rect(295, 370, 10, 20)), 0);
+    EXPECT_EQ(gametest::inkedPixels(pad->getCanvas(), Rect(400, 0, 200, 300)), 0);
+}
