@@ -103,15 +103,25 @@ bool DrawLineNode::buildTriangles(Renderer* renderer, Triangles& out, const Affi
         } else {
             m_capPairs.push_back({m_smoothed[i], m_smoothed[i - 1]});  // a cap at the line's start
         }
-        // Quads go out in ring order A, B, D, C as indices 0,1,3,1,2,3: the triangles (A, B, C)
-        // and (B, D, C). The software renderer turns the 0,1,2,0,2,3 order into a blended fill
-        // rectangle, which would stop the eraser from wiping.
+        // Quads go out as four corners in turn with indices 0,1,3,1,2,3, split along the diagonal
+        // from the first to the third corner of the ring. The software renderer turns some
+        // axis-aligned quads into a blended fill rectangle, which would stop the eraser from
+        // wiping: it leaves them alone when that diagonal runs from bottom-left to top-right, so
+        // the quad is split along whichever of B-C and A-D does.
         if (out.vertices.size() + 12 > kMaxVerticesPerCall) flush(renderer, out);
         const uint16_t base = static_cast<uint16_t>(out.vertices.size());
-        vertex(A, color);
-        vertex(B, color);
-        vertex(D, color);
-        vertex(C, color);
+        const bool splitBC = (B.x - C.x) * (B.y - C.y) >= 0;
+        if (splitBC) {  // ring A, B, D, C: triangles (A, B, C) and (B, D, C)
+            vertex(A, color);
+            vertex(B, color);
+            vertex(D, color);
+            vertex(C, color);
+        } else {  // ring B, D, C, A: triangles (B, D, A) and (D, C, A)
+            vertex(B, color);
+            vertex(D, color);
+            vertex(C, color);
+            vertex(A, color);
+        }
         for (uint16_t k : {0, 1, 3, 1, 2, 3}) out.indices.push_back(static_cast<uint16_t>(base + k));
         m_prevC = C;
         m_prevD = D;
