@@ -45,15 +45,14 @@ void BM_PenFrame(benchmark::State& state) {
     Renderer& renderer = *director->getRenderer();
 
     long next = 0;
-    // Starts a stroke and grows it to `length` points, drawing as the lesson would.
+    // Starts a stroke and grows it to `length` points (untimed; the ink already on the canvas does
+    // not matter to the next frame, so the points are triangulated without drawing them).
     auto restart = [&] {
         if (next > 0) dispatcher->dispatchTouchEnded(0, pathPoint(next));
         pad->erase();
         dispatcher->dispatchTouchBegan(0, pathPoint(next++));
-        for (long i = 1; i < length; ++i) {
-            dispatcher->dispatchTouchMoved(0, pathPoint(next++));
-            pad->draw(renderer, AffineTransform::IDENTITY, 255);
-        }
+        for (long i = 1; i < length; ++i) dispatcher->dispatchTouchMoved(0, pathPoint(next++));
+        pad->getPen()->drawWithoutRenderer();
         AutoreleasePool::getInstance().clear();
     };
     restart();

@@ -13,14 +13,18 @@ constexpr int kCapSegments = 32;
 constexpr size_t kMaxVerticesPerCall = 65000;
 
 Color4B vertexColor(const Color4F& c, uint8_t opacity, bool transparent = false) {
-    auto channel = [](float v) { return static_cast<uint8_t>(std::lround(std::fmin(std::fmax(v, 0.f), 1.f) * 255)); };
+    auto channel = [](float v) {
+        return static_cast<uint8_t>(std::lround(std::fmin(std::fmax(v, 0.f), 1.f) * 255));
+    };
     const float alpha = transparent ? 0.f : c.a * opacity / 255.f;
     return Color4B(channel(c.r), channel(c.g), channel(c.b), channel(alpha));
 }
 
 }  // namespace
 
-DrawLineNode* DrawLineNode::create() { return createAndInit<DrawLineNode>(); }
+DrawLineNode* DrawLineNode::create() {
+    return createAndInit<DrawLineNode>();
+}
 
 bool DrawLineNode::init() {
     m_points = Array::create();
@@ -31,7 +35,9 @@ bool DrawLineNode::init() {
     return true;
 }
 
-void DrawLineNode::addPoint(const Point& p, float width) { m_points->addObject(LinePoint::create(p, width)); }
+void DrawLineNode::addPoint(const Point& p, float width) {
+    m_points->addObject(LinePoint::create(p, width));
+}
 
 void DrawLineNode::startNewLineFrom(const Point& p, float width) {
     m_connectingLine = false;
@@ -103,25 +109,14 @@ bool DrawLineNode::buildTriangles(Renderer* renderer, Triangles& out, const Affi
         } else {
             m_capPairs.push_back({m_smoothed[i], m_smoothed[i - 1]});  // a cap at the line's start
         }
-        // Quads go out as four corners in turn with indices 0,1,3,1,2,3, split along the diagonal
-        // from the first to the third corner of the ring. The software renderer turns some
-        // axis-aligned quads into a blended fill rectangle, which would stop the eraser from
-        // wiping: it leaves them alone when that diagonal runs from bottom-left to top-right, so
-        // the quad is split along whichever of B-C and A-D does.
+        // The quad's corners in turn (A, B, D, C) with indices 0,1,3,1,2,3: the triangles (A, B, C)
+        // and (B, D, C).
         if (out.vertices.size() + 12 > kMaxVerticesPerCall) flush(renderer, out);
         const uint16_t base = static_cast<uint16_t>(out.vertices.size());
-        const bool splitBC = (B.x - C.x) * (B.y - C.y) >= 0;
-        if (splitBC) {  // ring A, B, D, C: triangles (A, B, C) and (B, D, C)
-            vertex(A, color);
-            vertex(B, color);
-            vertex(D, color);
-            vertex(C, color);
-        } else {  // ring B, D, C, A: triangles (B, D, A) and (D, C, A)
-            vertex(B, color);
-            vertex(D, color);
-            vertex(C, color);
-            vertex(A, color);
-        }
+        vertex(A, color);
+        vertex(B, color);
+        vertex(D, color);
+        vertex(C, color);
         for (uint16_t k : {0, 1, 3, 1, 2, 3}) out.indices.push_back(static_cast<uint16_t>(base + k));
         m_prevC = C;
         m_prevD = D;
@@ -142,7 +137,8 @@ bool DrawLineNode::buildTriangles(Renderer* renderer, Triangles& out, const Affi
             vertex(H, clear);
             vertex(D, color);
             vertex(I, clear);
-            for (uint16_t k : {0, 1, 2, 1, 2, 3, 4, 5, 6, 5, 6, 7}) out.indices.push_back(static_cast<uint16_t>(fb + k));
+            for (uint16_t k : {0, 1, 2, 1, 2, 3, 4, 5, 6, 5, 6, 7})
+                out.indices.push_back(static_cast<uint16_t>(fb + k));
         }
         m_prevFringeC = G;
         m_prevFringeD = I;
@@ -182,8 +178,8 @@ void DrawLineNode::flush(Renderer* renderer, Triangles& triangles) {
         // other pen blends normally: colour by source alpha, alpha as srcA + dstA x (1 - srcA).
         const BlendFunc blend =
             m_blendFunc == BlendFunc::DISABLE ? BlendFunc::DISABLE : BlendFunc::ALPHA_NON_PREMULTIPLIED;
-        renderer->drawTriangles(triangles.vertices.data(), triangles.vertices.size(), triangles.indices.data(),
-                                triangles.indices.size(), blend);
+        renderer->drawTriangles(triangles.vertices.data(), triangles.vertices.size(),
+                                triangles.indices.data(), triangles.indices.size(), blend);
     }
     m_trianglesDrawn += triangles.indices.size() / 3;
     triangles.vertices.clear();

@@ -16,7 +16,9 @@ namespace {
 constexpr const char* kDataDir = "data/qiaolumen";
 
 // Every scalar of the course file is read as text and converted like atoi, so junk reads as 0.
-int scalarInt(const Value& value) { return std::atoi(value.asString().c_str()); }
+int scalarInt(const Value& value) {
+    return std::atoi(value.asString().c_str());
+}
 
 std::string stringFormat(const char* format, const std::string& a, const std::string& b) {
     std::string out(format);
@@ -27,7 +29,9 @@ std::string stringFormat(const char* format, const std::string& a, const std::st
     return out;
 }
 
-float windowHeight() { return Director::getInstance()->getWinSize().height; }
+float windowHeight() {
+    return Director::getInstance()->getWinSize().height;
+}
 
 }  // namespace
 

@@ -51,7 +51,8 @@ float StrokeChecker::maxInkLength(const std::vector<Marker>& markers, float fact
     return factor * (guidePathLength(markers) + 2 * width);
 }
 
-StrokeChecker::Verdict StrokeChecker::judge(const std::vector<Marker>& markers, float inkLength, float factor) {
+StrokeChecker::Verdict StrokeChecker::judge(const std::vector<Marker>& markers, float inkLength,
+                                            float factor) {
     for (const Marker& marker : markers) {
         if (!marker.hit) return Verdict::MissedMarker;
     }

@@ -40,8 +40,8 @@ public:
                                 float top, float winWidth);
 
     // The centre of the marker with top-left `pos` and size `markerSize`, on screen.
-    static engine::Point markerCentre(const engine::Point& pos, const engine::Size& markerSize, int wordOffsetx,
-                                      float top);
+    static engine::Point markerCentre(const engine::Point& pos, const engine::Size& markerSize,
+                                      int wordOffsetx, float top);
 
     // Marks every marker whose hit rectangle contains `p` (edges included); true when any was marked.
     static bool markHits(std::vector<Marker>& markers, const engine::Point& p);
@@ -58,5 +58,6 @@ public:
 
     // The verdict at touch end: every marker must have been hit, and the inked path must not be
     // much longer than the guide path.
-    static Verdict judge(const std::vector<Marker>& markers, float inkLength, float factor = kPathLengthFactor);
+    static Verdict judge(const std::vector<Marker>& markers, float inkLength,
+                         float factor = kPathLengthFactor);
 };

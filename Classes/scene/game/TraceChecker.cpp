@@ -54,7 +54,8 @@ TraceLesson::TraceLesson(int brushWidth) {
     m_pad->setLineWidth(brushWidth);
     m_pad->setWriteRect(Rect(0, 0, sheetW, sheetH));
     m_guideView = UIViewWorld::createWithFrame(Rect(0, 0, win.width, win.height), UIViewWorld::kGuide);
-    for (Node* node : {static_cast<Node*>(m_modelView), static_cast<Node*>(m_pad), static_cast<Node*>(m_guideView)}) {
+    for (Node* node :
+         {static_cast<Node*>(m_modelView), static_cast<Node*>(m_pad), static_cast<Node*>(m_guideView)}) {
         node->setAnchorPoint(Point(0, 0));
         m_scene->addChild(node);
     }
@@ -141,7 +142,9 @@ void TraceLesson::viewWordWriteFinish(UIViewWorld* /*view*/) {
     m_pad->viewWordWriteFinish();
 }
 
-void TraceLesson::viewWordWriteLastBihuaOk(UIViewWorld* /*view*/) { events.push_back("last"); }
+void TraceLesson::viewWordWriteLastBihuaOk(UIViewWorld* /*view*/) {
+    events.push_back("last");
+}
 
 bool TraceChecker::parseTraces(const std::string& json, std::vector<Trace>& traces, std::string& error) {
     Json::CharReaderBuilder builder;
@@ -178,7 +181,8 @@ bool TraceChecker::parseTraces(const std::string& json, std::vector<Trace>& trac
     return true;
 }
 
-std::vector<bool> TraceChecker::judge(const std::vector<Trace>& traces, GuankaParser& parser, float pathLengthFactor) {
+std::vector<bool> TraceChecker::judge(const std::vector<Trace>& traces, GuankaParser& parser,
+                                      float pathLengthFactor) {
     std::vector<bool> verdicts(traces.size(), false);
     const int courseSize = parser.parserGuanka();
     std::unique_ptr<TraceLesson> lesson;
@@ -216,16 +220,19 @@ std::vector<bool> TraceChecker::judge(const std::vector<Trace>& traces, GuankaPa
     return verdicts;
 }
 
-int TraceChecker::run(const std::string& file, GuankaParser& parser, std::ostream& out, float pathLengthFactor) {
+int TraceChecker::run(const std::string& file, GuankaParser& parser, std::ostream& out,
+                      float pathLengthFactor) {
     const std::string json = FileUtils::getInstance()->getStringFromFile(file);
     std::vector<Trace> traces;
     std::string error;
     if (json.empty() || !parseTraces(json, traces, error)) {
-        log("check-traces: cannot read %s: %s", file.c_str(), json.empty() ? "empty or missing" : error.c_str());
+        log("check-traces: cannot read %s: %s", file.c_str(),
+            json.empty() ? "empty or missing" : error.c_str());
         return 1;
     }
     const std::vector<bool> verdicts = judge(traces, parser, pathLengthFactor);
-    for (size_t i = 0; i < traces.size(); ++i) out << traces[i].id << (verdicts[i] ? " accepted" : " rejected") << '\n';
+    for (size_t i = 0; i < traces.size(); ++i)
+        out << traces[i].id << (verdicts[i] ? " accepted" : " rejected") << '\n';
     out.flush();
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "Classes/scene/game/UIViewBiShun.h"
 
 #include "Classes/GameState.h"
-#include "Classes/common/Helpers.h"
+#include "Classes/common/ButtonFactory.h"
 #include "Classes/model/PicInfo.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -52,10 +52,10 @@ bool UIViewBiShun::init() {
 
     int fontSize = static_cast<int>(win.width * 120 / 2048);
     fontSize -= fontSize % 2;
-    m_btnClose = createBtnNotScale("data/qiaolumen/common/practiceCloseBtn@2x~ipad.png",
-                                   "data/qiaolumen/common/practiceCloseBtn_d@2x~ipad.png", " ", "fonts/hkww.ttf",
-                                   fontSize, [this](Ref*) { onClose(); }, Color3B(255, 255, 255),
-                                   Color3B(39, 203, 148));
+    m_btnClose = createBtnNotScale(
+        "data/qiaolumen/common/practiceCloseBtn@2x~ipad.png",
+        "data/qiaolumen/common/practiceCloseBtn_d@2x~ipad.png", " ", "fonts/hkww.ttf", fontSize,
+        [this](Ref*, ControlEvent) { onClose(); }, Color3B(255, 255, 255), Color3B(39, 203, 148));
     if (m_btnClose) {
         m_btnClose->setScale(win.width / 2048);
         const Size size = m_btnClose->getBoundingBox().size;

@@ -47,6 +47,6 @@ private:
     engine::Rect m_frame;
     UIViewBiShunDelegate* m_delegate = nullptr;
     int m_index = 0;
-    engine::Sprite* m_strokePicture = nullptr;  // a child
+    engine::Sprite* m_strokePicture = nullptr;    // a child
     engine::ControlButton* m_btnClose = nullptr;  // a child
 };

@@ -23,7 +23,9 @@ constexpr const char* kDemoTimer = "word_write_demo";
 constexpr float kFailInterval = 0.005f;  // at most once a frame
 constexpr float kDemoInterval = 0.1f;
 
-Renderer* currentRenderer() { return Director::getInstance()->getRenderer(); }
+Renderer* currentRenderer() {
+    return Director::getInstance()->getRenderer();
+}
 
 }  // namespace
 
@@ -112,11 +114,19 @@ void UIViewWordWrite::erasePoint() {
     m_eraser->removePoints();
 }
 
-void UIViewWordWrite::addPoint(const Point& p, float width) { m_pen->addPoint(p, width); }
-void UIViewWordWrite::startNewLineFrom(const Point& p, float width) { m_pen->startNewLineFrom(p, width); }
-void UIViewWordWrite::endLineAt(const Point& p, float width) { m_pen->endLineAt(p, width); }
+void UIViewWordWrite::addPoint(const Point& p, float width) {
+    m_pen->addPoint(p, width);
+}
+void UIViewWordWrite::startNewLineFrom(const Point& p, float width) {
+    m_pen->startNewLineFrom(p, width);
+}
+void UIViewWordWrite::endLineAt(const Point& p, float width) {
+    m_pen->endLineAt(p, width);
+}
 
-Point UIViewWordWrite::toPad(Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Point UIViewWordWrite::toPad(Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
+}
 
 bool UIViewWordWrite::isInsidePad(const Point& p) const {
     const Size& size = getBoundingBox().size;
@@ -177,7 +187,8 @@ void UIViewWordWrite::drawPensIntoCanvas() {
     m_canvas->end();
 }
 
-void UIViewWordWrite::draw(Renderer& /*renderer*/, const AffineTransform& /*transform*/, uint8_t /*opacity*/) {
+void UIViewWordWrite::draw(Renderer& /*renderer*/, const AffineTransform& /*transform*/,
+                           uint8_t /*opacity*/) {
     // Drawn before the children, so the canvas shows this frame's ink.
     drawPensIntoCanvas();
 }
@@ -186,7 +197,8 @@ void UIViewWordWrite::viewWordWriteFinish() {
     Renderer* renderer = currentRenderer();
     erasePoint();
     m_pen->setDrawLineStart();
-    for (Ref* object : *m_strokePoints) m_pen->addPoint(static_cast<ObjPoint*>(object)->getPoint(), m_lineWidth);
+    for (Ref* object : *m_strokePoints)
+        m_pen->addPoint(static_cast<ObjPoint*>(object)->getPoint(), m_lineWidth);
     if (!renderer || !m_committedLayer) {
         m_pen->drawWithoutRenderer();
         return;
@@ -213,7 +225,8 @@ void UIViewWordWrite::failStep(float /*dt*/) {
     if (m_strokePoints->count() > 0) {
         // Wipe what the last step drew, then redraw the first failCount points thinned to every third.
         m_eraser->removePoints();
-        for (Ref* object : *m_erasePoints) m_eraser->addPoint(static_cast<ObjPoint*>(object)->getPoint(), m_lineWidth);
+        for (Ref* object : *m_erasePoints)
+            m_eraser->addPoint(static_cast<ObjPoint*>(object)->getPoint(), m_lineWidth);
         m_pen->removePoints();
         m_erasePoints->removeAllObjects();
         for (int i = 0; i < m_failCount; i += 3) {
@@ -245,7 +258,9 @@ void UIViewWordWrite::endDemo() {
     unschedule(kDemoTimer);
 }
 
-bool UIViewWordWrite::isDemoRunning() const { return isScheduled(kDemoTimer); }
+bool UIViewWordWrite::isDemoRunning() const {
+    return isScheduled(kDemoTimer);
+}
 
 void UIViewWordWrite::demoTick(float /*dt*/) {
     PicInfo* word = g_arrayWords ? g_arrayWords->at<PicInfo>(static_cast<size_t>(g_game_level)) : nullptr;

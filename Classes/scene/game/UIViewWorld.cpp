@@ -32,8 +32,12 @@ const char* const kMarkerPictures[4] = {
 const float kMarkerExtraScale[4] = {1, 1, 1, 1.5f};
 constexpr float kMarkerArtworkSize = 80;  // the markers' picture size, used when a picture is missing
 
-float winHeight() { return Director::getInstance()->getWinSize().height; }
-float winWidth() { return Director::getInstance()->getWinSize().width; }
+float winHeight() {
+    return Director::getInstance()->getWinSize().height;
+}
+float winWidth() {
+    return Director::getInstance()->getWinSize().width;
+}
 
 }  // namespace
 
@@ -63,8 +67,9 @@ bool UIViewWorld::init() {
 
     for (int type = 0; type < 4; ++type) {
         Sprite* marker = getTishiSprite(type);
-        m_markerSizes[type] = marker ? marker->getBoundingBox().size
-                                     : Size(kMarkerArtworkSize, kMarkerArtworkSize) * (scale * kMarkerExtraScale[type]);
+        m_markerSizes[type] =
+            marker ? marker->getBoundingBox().size
+                   : Size(kMarkerArtworkSize, kMarkerArtworkSize) * (scale * kMarkerExtraScale[type]);
     }
 
     m_letterSprite = m_word ? Sprite::create(m_word->picLetter) : nullptr;
@@ -101,7 +106,9 @@ Size UIViewWorld::markerSize(int type) const {
     return type >= 0 && type <= 3 ? m_markerSizes[type] : Size(0, 0);
 }
 
-size_t UIViewWorld::groupCount() const { return m_word && m_word->guides ? m_word->guides->count() : 0; }
+size_t UIViewWorld::groupCount() const {
+    return m_word && m_word->guides ? m_word->guides->count() : 0;
+}
 
 Array* UIViewWorld::currentGroup() const {
     if (m_current < 0 || static_cast<size_t>(m_current) >= groupCount()) return nullptr;
@@ -109,7 +116,9 @@ Array* UIViewWorld::currentGroup() const {
     return group ? group->guides.get() : nullptr;
 }
 
-void UIViewWorld::playEffect(const char* path) const { AudioEngine::getInstance()->playEffect(path); }
+void UIViewWorld::playEffect(const char* path) const {
+    AudioEngine::getInstance()->playEffect(path);
+}
 
 void UIViewWorld::setWordMode(int mode) {
     m_wordMode = mode;
@@ -143,7 +152,9 @@ void UIViewWorld::cleanTishi() {
     resetAttemptMarks();
 }
 
-void UIViewWorld::resetAttemptMarks() { m_marksBeforeAttempt.clear(); }
+void UIViewWorld::resetAttemptMarks() {
+    m_marksBeforeAttempt.clear();
+}
 
 void UIViewWorld::placeMarker(PicInfo* guide) {
     Sprite* marker = getTishiSprite(guide->type);
@@ -195,7 +206,8 @@ void UIViewWorld::showTishiAnimate() {
 void UIViewWorld::delayEnd(Node* marker) {
     if (!marker) return;
     marker->setVisible(true);
-    marker->runAction(RepeatForever::create(Sequence::create(FadeIn::create(1), FadeOut::create(1), nullptr)));
+    marker->runAction(
+        RepeatForever::create(Sequence::create(FadeIn::create(1), FadeOut::create(1), nullptr)));
 }
 
 std::vector<StrokeChecker::Marker> UIViewWorld::currentMarkers() const {

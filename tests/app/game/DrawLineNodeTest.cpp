@@ -1,7 +1,6 @@
-#include "Classes/scene/game/DrawLineNode.h"
-
 #include <gtest/gtest.h>
 
+#include "Classes/scene/game/DrawLineNode.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -73,8 +72,9 @@ TEST_F(PenTest, TheEraserWipesWhatThePenDrewInEveryDirection) {
         const char* name;
         Point from, to;
     } cases[] = {
-        {"up", {300, 100}, {300, 500}},   {"down", {300, 500}, {300, 100}}, {"right", {100, 300}, {500, 300}},
-        {"left", {500, 300}, {100, 300}}, {"diagonal", {100, 100}, {500, 400}},
+        {"up", {300, 100}, {300, 500}},       {"down", {300, 500}, {300, 100}},
+        {"right", {100, 300}, {500, 300}},    {"left", {500, 300}, {100, 300}},
+        {"diagonal", {100, 100}, {500, 400}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,13 +1,15 @@
-#include "Classes/scene/game/GuankaParser.h"
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Classes/GameState.h"
 #include "Classes/model/PicInfo.h"
+#include "Classes/scene/game/GuankaParser.h"
 #include "engine/base/Array.h"
 #include "engine/base/Ref.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 
 using namespace engine;
@@ -46,9 +48,9 @@ TEST(GuankaPointText, ParsesAsTheCourseFileWritesThem) {
         const char* text;
         Point expected;
     } cases[] = {
-        {"{12,34}", {12, 34}},  {"{12}", {0, 0}},     {"{12,34", {12, 0}},   {"{-5,7}", {-5, 7}},
-        {"{ 3, 4 }", {3, 4}},   {"{a,b}", {0, 0}},    {"", {0, 0}},          {"{,9}", {0, 9}},
-        {"{1.9,2.9}", {1, 2}},  {"x12,34}", {12, 34}}, {"{12,34}}", {12, 34}},
+        {"{12,34}", {12, 34}}, {"{12}", {0, 0}},      {"{12,34", {12, 0}},    {"{-5,7}", {-5, 7}},
+        {"{ 3, 4 }", {3, 4}},  {"{a,b}", {0, 0}},     {"", {0, 0}},           {"{,9}", {0, 9}},
+        {"{1.9,2.9}", {1, 2}}, {"x12,34}", {12, 34}}, {"{12,34}}", {12, 34}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -178,4 +180,28 @@ TEST_F(GuankaParserTest, BrushWidthIsTheLastCharacterReadScaled) {
     Director::getInstance()->setWinSize(Size(1000, 700));
     other.parserGuanka();
     EXPECT_EQ(other.getBrushWidth(), 22);  // trunc(25 x 2 x 700 / 1536) = trunc(22.79)
+}
+
+TEST_F(GuankaParserTest, TheRealCourseLoadsInItsOwnOrderWithAGuideGroupPerStroke) {
+    Director::getInstance()->setWinSize(Size(2048, 1536));
+    FileUtils::getInstance()->setSearchPaths({LIANZI_RESOURCES_DIR});
+    const int size = parser.parserGuanka();
+    ASSERT_GE(size, 300);
+    // The file's key order, the same on every load.
+    std::vector<std::string> keys;
+    for (const auto& entry : parser.getCourseDict()) keys.push_back(entry.first);
+    keys.erase(std::remove_if(keys.begin(), keys.end(),
+                              [](const std::string& k) { return k == "boat" || k == "whole"; }),
+               keys.end());
+    ASSERT_EQ(keys.size(), static_cast<size_t>(size));
+    for (int i = 0; i < size; ++i) {
+        PicInfo* w = word(static_cast<size_t>(i));
+        SCOPED_TRACE(w->keyZi);
+        EXPECT_EQ(w->keyZi, keys[static_cast<size_t>(i)]);
+        ASSERT_TRUE(w->trace && w->guides);
+        EXPECT_GT(w->trace->count(), 0u);
+        EXPECT_EQ(w->trace->count(), w->guides->count());
+    }
+    EXPECT_EQ(word(0)->keyZi, "yi1_cn");
+    EXPECT_GT(parser.getBrushWidth(), 0);
 }

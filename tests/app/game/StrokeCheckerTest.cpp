@@ -1,6 +1,6 @@
-#include "Classes/scene/game/StrokeChecker.h"
-
 #include <gtest/gtest.h>
+
+#include "Classes/scene/game/StrokeChecker.h"
 
 using namespace engine;
 
@@ -44,7 +44,8 @@ TEST(StrokeChecker, HitRectangleIsTheMarkerGrownByHalfTheMargin) {
 }
 
 TEST(StrokeChecker, MarksOnlyMarkersUnderThePointEdgesIncluded) {
-    std::vector<StrokeChecker::Marker> markers = {markerAt(0, {100, 100}, false), markerAt(2, {400, 100}, false)};
+    std::vector<StrokeChecker::Marker> markers = {markerAt(0, {100, 100}, false),
+                                                  markerAt(2, {400, 100}, false)};
     EXPECT_FALSE(StrokeChecker::markHits(markers, {250, 100}));
     EXPECT_TRUE(StrokeChecker::markHits(markers, {170, 170}));  // the corner of the first hit area
     EXPECT_TRUE(markers[0].hit);

@@ -1,5 +1,3 @@
-#include "Classes/scene/game/UIViewWordWrite.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "Classes/common/ObjPoint.h"
 #include "Classes/scene/game/DrawLineNode.h"
+#include "Classes/scene/game/UIViewWordWrite.h"
 #include "Classes/scene/game/UIViewWorld.h"
 #include "engine/scene/Scene.h"
 #include "tests/app/game/GameTestSupport.h"

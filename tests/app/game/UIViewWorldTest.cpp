@@ -1,5 +1,3 @@
-#include "Classes/scene/game/UIViewWorld.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "Classes/common/ObjPoint.h"
+#include "Classes/scene/game/UIViewWorld.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Scene.h"
 #include "tests/app/game/GameTestSupport.h"
@@ -85,8 +84,8 @@ protected:
     UIViewWorld* guide = nullptr;
 };
 
-const std::vector<Guide> kHorizontal = {{0, {100, 500}}, {1, {300, 500}}, {2, {500, 500}}, {3, {200, 500}},
-                                        {3, {400, 500}}};
+const std::vector<Guide> kHorizontal = {
+    {0, {100, 500}}, {1, {300, 500}}, {2, {500, 500}}, {3, {200, 500}}, {3, {400, 500}}};
 const std::vector<Guide> kVertical = {{0, {700, 100}}, {2, {700, 400}}};
 
 }  // namespace

@@ -36,7 +36,9 @@ std::vector<Point> alongMarkers(const std::vector<StrokeChecker::Marker>& marker
     return path;
 }
 
-bool isInk(const Color4B& c) { return c.r > 150 && c.g < 90 && c.b < 90; }
+bool isInk(const Color4B& c) {
+    return c.r > 150 && c.g < 90 && c.b < 90;
+}
 
 class WriteCharacterTest : public HeadlessTest, public ::testing::WithParamInterface<std::string> {
 protected:
@@ -85,7 +87,8 @@ TEST_P(WriteCharacterTest, TracingAlongTheMarkersWritesTheWholeCharacter) {
         ASSERT_GE(markers.size(), 2u);
         for (const StrokeChecker::Marker& m : markers) {
             // Screen to artwork pixels of the picture (y down from its top).
-            const int px = static_cast<int>(m.centre.x - wordOffsetx), py = static_cast<int>(wordTopY - m.centre.y);
+            const int px = static_cast<int>(m.centre.x - wordOffsetx),
+                      py = static_cast<int>(wordTopY - m.centre.y);
             EXPECT_GT(picture->getPixel(px, py).a, 128) << "marker off the model at " << px << "," << py;
         }
         // The start marker shows where the stroke starts.
@@ -115,7 +118,8 @@ TEST_P(WriteCharacterTest, TracingAlongTheMarkersWritesTheWholeCharacter) {
     // And it shows on screen: ink-red where no marker lies on top (the last stroke's start marker
     // stays until the lesson moves on).
     int red = 0;
-    for (const Point& p : inked) red += isInk(headless().pixelAt(static_cast<int>(p.x), static_cast<int>(p.y)));
+    for (const Point& p : inked)
+        red += isInk(headless().pixelAt(static_cast<int>(p.x), static_cast<int>(p.y)));
     EXPECT_GE(red, static_cast<int>(inked.size()) - 1);
 }
 
@@ -147,7 +151,10 @@ TEST_P(WriteCharacterTest, AWrongStrokeIsRetractedAndLeavesNoInk) {
     // Clear again, but for a few pixels where a cap drawn at the end of one frame's ink stuck out
     // past the curve (alpha above 8 counts).
     const Rect sheet = lesson.getSheetRect();
-    EXPECT_LE(gametest::inkedPixels(lesson.getPad()->getCanvas(), Rect(0, 0, sheet.size.width, sheet.size.height)), 16);
+    EXPECT_LE(
+        gametest::inkedPixels(lesson.getPad()->getCanvas(), Rect(0, 0, sheet.size.width, sheet.size.height)),
+        16);
 }
 
-INSTANTIATE_TEST_SUITE_P(RealCourse, WriteCharacterTest, ::testing::Values("shi2_cn", "ri4_cn", "xue2_cn", "guo4_cn"));
+INSTANTIATE_TEST_SUITE_P(RealCourse, WriteCharacterTest,
+                         ::testing::Values("shi2_cn", "ri4_cn", "xue2_cn", "guo4_cn"));

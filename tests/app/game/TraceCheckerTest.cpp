@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Classes/GameState.h"
+#include "Classes/model/PicInfo.h"
+#include "Classes/scene/game/GuankaParser.h"
+#include "Classes/scene/game/TraceChecker.h"
+#include "engine/platform/FileUtils.h"
+#include "tests/app/game/GameTestSupport.h"
+#include "tests/support/HeadlessFixture.h"
+
+using namespace engine;
+using lianzi::test::HeadlessTest;
+
+TEST(TraceCheckerParse, ReadsTracesAndKeepsMalformedEntries) {
+    std::vector<TraceChecker::Trace> traces;
+    std::string error;
+    ASSERT_TRUE(TraceChecker::parseTraces(
+        R"({"traces":[{"id":"a","key":"shi2_cn","stroke":1,"points":[[1,2],[3.5,4]]},)"
+        R"({"id":7,"key":"x","stroke":"one","points":[[1],"p",[5,6]]}, 3]})",
+        traces, error))
+        << error;
+    ASSERT_EQ(traces.size(), 3u);
+    EXPECT_EQ(traces[0].id, "a");
+    EXPECT_EQ(traces[0].key, "shi2_cn");
+    EXPECT_EQ(traces[0].stroke, 1);
+    EXPECT_EQ(traces[0].points, (std::vector<Point>{{1, 2}, {3.5f, 4}}));
+    EXPECT_EQ(traces[1].id, "7");
+    EXPECT_EQ(traces[1].stroke, -1);
+    EXPECT_EQ(traces[1].points, (std::vector<Point>{{5, 6}}));
+    EXPECT_TRUE(traces[2].id.empty());
+
+    const char* bad[] = {"", "{", "[]", R"({"traces":{}})"};
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        std::vector<TraceChecker::Trace> none;
+        EXPECT_FALSE(TraceChecker::parseTraces(text, none, error));
+    }
+}
+
+namespace {
+
+class TraceCheckerTest : public HeadlessTest {
+protected:
+    Size windowSize() const override { return Size(1024, 768); }
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        gametest::installRecordingAudio();
+        gametest::clearCourse();
+    }
+    void TearDown() override {
+        HeadlessTest::TearDown();
+        gametest::clearCourse();
+    }
+    GuankaParser parser;
+};
+
+// The centres of a stroke's tested markers in data units: position + half the 80-pixel marker.
+std::vector<Point> markerPath(PicInfo* word, int stroke, float windowHeight) {
+    std::vector<Point> path;
+    PicInfo* group = word->guides->at<PicInfo>(static_cast<size_t>(stroke));
+    const float toData = 1536 / (2 * windowHeight);
+    for (Ref* o : *group->guides) {
+        PicInfo* g = static_cast<PicInfo*>(o);
+        if (g->type > 2) continue;
+        const Point centre(g->pos.x * toData + 20, g->pos.y * toData + 20);
+        if (!path.empty()) {
+            const Point from = path.back();
+            for (int k = 1; k < 8; ++k) path.push_back(from + (centre - from) * (k / 8.f));
+        }
+        path.push_back(centre);
+    }
+    return path;
+}
+
+}  // namespace
+
+TEST_F(TraceCheckerTest, JudgesEachTraceOnTheRealCourse) {
+    ASSERT_GT(parser.parserGuanka(), 0);
+    PicInfo* shi = g_arrayWords->at<PicInfo>(static_cast<size_t>(parser.getLevelOfKeyZi("shi2_cn")));
+    std::vector<TraceChecker::Trace> traces = {
+        {"right0", "shi2_cn", 0, markerPath(shi, 0, 768)},
+        {"right1", "shi2_cn", 1, markerPath(shi, 1, 768)},
+        {"wrongstroke", "shi2_cn", 0, markerPath(shi, 1, 768)},
+        {"tap", "shi2_cn", 0, {markerPath(shi, 0, 768).front()}},
+        {"nokey", "no_such_cn", 0, markerPath(shi, 0, 768)},
+        {"nostroke", "shi2_cn", 9, markerPath(shi, 0, 768)},
+        {"nopoints", "shi2_cn", 0, {}},
+    };
+    // Each trace starts afresh: the rejected ones in between change nothing for the others.
+    traces.push_back(traces[0]);
+    traces.back().id = "again";
+    const std::vector<bool> want = {true, true, false, false, false, false, false, true};
+    EXPECT_EQ(TraceChecker::judge(traces, parser), want);
+}
+
+TEST_F(TraceCheckerTest, PrintsOneLinePerTrace) {
+    const std::string file = headless().tempDir() + "/traces.json";
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(
+        R"({"traces":[{"id":"t1","key":"shi2_cn","stroke":0,"points":[[103,274]]},{"id":"t2","key":"?"}]})",
+        file));
+    std::ostringstream out;
+    EXPECT_EQ(TraceChecker::run(file, parser, out), 0);
+    EXPECT_EQ(out.str(), "t1 rejected\nt2 rejected\n");
+    std::ostringstream none;
+    EXPECT_EQ(TraceChecker::run(headless().tempDir() + "/missing.json", parser, none), 1);
+    EXPECT_EQ(none.str(), "");
+}
