@@ -9,6 +9,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 
@@ -211,6 +212,8 @@ void Label::renderTexture() {
     const int visTop = std::max(0, blockTop), visBottom = std::min(boxH, blockTop + blockH);
     if (visBottom <= visTop) return;
     int maxSide = Image::kMaxSide;
+    if (Renderer* r = Director::getInstance()->getRenderer())
+        if (r->getMaxTextureSize() > 0) maxSide = std::min(maxSide, r->getMaxTextureSize());
     const int imgH = std::min(visBottom - visTop, maxSide);
     const int imgW = std::min(boxW, maxSide);
 
