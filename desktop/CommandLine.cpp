@@ -37,7 +37,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         }
         auto takeValue = [&]() -> bool {
             if (hasValue) return true;
-            if (i + 1 >= args.size()) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 o.error = name + " needs a value";
                 return false;
             }
