@@ -1,0 +1,148 @@
+#include "Classes/model/DBUtil.h"
+
+#include <sqlite3.h>
+
+#include "Classes/common/HostBridge.h"
+#include "engine/base/Log.h"
+
+using namespace engine;
+
+namespace {
+
+// Binds `values` to the placeholders 1..n; SQLITE_OK or the first failing code.
+int bindAll(sqlite3_stmt* stmt, const DBValues& values) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::string& v = values[i];
+        const int rc = sqlite3_bind_text(stmt, int(i + 1), v.data(), int(v.size()), SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+DBUtil::~DBUtil() {
+    closeDB();
+}
+
+std::string DBUtil::pathForName(const std::string& name) {
+    return getDownloadPath() + "/" + name + ".db";
+}
+
+void DBUtil::openDBWithName(const std::string& name) {
+    m_dbName = name;
+    closeDB();
+    const std::string path = pathForName(name);
+    log("path=%s", path.c_str());
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        log("打开数据库失败，错误码:%d，错误原因:%s\n", rc, "");
+        // SQLite hands out a handle even when the open fails; it must still be closed.
+        sqlite3_close(db);
+        return;
+    }
+    m_db = db;
+}
+
+int DBUtil::closeDB() {
+    if (!m_db) return SQLITE_OK;
+    const int rc = sqlite3_close(m_db);
+    m_db = nullptr;
+    return rc;
+}
+
+bool DBUtil::reopen() {
+    openDBWithName(m_dbName);
+    return m_db != nullptr;
+}
+
+int DBUtil::execute(const std::string& statement, const DBValues& values, const char* failureFormat) {
+    if (!m_db) return SQLITE_MISUSE;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, statement.c_str(), int(statement.size()), &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = bindAll(stmt, values);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) log(failureFormat, rc, sqlite3_errmsg(m_db));
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+bool DBUtil::isExistTableByName(const std::string& name) {
+    if (!m_db) return false;
+    static const char* kSql = "select count(*) from sqlite_master where type = 'table' and name = ?";
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, kSql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = bindAll(stmt, {name});
+    long long count = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            count = sqlite3_column_int64(stmt, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc != SQLITE_OK) log("查询表是否存在失败，错误码:%d，错误原因:%s\n", rc, sqlite3_errmsg(m_db));
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_OK && count != 0;
+}
+
+void DBUtil::createTable(const std::string& statement, const std::string& name) {
+    if (!reopen()) return;
+    if (!isExistTableByName(name)) execute(statement, {}, "创建表失败，错误码:%d，错误原因:%s\n");
+    closeDB();
+}
+
+void DBUtil::insertData(const std::string& statement, const DBValues& values) {
+    if (!reopen()) return;
+    const int begun = beginTransaction();
+    const int rc = execute(statement, values, "插入记录失败，错误码:%d，错误原因:%s\n");
+    // Without an open transaction there is nothing to commit or roll back.
+    if (begun == SQLITE_OK) comitTransaction(rc);
+    closeDB();
+}
+
+int DBUtil::beginTransaction() {
+    return execute("begin transaction", {}, "开始事务记录失败，错误码:%d，错误原因:%s\n");
+}
+
+int DBUtil::comitTransaction(int failed) {
+    if (failed == 0) return execute("commit transaction", {}, "提交事务记录失败，错误码:%d，错误原因:%s\n");
+    return execute("rollback transaction", {}, "回滚事务记录失败，错误码:%d，错误原因:%s\n");
+}
+
+std::vector<DBRow> DBUtil::searchData(const std::string& statement, const DBValues& values) {
+    std::vector<DBRow> rows;
+    if (!reopen()) return rows;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, statement.c_str(), int(statement.size()), &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = bindAll(stmt, values);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            DBRow row;
+            const int columns = sqlite3_column_count(stmt);
+            for (int c = 0; c < columns; ++c) {
+                const char* columnName = sqlite3_column_name(stmt, c);
+                const unsigned char* text = sqlite3_column_text(stmt, c);
+                const std::string key = columnName ? columnName : "";
+                // Column texts may hold any bytes; take the length SQLite reports.
+                const std::string value = text ? std::string(reinterpret_cast<const char*>(text),
+                                                             size_t(sqlite3_column_bytes(stmt, c)))
+                                               : std::string();
+                log("%s", key.c_str());
+                log("%s", value.c_str());
+                row.emplace(key, value);  // a name seen twice keeps its first value
+            }
+            rows.push_back(std::move(row));
+        }
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) log("查询失败，错误码:%d，错误原因:%s\n", rc, sqlite3_errmsg(m_db));
+    sqlite3_finalize(stmt);
+    closeDB();
+    return rows;
+}
