@@ -1,7 +1,9 @@
 // assetgen: regenerates lianzi's interface pictures, level stations and particle file under Resources/.
-//   assetgen --out DIR [--contact FILE] [--preview DIR] [--only GROUP]
+//   assetgen --out DIR [--server-out DIR] [--contact FILE] [--preview DIR] [--only GROUP]
 //   assetgen --check DIR      checks sizes, scale-9 caps and station files of an existing Resources folder
-// The sounds are made by sounds/make_sounds.sh (sox, lame); tools/assetgen/run calls both.
+// The group "server" writes the maker's server documents and pictures into --server-out (default: the
+// folder "server" beside DIR). The sounds are made by sounds/make_sounds.sh (sox, lame);
+// tools/assetgen/run calls both.
 
 #include <sys/stat.h>
 
@@ -51,13 +53,15 @@ void Output::text(const std::string& rel, const std::string& content) {
 
 int main(int argc, char** argv) {
     using namespace assetgen;
-    std::string out, contact, preview, only;
+    std::string out, serverOut, contact, preview, only;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--check" && i + 1 < argc) {
             return checkResources(argv[i + 1]);
         } else if (arg == "--out" && i + 1 < argc) {
             out = argv[++i];
+        } else if (arg == "--server-out" && i + 1 < argc) {
+            serverOut = argv[++i];
         } else if (arg == "--contact" && i + 1 < argc) {
             contact = argv[++i];
         } else if (arg == "--preview" && i + 1 < argc) {
@@ -65,7 +69,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--only" && i + 1 < argc) {
             only = argv[++i];
         } else {
-            std::cerr << "usage: assetgen --out RESOURCES_DIR [--contact SHEET.png] [--preview DIR] [--only GROUP]\n"
+            std::cerr << "usage: assetgen --out RESOURCES_DIR [--server-out SERVER_DIR] [--contact SHEET.png] [--preview DIR] [--only GROUP]\n"
                          "       assetgen --check RESOURCES_DIR\n";
             return 2;
         }
@@ -97,10 +101,17 @@ int main(int argc, char** argv) {
         if (!only.empty() && only != g.name) continue;
         g.make(output);
     }
+    // The server's files are not interface assets: they go to their own folder and stay off the
+    // contact sheet.
+    if (serverOut.empty()) serverOut = out + "/../server";
+    Output serverOutput(serverOut);
+    if (only.empty() || only == "server") makeServer(serverOutput);
     int status = 0;
-    for (const std::string& e : output.errors()) {
-        std::cerr << "assetgen: " << e << "\n";
-        status = 1;
+    for (const Output* o : {&output, &serverOutput}) {
+        for (const std::string& e : o->errors()) {
+            std::cerr << "assetgen: " << e << "\n";
+            status = 1;
+        }
     }
     if (!contact.empty() && !makeContactSheet(output, contact, error)) {
         std::cerr << "assetgen: contact sheet: " << error << "\n";
@@ -110,7 +121,9 @@ int main(int argc, char** argv) {
         std::cerr << "assetgen: preview: " << error << "\n";
         status = 1;
     }
-    std::cout << "assetgen: wrote " << output.files().size() << " files under " << out << "\n";
+    if (only != "server") std::cout << "assetgen: wrote " << output.files().size() << " files under " << out << "\n";
+    if (!serverOutput.files().empty())
+        std::cout << "assetgen: wrote " << serverOutput.files().size() << " files under " << serverOut << "\n";
     closeFonts();
     return status;
 }
