@@ -1,0 +1,145 @@
+#include "Classes/common/MCHttpRequest.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "Classes/common/HostBridge.h"
+#include "Classes/common/MD5.h"
+#include "engine/base/Log.h"
+#include "engine/platform/http/HttpTransport.h"
+
+using namespace engine;
+
+namespace {
+
+// Reads a whole file; false when it cannot be opened or read.
+bool readWholeFile(const std::string& path, std::vector<char>& out) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    out.clear();
+    char chunk[16384];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) out.insert(out.end(), chunk, chunk + n);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+}  // namespace
+
+MCHttpRequest* MCHttpRequest::create() {
+    return createAndInit<MCHttpRequest>();
+}
+
+MCHttpRequest::MCHttpRequest() = default;
+MCHttpRequest::~MCHttpRequest() = default;
+
+std::string MCHttpRequest::getFilePathOfUrl(const std::string& url) {
+    // Without a cache folder there is no cache: "/<digest>" would land in the file system's root.
+    const std::string folder = ::getCachePath();
+    if (folder.empty()) return "";
+    unsigned char digest[16];
+    MD5_encode(url.data(), url.size(), digest);
+    char name[33];
+    for (int i = 0; i < 16; ++i) std::snprintf(name + 2 * i, 3, "%02X", digest[i]);
+    return folder + "/" + name;
+}
+
+void MCHttpRequest::getUrlRequest(const char* url) {
+    getUrlRequest(std::string(url ? url : ""));
+}
+
+void MCHttpRequest::getUrlRequest(const std::string& url) {
+    // The delegate may release its last reference to us from inside a cached answer.
+    RefPtr<MCHttpRequest> self(this);
+    // A transfer still running for an earlier url ends here and never calls back.
+    m_transport.reset();
+
+    m_isReadFromCache = false;
+    m_url = url;
+    m_filePath = getFilePathOfUrl(url);
+    if (!m_filePath.empty()) {
+        if (FILE* file = std::fopen(m_filePath.c_str(), "rb")) {
+            m_isReadFromCache = true;
+            std::fclose(file);
+        }
+    }
+    if (m_isReadFromCache) {
+        readFromCacheCallbacks();
+        return;
+    }
+
+    m_transport = HttpTransport::create();
+    HttpRequest request;
+    request.url = m_url;
+    request.tag = "GET";
+    request.connectTimeoutSeconds = 180;
+    request.timeoutSeconds = 180;
+    request.maxAttempts = 10;
+    // The transport keeps the request alive until its answer has been delivered.
+    m_transport->send(request, [self](const HttpResponse& response) { self->requestEndCallback(&response); });
+}
+
+void MCHttpRequest::readFromCacheCallbacks() {
+    std::vector<char> body;
+    if (!readWholeFile(m_filePath, body)) {
+        if (m_delegate) m_delegate->mcRequestFailed(this);
+        return;
+    }
+    const long length = static_cast<long>(body.size());
+    body.push_back('\0');
+    if (m_delegate) m_delegate->mcRequestFinish(this, body.data(), length);
+}
+
+void MCHttpRequest::cancel() {
+    m_delegate = nullptr;
+    if (m_transport) m_transport->stop();
+}
+
+void MCHttpRequest::requestEndCallback(const HttpResponse* response) {
+    if (!response) return;
+    RefPtr<MCHttpRequest> self(this);
+    // The transfer is over; its transport goes when this call ends (a delegate may start a new
+    // request on this object meanwhile).
+    std::unique_ptr<HttpTransport> finished = std::move(m_transport);
+    if (!response->succeeded) {
+        log("RESPONSE FAILED!");
+        log("MCHttpRequest ERROR BUFFER:%s", response->errorBuffer.c_str());
+        requestFailed();
+        return;
+    }
+    requestFinish(*response);
+}
+
+void MCHttpRequest::requestFinish(const HttpResponse& response) {
+    log("HTTP STATUS CODE:%d,TAG=%s", static_cast<int>(response.responseCode), response.tag.c_str());
+    std::vector<char> body(response.data);
+    const long length = static_cast<long>(body.size());
+    if (!m_isReadFromCache) writeCacheFile(body.data(), body.size());
+    body.push_back('\0');
+    if (m_delegate) m_delegate->mcRequestFinish(this, body.data(), length);
+}
+
+void MCHttpRequest::requestFailed() {
+    if (m_delegate) m_delegate->mcRequestFailed(this);
+}
+
+void MCHttpRequest::writeCacheFile(const char* data, size_t length) {
+    const std::string path = getFilePathOfUrl(m_url);
+    if (path.empty()) return;
+    static unsigned long s_serial = 0;
+    const std::string temp = path + ".part" + std::to_string(++s_serial);
+    FILE* file = std::fopen(temp.c_str(), "wb");
+    if (!file) return;  // not writable: the next request goes to the network again
+    const size_t written = length ? std::fwrite(data, 1, length, file) : 0;
+    const bool closed = std::fclose(file) == 0;
+    if (written != length || !closed) {
+        log("write file fail:wr=%ld,file_len=%ld", static_cast<long>(written), static_cast<long>(length));
+        std::remove(temp.c_str());
+        return;
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        log("write file fail: cannot rename %s", temp.c_str());
+        std::remove(temp.c_str());
+    }
+}
