@@ -19,6 +19,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Director.h"
+#include "Classes/common/MakerServer.h"
 
 #ifndef LIANZI_RESOURCES_DIR
 #define LIANZI_RESOURCES_DIR "Resources"
@@ -94,6 +95,10 @@ bool DesktopApp::setUp() {
     std::error_code ec;
     std::filesystem::create_directories(m_dataDir, ec);
     std::filesystem::create_directories(m_cacheDir, ec);
+
+    // The maker's server: the build setting unless --server names another.
+    if (!m_options.server.empty()) setServerUrl(m_options.server);
+    log("lianzi: maker's server %s", g_server_url.c_str());
 
     FileUtils::getInstance()->setSearchPaths({m_resourcesDir});
     FileUtils::getInstance()->setWritablePath(m_dataDir);
