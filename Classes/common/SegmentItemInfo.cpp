@@ -1,0 +1,5 @@
+#include "Classes/common/SegmentItemInfo.h"
+
+SegmentItemInfo* SegmentItemInfo::create() {
+    return engine::createAndInit<SegmentItemInfo>();
+}

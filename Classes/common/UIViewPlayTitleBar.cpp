@@ -1,0 +1,63 @@
+#include "Classes/common/UIViewPlayTitleBar.h"
+
+#include "Classes/common/SizeClass.h"
+#include "engine/render/Label.h"
+#include "engine/render/Scale9Sprite.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/ui/ControlButton.h"
+
+using namespace engine;
+
+UIViewPlayTitleBar* UIViewPlayTitleBar::createWithFrame(const Rect& rect) {
+    return createAndInit<UIViewPlayTitleBar>(rect);
+}
+
+bool UIViewPlayTitleBar::initWithFrame(const Rect& rect) {
+    if (!Control::init()) return false;
+    m_frame = Rect(float(int(rect.origin.x)), float(int(rect.origin.y)), float(int(rect.size.width)),
+                   float(int(rect.size.height)));
+    setAnchorPoint(Vec2(0, 0));
+    setPosition(m_frame.origin);
+    setContentSize(m_frame.size);
+    const float u = Director::getInstance()->getWinSize().width / 2048.0f;
+    const float margin = float(int(u * 40));
+    m_fontSize = getStandardFontSize();
+    const Size size = m_frame.size;
+
+    m_background = Sprite::create("ui/navibar/bg.png");
+    m_background->setAnchorPoint(Vec2(0, 0));
+    m_background->setPosition(0, 0);
+    const Size picture = m_background->getContentSize();
+    if (picture.width > 0 && picture.height > 0) {
+        m_background->setScaleX(size.width / picture.width);
+        m_background->setScaleY(size.height / picture.height);
+    }
+    addChild(m_background);
+
+    m_titleLabel =
+        Label::createWithTTF(" ", kFont, float(m_fontSize), Size(size.width - 2 * margin, size.height),
+                             TextHAlignment::CENTER, TextVAlignment::CENTER);
+    m_titleLabel->setAnchorPoint(Vec2(0, 0));
+    m_titleLabel->setPosition(margin, 0);
+    m_titleLabel->setColor(Color3B::WHITE);
+    addChild(m_titleLabel);
+
+    Scale9Sprite* normal = Scale9Sprite::create("ui/navibar/back.png");
+    Label* title = Label::createWithTTF("", kFont, float(m_fontSize));
+    m_backButton = ControlButton::create(title, normal);
+    m_backButton->setPreferredSize(normal->getOriginalSize());
+    m_backButton->setZoomOnTouchDown(false);
+    m_backButton->setBackgroundSpriteForState(Scale9Sprite::create("ui/navibar/back_d.png"),
+                                              ControlState::HIGHLIGHTED);
+    m_backButton->setAnchorPoint(Vec2(0, 0));
+    m_backButton->setScale(u);
+    const float buttonHeight = m_backButton->getBoundingBox().size.height;
+    m_backButton->setPosition(margin, (size.height - buttonHeight) / 2);
+    m_backButton->addTouchUpInsideHandler([this](Ref*) {
+        RefPtr<UIViewPlayTitleBar> self(this);
+        if (m_delegate) m_delegate->viewPlayTitleBarDidClickBack(this);
+    });
+    addChild(m_backButton);
+    return true;
+}
