@@ -30,6 +30,13 @@ UIViewAlert* UIViewAlert::create(const std::string& title, const std::string& me
     return alert;
 }
 
+UIViewAlert* UIViewAlert::create(const std::string& title, const std::string& message,
+                                 const std::vector<std::string>& buttonTitles) {
+    Array* titles = Array::create();
+    for (const std::string& t : buttonTitles) titles->addObject(ObjString::create(t));
+    return create(title, message, titles);
+}
+
 bool UIViewAlert::init(const std::string& title, const std::string& message, Array* buttonTitles) {
     if (!PopViewController::init()) return false;
     m_buttonTitles = buttonTitles ? buttonTitles : Array::create();

@@ -5,6 +5,7 @@
 // by the tag it gave each.
 
 #include <string>
+#include <vector>
 
 #include "Classes/common/PopViewController.h"
 #include "engine/base/Array.h"
@@ -30,6 +31,8 @@ public:
     // delegate, then calls show().
     static UIViewAlert* create(const std::string& title, const std::string& message,
                                engine::Array* buttonTitles);
+    static UIViewAlert* create(const std::string& title, const std::string& message,
+                               const std::vector<std::string>& buttonTitles);
     virtual bool init(const std::string& title, const std::string& message, engine::Array* buttonTitles);
 
     void show() override;

@@ -147,11 +147,13 @@ TEST_F(UIViewAlertTest, TapsElsewhereDoNothingWhileTheDialogShows) {
 TEST_F(UIViewAlertTest, StackedDialogsCloseOneAtATime) {
     UIViewAlert* first = showAlert();
     UIViewAlert* second = showAlert();
+    second->retain();  // a closed dialog is released by the engine once nothing holds it
     headless().tap(centreOf(second->getChildByTag(1)));
     EXPECT_EQ(second->getParent(), nullptr);
     EXPECT_EQ(first->getParent(), scene);
     ASSERT_EQ(delegate.clicks.size(), 1u);
     EXPECT_EQ(delegate.clicks[0].first, second);
+    second->release();
 }
 
 TEST_F(UIViewAlertTest, LongMessageScrollsAndStartsAtItsFirstLine) {
@@ -175,7 +177,7 @@ TEST_F(UIViewAlertTest, LongMessageScrollsAndStartsAtItsFirstLine) {
 }
 
 TEST_F(UIViewAlertTest, DialogWithoutButtonsStaysOpen) {
-    UIViewAlert* alert = UIViewAlert::create("t", "m", Array::create());
+    UIViewAlert* alert = UIViewAlert::create("t", "m", std::vector<std::string>{});
     alert->show();
     headless().tap(Vec2(800, 600));
     EXPECT_EQ(alert->getParent(), scene);
