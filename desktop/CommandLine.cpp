@@ -75,6 +75,18 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--tour") {
             if (!takeValue()) return o;
             o.tour = value;
+        } else if (name == "--check-traces") {
+            if (!takeValue()) return o;
+            o.traces = value;
+        } else if (name == "--path-factor") {
+            if (!takeValue()) return o;
+            char* end = nullptr;
+            const float k = std::strtof(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(k > 0)) {
+                o.error = "--path-factor wants a number above 0, got '" + value + "'";
+                return o;
+            }
+            o.pathFactor = k;
         } else if (name == "--server") {
             if (!takeValue()) return o;
             o.server = value;
@@ -84,6 +96,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (!o.tour.empty() && !o.headless) o.error = "--tour works with --headless only";
+    if (!o.traces.empty() && !o.headless) o.error = "--check-traces works with --headless only";
     return o;
 }
 
@@ -94,6 +107,8 @@ std::string usageText() {
            "  --screenshot FILE   run --frames frames, write the last as PNG, exit\n"
            "  --frames N          frames of 1/60 s before the screenshot (default 30)\n"
            "  --tour DIR          with --headless: walk through every screen, screenshots into DIR\n"
+           "  --check-traces FILE with --headless: judge the stroke traces in FILE (JSON), one line each\n"
+           "  --path-factor K     with --check-traces: try another path-length factor\n"
            "  --data-dir DIR      where records and saved writings are kept\n"
            "  --cache-dir DIR     where downloaded documents are cached\n"
            "  --server URL        the maker's server (default: the build setting)\n"

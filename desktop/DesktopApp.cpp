@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
+#include "Classes/scene/game/GuankaParser.h"
+#include "Classes/scene/game/TraceChecker.h"
 #include "desktop/FirstScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -150,8 +153,15 @@ int DesktopApp::run() {
         if (m_videoStarted) SDL_Quit();
         return 1;
     }
-    runFirstScene(*this);
-    const int status = m_options.headless ? loopHeadless() : loopWindow();
+    int status = 0;
+    if (!m_options.traces.empty()) {
+        // A tool run: the lesson's writing set-up judges the traces; no app screens.
+        GuankaParser parser;
+        status = TraceChecker::run(m_options.traces, parser, std::cout, m_options.pathFactor);
+    } else {
+        runFirstScene(*this);
+        status = m_options.headless ? loopHeadless() : loopWindow();
+    }
     RenderTexture::waitForPendingSaves();
     Director::destroyInstance();
     TextureCache::destroyInstance();
