@@ -101,13 +101,14 @@ void HttpTransportWorker::deliverOutcome(const std::shared_ptr<Shared>& shared) 
 void HttpTransportWorker::postOutcome(const std::shared_ptr<Shared>& shared, HttpResponse response) {
     std::lock_guard<std::mutex> lock(shared->mutex);
     shared->outcome = std::move(response);
-    shared->finished = true;
     // Posting under the lock keeps the scheduler pointer valid: a transport destroyed before this
     // point has set `abandoned`, and the scheduler outlives live transports.
     if (!shared->abandoned && shared->scheduler) {
         std::shared_ptr<Shared> keep = shared;
         shared->scheduler->performFunctionInMainThread([keep] { deliverOutcome(keep); });
     }
+    // Only now: whoever sees `finished` finds the outcome already in the queue.
+    shared->finished = true;
 }
 
 void HttpTransportWorker::runExchange(const std::shared_ptr<Shared>& shared, const HttpRequest& request,

@@ -73,7 +73,7 @@ public:
     // attempt had succeeded it is a failure with no body. Any thread; idempotent.
     void stop();
     bool isStopped() const;
-    // True once the worker has queued the outcome (it may not have been delivered yet).
+    // True once the worker has queued the outcome for the next frame (not yet delivered perhaps).
     bool isFinished() const;
 
     // Worker threads of all transports that have not yet ended (tests wait for 0 before tearing
