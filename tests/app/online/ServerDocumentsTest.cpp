@@ -7,6 +7,7 @@
 #include <json/json.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,8 +15,16 @@
 #include <thread>
 #include <vector>
 
+#include "Classes/common/MakerServer.h"
+#include "Classes/common/TextUtil.h"
+#include "Classes/common/UIViewAlert.h"
 #include "Classes/scene/AppCheckVersion.h"
+#include "Classes/scene/AppCheckVersionPrompt.h"
+#include "engine/render/Font.h"
 #include "engine/render/Image.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "tests/app/online/OnlineFixture.h"
 #include "tools/serve/ServeFolder.h"
 
@@ -76,6 +85,28 @@ void expectPicture(FolderServer& server, const std::string& address, int width, 
     EXPECT_EQ(image.height, height);
 }
 
+// Characters of text that draw nothing in the app's font (a subset of the interface texts and the
+// course): downloaded texts shown in labels must keep to it.
+std::string undrawable(const std::string& text) {
+    std::shared_ptr<Font> font = Font::open("fonts/hkww.ttf", 40);
+    EXPECT_TRUE(font);
+    std::string missing;
+    if (!font) return missing;
+    const std::vector<size_t> starts = utf8CharStarts(text);
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
+        const std::string ch = text.substr(starts[i], end - starts[i]);
+        if (ch == " ") continue;
+        std::vector<uint8_t> coverage;
+        int width = 0, height = 0;
+        bool inked = false;
+        if (font->renderLine(ch, coverage, width, height))
+            for (uint8_t c : coverage) inked = inked || c > 0;
+        if (!inked) missing += ch;
+    }
+    return missing;
+}
+
 struct Events : AppCheckVersionDelegate {
     std::vector<std::string> seen;
     void appCheckVersionDidUpdate(AppCheckVersion*) override { seen.push_back("update"); }
@@ -103,13 +134,16 @@ TEST_F(ServerDocumentsTest, VersionCheckOnTheLocalServerOffersTheUpdateWithItsNo
         << "the document's address follows the server's port";
     ASSERT_NE(checker->getStrUpdateNote(), nullptr);
     EXPECT_EQ(checker->getStrUpdateNote()->getString(),
-              "新增粤语发音，笔顺演示更流畅，练字记录可以按汉字查看。");
+              "可以听粤音了，笔画动画更快，练字记录可以按汉字查看！");
+    EXPECT_EQ(undrawable(checker->getStrUpdateNote()->getString()), "")
+        << "the dialog shows it in the app's font";
     checker->setDelegate(nullptr);
     g_app_run_count = 0;
     g_app_run_count_version = 0;
 }
 
 TEST_F(ServerDocumentsTest, AppCenterListsNameAnsweringAddressesAndPicturesOfTheLaidOutSizes) {
+    ASSERT_EQ(undrawable("识字 ok"), "识") << "the check itself finds a character the font lacks";
     auto [homeStatus, homeText] = server.get(server.base() + "/tarvel/app_center/applist_home.json");
     ASSERT_EQ(homeStatus, 200);
     const Json::Value home = parse(homeText);
@@ -118,6 +152,7 @@ TEST_F(ServerDocumentsTest, AppCenterListsNameAnsweringAddressesAndPicturesOfThe
     for (const Json::Value& entry : home["app"]) {
         SCOPED_TRACE(entry["title"].asString());
         EXPECT_FALSE(entry["title"].asString().empty());
+        EXPECT_EQ(undrawable(entry["title"].asString() + entry["detail"].asString()), "");
         EXPECT_FALSE(entry["url_android"].asString().empty()) << "entries without it are dropped";
         EXPECT_EQ(server.get(entry["url_android"].asString()).first, 200);
         expectPicture(server, entry["pic"].asString(), 1280, 600);
@@ -133,11 +168,13 @@ TEST_F(ServerDocumentsTest, AppCenterListsNameAnsweringAddressesAndPicturesOfThe
         auto [status, text] = server.get(category["url"].asString());
         ASSERT_EQ(status, 200);
         const Json::Value list = parse(text);
+        EXPECT_EQ(undrawable(category["title"].asString()), "");
         ASSERT_TRUE(list["app"].isArray());
         EXPECT_GE(list["app"].size(), 1u);
         for (const Json::Value& app : list["app"]) {
             SCOPED_TRACE(app["title"].asString());
             EXPECT_FALSE(app["detail"].asString().empty());
+            EXPECT_EQ(undrawable(app["title"].asString() + app["detail"].asString()), "");
             EXPECT_EQ(server.get(app["url_android"].asString()).first, 200);
             expectPicture(server, app["icon"].asString(), 120, 120);
         }
@@ -186,4 +223,54 @@ TEST(ServeFolder, ServesOnlyRegularFilesInsideItsFolder) {
         EXPECT_EQ(doc->get_header_value("Content-Type"), "application/json; charset=utf-8");
     }
     fs::remove_all(top);
+}
+
+// What the main menu does with a check, on the local server: the update offer 2 s after the result.
+// With LIANZI_SERVER set (for example to scripts/serve's http://127.0.0.1:8765) the check goes there
+// instead of to the test's own server; with LIANZI_SHOTS set the screen is saved there to look at.
+class VersionPromptOnLocalServer : public ServerDocumentsTest, public AppCheckVersionDelegate {
+protected:
+    engine::Size windowSize() const override { return engine::Size(1024, 768); }
+    void appCheckVersionDidUpdate(AppCheckVersion* checker) override {
+        Director::getInstance()->getRunningScene()->scheduleOnce(
+            [this, checker](float) { alert = showVersionUpdateAlert(checker, nullptr); }, 2.0f,
+            "showVersionUpdate");
+    }
+    void appCheckVersionDidEnd(AppCheckVersion*) override { ++ends; }
+    UIViewAlert* alert = nullptr;
+    int ends = 0;
+};
+
+TEST_F(VersionPromptOnLocalServer, UpdateOfferShowsOverTheScreen) {
+    const char* external = std::getenv("LIANZI_SERVER");
+    const std::string savedServer = g_server_url;
+    setServerUrl(external && *external ? external : server.base());
+    g_app_run_count = 0;
+
+    Scene* scene = Scene::create();
+    Sprite* background = Sprite::create("ui/common/main_bg.png");
+    background->setAnchorPoint(Vec2(0, 0));
+    background->setScaleX(1024.0f / background->getContentSize().width);
+    background->setScaleY(768.0f / background->getContentSize().height);
+    scene->addChild(background);
+    headless().run(scene);
+
+    RefPtr<AppCheckVersion> checker = AppCheckVersion::create();
+    checker->setDelegate(this);
+    checker->setStrAppstoreAppId(serverAddress(kVersionDocumentPath));
+    checker->checkVersionAppStore();
+    ASSERT_TRUE(pumpUntil([&] { return ends > 0 && HttpTransport::runningWorkerCount() == 0; }));
+    headless().step(2.1f);
+    ASSERT_NE(alert, nullptr) << "the store page offers a newer version";
+    EXPECT_EQ(alert->getParent(), Director::getInstance()->getRunningScene());
+    EXPECT_EQ(versionUpdateMessage(checker.get()),
+              "亲，有新版本啦，赶快更新吧:\n可以听粤音了，笔画动画更快，练字记录可以按汉字查看！");
+    const char* shots = std::getenv("LIANZI_SHOTS");
+    EXPECT_TRUE(headless().screenshot((shots && *shots ? std::string(shots) : headless().tempDir()) +
+                                      "/version-prompt.png"));
+
+    checker->setDelegate(nullptr);
+    g_server_url = savedServer;
+    g_app_run_count = 0;
+    g_app_run_count_version = 0;
 }

@@ -29,23 +29,25 @@ struct App {
     const char* slogan;    // banner line under the title
 };
 
+// Titles and details are shown in the app's font, a subset kept to the interface texts and the course
+// characters: every character here is one of those (ServerDocumentsTest checks it).
 const App kApps[] = {
-    {"lianzi", "练字", "跟着笔顺一笔一画写汉字", "练", 0xFF8A3D, "shizi", true, "一笔一画，写好每个字"},
-    {"shizika", "识字卡片", "看图认字，听读音学汉字", "识", 0x3D9BEF, "shizi", false, ""},
-    {"hanzipintu", "汉字拼图", "把偏旁部首拼成一个字", "拼", 0x8A63E6, "shizi", false, ""},
-    {"gushi", "古诗朗读", "跟读唐诗，听故事记诗句", "诗", 0x27A97A, "shizi", true, "读古诗，听故事"},
-    {"pinyin", "拼音乐园", "声母韵母唱着学", "ā", 0xFF6F9A, "pinyin", true, "唱着儿歌学拼音"},
-    {"shengmu", "声母韵母", "二十三个声母一个个认", "b", 0x2EB6C4, "pinyin", false, ""},
-    {"shuzi", "数字王国", "从1数到100的小冒险", "123", 0xF2A81D, "shuxue", true, "数一数，算一算"},
-    {"huoche", "加减小火车", "坐上火车练加法减法", "1+2", 0x4CA85A, "shuxue", false, ""},
-    {"shizhong", "认识时钟", "拨一拨指针，学会看时间", "钟", 0x5C7CFA, "shuxue", false, ""},
+    {"lianzi", "练字", "看着笔画一笔一笔写汉字", "练", 0xFF8A3D, "xuezi", true, "一笔一画，写好每个字"},
+    {"zibaobao", "字宝宝", "听读音，看画学写字", "字", 0x3D9BEF, "xuezi", false, ""},
+    {"huoche", "汉字火车", "坐上火车一起学汉字", "车", 0x8A63E6, "xuezi", false, ""},
+    {"erge", "唱儿歌", "和爸爸妈妈一起唱儿歌", "歌", 0x27A97A, "duyin", true, "唱儿歌，学说话"},
+    {"duyin", "读音乐园", "听一听，说一说，学会读音", "ā", 0xFF6F9A, "duyin", true, "听一听，说一说"},
+    {"shengmu", "声母歌", "唱着歌学声母", "b", 0x2EB6C4, "duyin", false, ""},
+    {"shuzi", "数字王国", "从1数到100", "123", 0xF2A81D, "shuxue", true, "数一数，算一算"},
+    {"shuyishu", "数一数", "数一数有几个小动物", "1+2", 0x4CA85A, "shuxue", false, ""},
+    {"shizhong", "看时钟", "学会看钟，知道几点了", "钟", 0x5C7CFA, "shuxue", false, ""},
 };
 
 struct Category {
     const char* id;
     const char* title;
 };
-const Category kCategories[] = {{"shizi", "识字"}, {"pinyin", "拼音"}, {"shuxue", "数学"}};
+const Category kCategories[] = {{"xuezi", "学字"}, {"duyin", "读音"}, {"shuxue", "数学"}};
 
 // Text as a JSON string (the texts here hold no control characters).
 std::string jsonString(const std::string& s) {
@@ -220,7 +222,7 @@ void makeDocuments(Output& out) {
         // The app's own page offers 2.1 against the installed 2.0, so a local run shows the update offer.
         out.text(storePage(app),
                  storeHtml(app, self ? "2.1" : "1.0",
-                           self ? "新增粤语发音，笔顺演示更流畅，练字记录可以按汉字查看。" : "第一个版本。"));
+                           self ? "可以听粤音了，笔画动画更快，练字记录可以按汉字查看！" : "这是第一个版本！"));
     }
     std::string index =
         "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head><meta charset=\"utf-8\"><title>lianzi local "
