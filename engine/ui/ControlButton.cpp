@@ -40,6 +40,7 @@ bool ControlButton::initWithLabelAndBackgroundSprite(Label* title, Scale9Sprite*
     if (!title) title = Label::create();
     if (!background) background = Scale9Sprite::create();
     m_titleLabel = title;
+    m_titleLabel->retain();  // kept even if someone takes it off the button
     m_titleLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
     addChild(m_titleLabel, 1);
     m_titles[int(ControlState::NORMAL)] = title->getString();
@@ -50,6 +51,7 @@ bool ControlButton::initWithLabelAndBackgroundSprite(Label* title, Scale9Sprite*
 }
 
 ControlButton::~ControlButton() {
+    if (m_titleLabel) m_titleLabel->release();
     for (auto& entry : m_backgrounds) entry.second->release();
 }
 

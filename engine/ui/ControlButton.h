@@ -56,7 +56,7 @@ protected:
     void onTouchCancelled(Touch* touch) override;
     void needsLayout() override;
 
-    Label* m_titleLabel = nullptr;  // child
+    Label* m_titleLabel = nullptr;  // retained; a child
     Scale9Sprite* m_currentBackground = nullptr;
     std::map<int, std::string> m_titles;
     std::map<int, Color3B> m_titleColors;
