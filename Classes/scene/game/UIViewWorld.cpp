@@ -137,6 +137,9 @@ void UIViewWorld::setWordMode(int mode) {
 
 void UIViewWorld::cleanTishi() {
     if (m_type != kGuide) return;
+    // A pending hint timer belongs to the markers being cleared: left running it would show the
+    // next stroke's markers without its start marker, or markers during the demonstration.
+    unschedule(kHintTimer);
     for (Ref* object : *m_tishiSprites) static_cast<Node*>(object)->removeFromParentAndCleanup(true);
     m_tishiSprites->removeAllObjects();
     if (m_word && m_word->guides) {

@@ -138,6 +138,22 @@ TEST_F(WorldTest, AGroupWithoutAStartPointShowsNoMarkers) {
     EXPECT_EQ(guide->getTishiSprites()->count(), 0u);
 }
 
+TEST_F(WorldTest, NoMarkersAppearAfterTheModeChangesToTheDemonstration) {
+    build({kHorizontal});
+    headless().step(1.0f);
+    guide->setWordMode(3);
+    headless().step(4.0f);
+    EXPECT_EQ(guide->getTishiSprites()->count(), 0u);
+}
+
+TEST_F(WorldTest, AStartlessNextStrokeShowsNothingEvenRightAfterTheFirstStarted) {
+    build({kHorizontal, {{2, {700, 400}}}});
+    trace(line(centreOf({100, 500}), centreOf({500, 500})));  // accepted within the 3 seconds
+    headless().step(4.0f);
+    EXPECT_EQ(guide->getCurrent(), 1);
+    EXPECT_EQ(guide->getTishiSprites()->count(), 0u);
+}
+
 TEST_F(WorldTest, AGroupWithOnlyHintsIsAcceptedAtTheFirstTouchEnd) {
     build({{{3, {300, 500}}}, kVertical});
     trace({Point(10, 10), Point(20, 10)});
