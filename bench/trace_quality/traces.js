@@ -79,7 +79,7 @@ function toData([x, y]) {
 const kSpacing = 12;  // box units between reported points: about 700 px/s at 60 frames a second
 const kinds = [
   // [kind, correct?]
-  ['wobble30', true], ['wobble60', true], ['shift', true], ['dense', true], ['sparse', true],
+  ['wobble30', true], ['wobble60', true], ['tremor', true], ['shift', true], ['dense', true], ['sparse', true],
   ['other', false], ['partial40', false], ['tap', false], ['scribble', false], ['reversed', false],
 ];
 
@@ -97,6 +97,8 @@ function makeTraces(chars, loadChar, seed = 20240601) {
       };
       add('wobble30', resample(wobble(median, 30, random), kSpacing));
       add('wobble60', resample(wobble(median, 60, random), kSpacing));
+      // A shaky hand: the ±30 drift plus a jitter of ±10 on every reported point.
+      add('tremor', wobble(resample(wobble(median, 30, random), kSpacing), 10, random));
       const angle = 2 * Math.PI * random();
       add('shift', resample(wobble(median, 10, random), kSpacing)
         .map(([x, y]) => [x + 45 * Math.cos(angle), y + 45 * Math.sin(angle)]));
