@@ -1,8 +1,10 @@
 #!/usr/bin/env node
 // Checks the generated course in RESOURCES against course.tsv and the stroke data:
-// the list parses (with Python's plistlib) and reads as the lesson reads it, stroke and guide
-// counts match, every marker centre lies inside its own stroke, every implied file exists with its
-// size, the font covers every text; then simulates traces against the markers and prints rates.
+// the list is a binary property list, parses (with Python's plistlib) and reads as the lesson reads
+// it, stroke and guide counts match, every marker centre lies inside its own stroke, every implied
+// file exists with its size, the font covers every text; places markers, hit boxes and demonstration
+// points with the lesson's own formulas on a window and compares them with the medians mapped through
+// the writing sheet; then simulates traces against the markers and prints rates.
 //   node check.js RESOURCES          exit 1 on any fault
 'use strict';
 const fs = require('fs');
@@ -45,6 +47,110 @@ function expectFile(rel, size) {
     const got = pngSize(file);
     if (!got || got[0] !== size[0] || got[1] !== size[1]) fault(`${rel}: ${got} instead of ${size}`);
   } else if (fs.statSync(file).size < 200) fault(`${rel}: only ${fs.statSync(file).size} bytes`);
+}
+
+// The lesson's placement on a W x H window (y up from the bottom-left corner), computed with its own
+// formulas from the sizes of the pictures it loads: the sheet (and the pad over it) at (sx, sy), the
+// character picture at (wordOffsetx, wordOffsety), both by their bottom-left corners.
+function lessonScreen(W, H, sheetSize, pictureSize) {
+  const t = Math.trunc;
+  const s = H / 1536;
+  const sheetW = t(sheetSize[0] * s); const sheetH = t(sheetSize[1] * s);
+  const sx = t(W - sheetW - t(s * 72)); const sy = t((H - sheetH) * 0.5);
+  const bw = t(pictureSize[0] * s); const bh = t(pictureSize[1] * s);
+  const wordOffsetx = t(W - bw); const wordOffsety = t((H - bh) * 0.5);
+  const scaled = (v) => (v * 2 * H) / 1536;
+  const m = t((W * 60) / 2048); const half = Math.floor(m / 2);
+  return {
+    W, H, s, sx, sy, sheetH, wordOffsetx, wordOffsety,
+    // Centre of a marker sprite of on-screen size w x h at data position [x, y].
+    marker: ([x, y], w, h) => [t(wordOffsetx + scaled(x) + w * 0.5), t(wordOffsety + H - scaled(y) - h * 0.5)],
+    // Hit rectangle: bottom-left corner, width and height.
+    hitBox: ([x, y], w, h) => ({
+      x: t(wordOffsetx + scaled(x) - half), y: t(wordOffsety + H - scaled(y) - h - half), w: t(m + w), h: t(m + h),
+    }),
+    // A demonstration point as the pad converts it into its own coordinates; the pad lies at (sx, sy)
+    // and its frame is the sheet's, so its frame height is the sheet's height.
+    demo: ([x, y]) => [scaled(x) + wordOffsetx - sx, sheetH - scaled(y) + sy + wordOffsety],
+    // A sheet pixel (x right, y down from the sheet's top-left corner) on the screen.
+    fromSheet: ([x, y]) => [sx + x * s, sy + sheetH - y * s],
+    toSheet: ([x, y]) => [(x - sx) / s, (sy + sheetH - y) / s],
+  };
+}
+
+// Distance from p to a polyline.
+function polylineDistance(line, p) {
+  let best = G.dist(line[0], p);
+  for (let i = 1; i < line.length; i++) {
+    const a = line[i - 1]; const b = line[i];
+    const dx = b[0] - a[0]; const dy = b[1] - a[1];
+    const f = Math.max(0, Math.min(1, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / (dx * dx + dy * dy || 1)));
+    best = Math.min(best, G.dist([a[0] + f * dx, a[1] + f * dy], p));
+  }
+  return best;
+}
+
+// Windows the lesson's formulas are checked on. Tolerance in screen pixels: the half-pixel rounding of
+// the data (up to 1 artwork pixel on each axis), and where the scale is not whole, the lesson's
+// truncations of the sheet, picture and marker positions (up to 4 pixels in all).
+const ROUNDING = Math.SQRT2 + 1e-9;
+const WINDOWS = [
+  { W: 2048, H: 1536, tol: ROUNDING },
+  { W: 1920, H: 1080, tol: (ROUNDING * 1080) / 1536 + 4 },
+];
+// A start marker is moved off the median's start only when that lies within 4 px of its outline's edge;
+// placeMarker searches up to this far.
+const MOVE_REACH = 120;
+const EXAMPLES = ['人', '口', '九'];
+let markerSizes = []; // the marker pictures' sizes, start, middle, end, animated hint
+
+// Stroke i of a character placed on a window by the lesson's formulas (L), against its median and
+// outline mapped onto the screen through the writing sheet. Records the worst offset in win.
+function checkLessonPlacement(win, L, { row, i, demo, guides, median: box, outline }) {
+  const where = `${row.key} stroke ${i + 1} on ${win.W}x${win.H}`;
+  const median = box.map((p) => L.fromSheet(G.toSheet(p)));
+  const demoScreen = demo.map((seg) => {
+    const [x, y] = L.demo(pointText(seg.start_point));
+    return [x + L.sx, y + L.sy];
+  });
+  const off = (what, e) => {
+    win.worst = Math.max(win.worst, e);
+    if (e > win.tol) fault(`${where}: ${what} ${e.toFixed(1)} px off the median`);
+  };
+  off('first demonstration point', G.dist(demoScreen[0], median[0]));
+  off('last demonstration point', G.dist(demoScreen[demoScreen.length - 1], median[median.length - 1]));
+  demoScreen.forEach((p, k) => off(`demonstration point ${k + 1}`, polylineDistance(median, p)));
+  for (const g of guides) {
+    const type = Math.max(0, Math.min(3, atoi(g.type)));
+    const pos = pointText(g.position);
+    const [w, h] = markerSizes[type].map((v) => v * L.s * (type === 3 ? 1.5 : 1));
+    const c = L.marker(pos, w, h);
+    win.markers++;
+    if (!G.inside(outline, L.toSheet(c))) fault(`${where}: type ${type} marker at ${c} is off its stroke`);
+    if (type === 3) continue;
+    const hit = L.hitBox(pos, w, h);
+    const hitCentre = [hit.x + hit.w / 2, hit.y + hit.h / 2];
+    if (G.dist(hitCentre, c) > win.tol) fault(`${where}: hit box centred at ${hitCentre}, its marker at ${c}`);
+    if (type !== 0) continue;
+    win.starts++;
+    const e = G.dist(c, median[0]);
+    if (e <= win.tol) win.startsOnMedian++;
+    else if (e > MOVE_REACH * L.s + win.tol) fault(`${where}: start marker ${e.toFixed(0)} px from the median's start`);
+    if (win.examples && i === 0 && EXAMPLES.includes(row.char)) {
+      const sp = G.toSheet(box[0]).map((v) => Math.round(v * 10) / 10);
+      const dp = pointText(demo[0].start_point);
+      const [px, py] = L.demo(dp);
+      win.examples.push(
+        `check: ${row.char} stroke 1 on ${win.W}x${win.H}: median start at sheet pixel (${sp}), on the screen `
+          + `(${L.sx} + ${sp[0]}, ${L.sy} + ${L.sheetH} - ${sp[1]}) = (${median[0].map((v) => v.toFixed(1))})`,
+        `check:   start marker {${pos}} by the lesson: (${L.wordOffsetx} + ${2 * pos[0]} + ${w / 2}, `
+          + `${L.wordOffsety} + ${L.H} - ${2 * pos[1]} - ${h / 2}) = (${c})`,
+        `check:   first demonstration point {${dp}} by the pad: (${2 * dp[0]} + ${L.wordOffsetx} - ${L.sx}, `
+          + `${L.sheetH} - ${2 * dp[1]} + ${L.sy} + ${L.wordOffsety}) = (${px}, ${py}); + pad (${L.sx}, ${L.sy}) `
+          + `= (${demoScreen[0]})`,
+      );
+    }
+  }
 }
 
 // Deterministic random numbers for the trace simulation.
@@ -111,6 +217,25 @@ function main() {
       { maxBuffer: 1 << 30 }).toString('utf8'));
   } finally { fs.unlinkSync(tmpChars); }
   if (parsed.font_missing.length) fault(`font lacks ${parsed.font_missing.join('')}`);
+  // The lesson loads the binary form (run --xml writes the XML one for review).
+  const magic = Buffer.alloc(8);
+  const fd = fs.openSync(plistFile, 'r');
+  fs.readSync(fd, magic, 0, 8, 0);
+  fs.closeSync(fd);
+  if (magic.toString('latin1') !== 'bplist00') fault('LetterStructure~ipad.plist is not a binary property list');
+  const plistBytes = fs.statSync(plistFile).size;
+
+  // Pictures the lesson places (the contract's sizes where a picture is missing).
+  const sheetFile = path.join(D, 'common/writing_sheet_bg@2x~ipad.png');
+  const sheetSize = (fs.existsSync(sheetFile) && pngSize(sheetFile)) || [G.SHEET_SIZE, G.SHEET_SIZE];
+  markerSizes = ['start', 'middle', 'end', 'animating'].map((n) => {
+    const f = path.join(D, `common/writing_guide_point_${n}@2x~ipad.png`);
+    return (fs.existsSync(f) && pngSize(f)) || [2 * MARKER_HALF, 2 * MARKER_HALF];
+  });
+  // Per window: worst offset, counts, and (first window only) the worked examples printed at the end.
+  const screen = WINDOWS.map((w, k) => ({
+    ...w, worst: 0, starts: 0, startsOnMedian: 0, markers: 0, examples: k ? null : [],
+  }));
 
   // Readings: where the table differs from pinyin-pro, to-jyutping or Unihan, its note must say why.
   const unihan = loadUnihan();
@@ -138,7 +263,7 @@ function main() {
     }
     const base = String(ipad.bg_image_name).split('.png')[0];
     if (atoi(ipad.stroke_width) <= 0) fault(`${row.key}: stroke width ${ipad.stroke_width}`);
-    expectFile(`letter/${base}@2x~ipad.png`, [1272, 1200]);
+    expectFile(`letter/${base}@2x~ipad.png`, [G.PICTURE_WIDTH, G.PICTURE_HEIGHT]);
     expectFile(`letter/letter_stroke_${row.key}@2x~ipad.png`, [1200, 1200]);
     expectFile(`letter_thumb/L_${row.key}@2x~ipad.png`, [160, 160]);
     expectFile(`letter_image/element_${row.stem}@2x~ipad.png`, [680, 680]);
@@ -152,7 +277,11 @@ function main() {
       fault(`${row.key}: ${data.strokes.length} strokes, ${demo.length} demo groups, ${guides.length} guide groups`);
       continue;
     }
-    const polys = data.strokes.map((d) => G.flatten(G.parseOutline(d)));
+    // Outlines in sheet pixels (reached from the screen through the sheet alone) and in picture pixels.
+    const sheetPolys = data.strokes.map((d) => G.flatten(G.parseOutline(d)));
+    const polys = sheetPolys.map((ps) => ps.map((poly) => poly.map(([x, y]) => [x, y + G.SHEET_TOP])));
+    const picture = path.join(D, `letter/${base}@2x~ipad.png`);
+    const pictureSize = (fs.existsSync(picture) && pngSize(picture)) || [G.PICTURE_WIDTH, G.PICTURE_HEIGHT];
     const medians = data.medians.map((m) => m.map(G.toPicture));
     const markerSets = [];
     data.strokes.forEach((_, i) => {
@@ -162,7 +291,9 @@ function main() {
         const dir = atoi(seg.direction); const n = atoi(seg.total_points);
         const [x, y] = pointText(seg.start_point);
         if (n >= 2 && dir !== 0 && dir !== 1) fault(`${row.key} stroke ${i + 1}: run with direction ${dir}`);
-        if (x < 0 || y < 0 || 2 * x > 1272 || 2 * y > 1200) fault(`${row.key} stroke ${i + 1}: demo point {${x},${y}} off the picture`);
+        if (x < 0 || 2 * x > G.SHEET_SIZE || 2 * y < G.SHEET_TOP || 2 * y > G.SHEET_TOP + G.SHEET_SIZE) {
+          fault(`${row.key} stroke ${i + 1}: demo point {${x},${y}} off the sheet`);
+        }
         // A run of n half-pixels is n screen points at 1536 high, of which every fourth and the last are drawn, one a tick.
         ticks += n < 2 ? 1 : Math.floor((2 * n - 1) / 4) + 1 + ((2 * n - 1) % 4 ? 1 : 0);
         stats.demo++;
@@ -183,6 +314,11 @@ function main() {
         stats.markers++;
         if (!G.inside(polys[i], m.centre)) fault(`${row.key} stroke ${i + 1}: type ${m.type} marker at ${m.centre.map(Math.round)} is outside the stroke`);
         if (m.angle < -180 || m.angle > 180) fault(`${row.key} stroke ${i + 1}: angle ${m.angle}`);
+      }
+      for (const win of screen) {
+        checkLessonPlacement(win, lessonScreen(win.W, win.H, sheetSize, pictureSize), {
+          row, i, demo: demo[i], guides: guides[i], median: data.medians[i], outline: sheetPolys[i],
+        });
       }
       // Traces: wobbly right ones, the first half only.
       for (let k = 0; k < 4; k++) {
@@ -222,6 +358,16 @@ function main() {
   console.log(`check: traces at ${STEP} px a report accepted: right with ±30 wobble ${pct(stats.good, stats.goodN)}, ±60 ${pct(stats.good60, stats.good60N)}; `
     + `first half ${pct(stats.half, stats.halfN)}; a bent stroke cut straight ${pct(stats.short, stats.shortN)} of ${stats.shortN}; another stroke of the character ${pct(stats.other, stats.otherN)}`);
   if (otherAccepted.length) console.log(`check: other strokes accepted: ${otherAccepted.slice(0, 40).join(' ')}${otherAccepted.length > 40 ? ' …' : ''}`);
+  for (const w of screen) {
+    const L = lessonScreen(w.W, w.H, sheetSize, [G.PICTURE_WIDTH, G.PICTURE_HEIGHT]);
+    console.log(`check: lesson on ${w.W}x${w.H}: sheet at (${L.sx}, ${L.sy}), picture at (${L.wordOffsetx}, ${L.wordOffsety}); `
+      + `demonstration points within ${w.worst.toFixed(2)} px of the medians (allowed ${w.tol.toFixed(2)}), `
+      + `${w.markers} markers checked on their strokes, start markers on the median's start `
+      + `${w.startsOnMedian} of ${w.starts}`);
+  }
+  for (const e of screen[0].examples) console.log(e);
+  const form = magic.toString('latin1') === 'bplist00' ? 'binary' : 'XML';
+  console.log(`check: stroke-data list ${(plistBytes / 1e6).toFixed(2)} MB, ${form}`);
   console.log(`check: font ${parsed.font_glyphs} glyphs`);
   if (faults.length) { console.log(`check: ${faults.length} faults`); process.exit(1); }
   console.log('check: no faults');

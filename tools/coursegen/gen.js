@@ -1,10 +1,12 @@
 #!/usr/bin/env node
 // Builds the course data from course.tsv and hanzi-writer-data.
-//   node gen.js course RESOURCES WORK   stroke-data list into RESOURCES, renderer job and font text into WORK
+//   node gen.js course RESOURCES WORK   stroke-data list into RESOURCES (binary property list; its XML form,
+//                                        for review, in WORK/LetterStructure~ipad.xml), renderer job into WORK
 //   node gen.js all DIR                  stroke-data list of every character of the data set (load benchmark)
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const { execFileSync } = require('child_process');
 const { readCourse, strokeData, allCharacters } = require('./lib/course');
 const { parseOutline } = require('./lib/geometry');
 const { buildStroke } = require('./lib/strokes');
@@ -29,6 +31,13 @@ function entry(key, stem, strokes) {
 function writeFile(file, text) {
   fs.mkdirSync(path.dirname(file), { recursive: true });
   fs.writeFileSync(file, text);
+}
+
+// The lesson loads the binary form: libplist parses it several times faster than the XML.
+// Python's plistlib writes it (same structure, dictionary order kept).
+function writeBinaryPlist(xmlFile, file) {
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  execFileSync('/usr/bin/python3', [path.join(__dirname, 'lib/tobinary.py'), xmlFile, file], { stdio: 'inherit' });
 }
 
 // Outline commands as flat numbers for the renderer: 0 x y = move, 1 x y = line, 2 x1 y1 x2 y2 x y = cubic, 3 = close.
@@ -57,9 +66,11 @@ function course(resources, work, tsv) {
       strokes: strokes.map((s) => ({ outline: packOutline(s.outline), demo: s.demo, guides: s.guides })),
     });
   });
-  writeFile(path.join(resources, PLIST), writePlist(entries));
+  const xml = path.join(work, 'LetterStructure~ipad.xml');
+  writeFile(xml, writePlist(entries));
+  writeBinaryPlist(xml, path.join(resources, PLIST));
   writeFile(path.join(work, 'render.json'), JSON.stringify({ characters: jobs }));
-  console.log(`gen: ${rows.length} characters, ${PLIST}`);
+  console.log(`gen: ${rows.length} characters, ${PLIST} (binary)`);
 }
 
 function all(dir) {

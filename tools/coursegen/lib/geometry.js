@@ -1,19 +1,32 @@
-// Geometry of the stroke data: the 1024 box of hanzi-writer-data mapped onto the character picture,
-// outline flattening, the non-zero point-in-outline test and arc-length walks along medians.
+// Geometry of the stroke data: the 1024 box of hanzi-writer-data mapped onto the writing sheet and the
+// character picture, outline flattening, the non-zero point-in-outline test and arc-length walks along
+// medians.
 'use strict';
 
-// Character picture: 1272x1200 artwork pixels; the 1000x1000 writing grid starts at (100, 100).
-const GRID_ORIGIN = 100;
+// Character picture: 1272x1536 artwork pixels, as high as the window. The 1200x1200 sheet is centred
+// vertically on the window, so it covers the picture's rows 168..1368 (x 0..1200); the sheet's
+// 1000x1000 writing grid starts at (100, 100) of the sheet, that is (100, 268) of the picture.
+const PICTURE_WIDTH = 1272;
+const PICTURE_HEIGHT = 1536;
+const SHEET_SIZE = 1200;
+const SHEET_TOP = (PICTURE_HEIGHT - SHEET_SIZE) / 2;
+const GRID_ORIGIN = 100; // in the sheet
 const GRID_SIZE = 1000;
 const BOX = 1024;
 const BASELINE_TOP = 900;
 
-// hanzi-writer box (x right, y up, top at 900) -> picture pixels (x right, y down).
-function toPicture([x, y]) {
+// hanzi-writer box (x right, y up, top at 900) -> sheet pixels (x right, y down).
+function toSheet([x, y]) {
   return [GRID_ORIGIN + (x * GRID_SIZE) / BOX, GRID_ORIGIN + ((BASELINE_TOP - y) * GRID_SIZE) / BOX];
 }
 
-// SVG path with M, L, Q, C, Z (all absolute) -> list of commands in picture pixels,
+// hanzi-writer box -> character picture pixels (x right, y down).
+function toPicture(p) {
+  const [x, y] = toSheet(p);
+  return [x, SHEET_TOP + y];
+}
+
+// SVG path with M, L, Q, C, Z (all absolute) -> list of commands in sheet pixels,
 // quadratics raised to cubics (c1 = p0 + 2/3 (q - p0), c2 = p2 + 2/3 (q - p2)).
 function parseOutline(d) {
   const tokens = d.match(/[MLQCZ]|-?\d*\.?\d+(?:e-?\d+)?/gi);
@@ -22,7 +35,7 @@ function parseOutline(d) {
   let cur = [0, 0];
   let start = [0, 0];
   const num = () => Number(tokens[i++]);
-  const pt = () => toPicture([num(), num()]);
+  const pt = () => toSheet([num(), num()]);
   while (i < tokens.length) {
     const op = tokens[i++].toUpperCase();
     if (op === 'M') { cur = pt(); start = cur; cmds.push(['M', cur]); }
@@ -124,6 +137,7 @@ function directionBetween(line, s, t0, t1) {
 }
 
 module.exports = {
-  GRID_ORIGIN, GRID_SIZE, toPicture, parseOutline, flatten, inside, boundaryDistance,
+  PICTURE_WIDTH, PICTURE_HEIGHT, SHEET_SIZE, SHEET_TOP, GRID_ORIGIN, GRID_SIZE, toSheet, toPicture,
+  parseOutline, flatten, inside, boundaryDistance,
   dist, arcLengths, pointAt, directionBetween,
 };

@@ -1,5 +1,7 @@
 // Turns one character of hanzi-writer-data into the lesson's stroke data: demonstration points,
 // guide markers and animated hints, all in half-pixels of the character picture (y down).
+// The geometry is worked out in sheet pixels; the sheet's top is the picture's row SHEET_TOP, a whole
+// number of half-pixels, so the data are the sheet's half-pixels with DATA_TOP added to y.
 'use strict';
 const G = require('./geometry');
 
@@ -7,7 +9,7 @@ const G = require('./geometry');
 const MARKER_HALF = 40;
 const HINT_HALF = 60;
 
-// Tunables (artwork pixels of the 1200-high sheet; the hit box of a marker is 140x140 on a 4:3 window).
+// Tunables (artwork pixels; the hit box of a marker is 140x140 on a 4:3 window).
 // Most arc length between two markers of a stroke: the hit box width, so the boxes of neighbouring markers
 // touch and every point of the median lies in some box; smaller = more markers, stricter on the path.
 const MARKER_GAP = 140;
@@ -29,6 +31,8 @@ function demoPointCount(length) {
 }
 
 const half = (v) => Math.round(v / 2);
+const DATA_TOP = G.SHEET_TOP / 2;
+const toData = ([x, y]) => [half(x), half(y) + DATA_TOP];
 
 // Arc lengths of the bends of a median that deserve a marker, sharpest kept when two are close.
 function bends(line, s) {
@@ -69,19 +73,19 @@ function markerStations(line, s) {
 
 // Data position (marker's top-left, half-pixels) whose centre lies inside the outline, as near to p as can be.
 function placeMarker(polys, p, halfSize) {
-  const toData = (q) => [half(q[0] - halfSize), half(q[1] - halfSize)];
-  const centre = (d) => [2 * d[0] + halfSize, 2 * d[1] + halfSize];
+  const topLeft = (q) => toData([q[0] - halfSize, q[1] - halfSize]);
+  const centre = (d) => [2 * d[0] + halfSize, 2 * (d[1] - DATA_TOP) + halfSize];
   const ok = (d) => {
     const c = centre(d);
     return G.inside(polys, c) && G.boundaryDistance(polys, c) >= INSET;
   };
-  const first = toData(p);
+  const first = topLeft(p);
   if (ok(first)) return first;
   for (let r = 2; r <= 120; r += 2) {
     let best = null;
     for (let a = 0; a < 360; a += 10) {
       const q = [p[0] + r * Math.cos((a * Math.PI) / 180), p[1] + r * Math.sin((a * Math.PI) / 180)];
-      const d = toData(q);
+      const d = topLeft(q);
       if (ok(d) && (!best || G.dist(centre(d), p) < G.dist(centre(best), p))) best = d;
     }
     if (best) return best;
@@ -114,7 +118,7 @@ function demoStations(line, s) {
 // One stroke: {demo: [{direction, start_point:[x,y], total_points}], guides: [{angle, position:[x,y], type}]}
 function buildStroke(outline, median) {
   const polys = G.flatten(outline);
-  const line = median.map(G.toPicture);
+  const line = median.map(G.toSheet);
   const s = G.arcLengths(line);
   const L = s[s.length - 1];
 
@@ -124,7 +128,7 @@ function buildStroke(outline, median) {
     const [a, b] = i + 1 < demoPts.length ? [p, demoPts[i + 1]] : [demoPts[Math.max(0, i - 1)], p];
     const direction = Math.abs(b[0] - a[0]) >= Math.abs(b[1] - a[1]) ? 1 : 0;
     // Single points (total_points 1): a straight run would draw only 4 pixels a tick, far slower than a second a stroke.
-    return { direction, start_point: [half(p[0]), half(p[1])], total_points: 1 };
+    return { direction, start_point: toData(p), total_points: 1 };
   });
 
   const guides = [];

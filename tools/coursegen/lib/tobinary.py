@@ -1,11 +1,14 @@
-# Rewrites an XML property list in place as a binary one (same content, dictionary order kept).
+# Writes an XML property list as a binary one (same content, dictionary order kept).
+#   tobinary.py LIST            rewrites LIST in place
+#   tobinary.py XML BINARY      reads XML, writes BINARY
+import os
 import plistlib
 import sys
 
-path = sys.argv[1]
-with open(path, 'rb') as f:
+src = sys.argv[1]
+dst = sys.argv[2] if len(sys.argv) > 2 else src
+with open(src, 'rb') as f:
     root = plistlib.load(f)
-with open(path + '.tmp', 'wb') as f:
+with open(dst + '.tmp', 'wb') as f:
     plistlib.dump(root, f, fmt=plistlib.FMT_BINARY, sort_keys=False)
-import os
-os.replace(path + '.tmp', path)
+os.replace(dst + '.tmp', dst)

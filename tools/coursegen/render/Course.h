@@ -12,7 +12,7 @@ struct GuidePoint {
 };
 
 struct Stroke {
-  std::vector<double> outline;  // 0 x y move, 1 x y line, 2 x1 y1 x2 y2 x y cubic, 3 close; picture pixels
+  std::vector<double> outline;  // 0 x y move, 1 x y line, 2 x1 y1 x2 y2 x y cubic, 3 close; sheet pixels
   std::vector<DemoPoint> demo;
   std::vector<GuidePoint> guides;
 };

@@ -7,8 +7,15 @@
 
 namespace {
 
-constexpr double kGridOrigin = 100;  // the writing grid of the picture: (100,100)-(1100,1100)
+// The character picture is as high as the 1536 window; the 1200x1200 sheet, centred vertically on the
+// window, covers its rows 168..1368. Outlines are in sheet pixels, stroke data in picture half-pixels.
+constexpr int kPictureWidth = 1272;
+constexpr int kPictureHeight = 1536;
+constexpr double kSheetSize = 1200;
+constexpr double kSheetTop = (kPictureHeight - kSheetSize) / 2;
+constexpr double kGridOrigin = 100;  // the writing grid of the sheet: (100,100)-(1100,1100)
 constexpr double kGridSize = 1000;
+constexpr double kGridTop = kSheetTop + kGridOrigin;  // the grid's top row in the picture
 constexpr double kMarkerHalf = 40;   // marker pictures are 80x80; the animated hint is drawn 1.5x
 constexpr double kHintHalf = 60;
 constexpr double kHitHalf = 70;      // marker box grown by 30 on each side on a 2048x1536 window
@@ -118,9 +125,9 @@ constexpr Rgb kTiles[] = {rgb(255, 200, 100), rgb(130, 200, 240), rgb(160, 215, 
 }  // namespace
 
 cairo_surface_t* drawModel(const Character& c) {
-  cairo_surface_t* s = newSurface(1272, 1200);
+  cairo_surface_t* s = newSurface(kPictureWidth, kPictureHeight);
   cairo_t* cr = cairo_create(s);
-  fillStrokes(cr, c, 0, c.strokes.size(), kGridOrigin, kGridOrigin, kGridSize, kModelGrey);
+  fillStrokes(cr, c, 0, c.strokes.size(), kGridOrigin, kGridTop, kGridSize, kModelGrey);
   cairo_destroy(cr);
   return s;
 }
@@ -151,7 +158,7 @@ cairo_surface_t* drawChart(const Character& c, const Fonts& fonts) {
     if (!c.strokes[i].demo.empty()) {
       const auto& p = c.strokes[i].demo.front();
       const double k = cell / kGridSize;
-      cairo_arc(cr, x + (2 * p.x - kGridOrigin) * k, y + (2 * p.y - kGridOrigin) * k, std::max(3.0, cell * 0.022), 0, 2 * M_PI);
+      cairo_arc(cr, x + (2 * p.x - kGridOrigin) * k, y + (2 * p.y - kGridTop) * k, std::max(3.0, cell * 0.022), 0, 2 * M_PI);
       cairo_set_source_rgb(cr, 1, 1, 1);
       cairo_fill(cr);
     }
@@ -258,12 +265,53 @@ void place(cairo_t* cr, cairo_surface_t* pic, double x, double y, double scale) 
   cairo_restore(cr);
 }
 
+// Where the lesson puts things on a window, y up from the bottom-left corner, computed with the
+// lesson's own formulas from the sizes of the pictures it loads.
+struct LessonScreen {
+  double W = 2048, H = 1536, s = 1;
+  int sheetW = 0, sheetH = 0, sx = 0, sy = 0;                       // writing sheet (and pad)
+  int pictureW = 0, pictureH = 0, wordOffsetx = 0, wordOffsety = 0;  // character picture
+
+  LessonScreen(double w, double h, cairo_surface_t* sheet, cairo_surface_t* model) : W(w), H(h), s(h / 1536) {
+    sheetW = int((sheet ? cairo_image_surface_get_width(sheet) : kSheetSize) * s);
+    sheetH = int((sheet ? cairo_image_surface_get_height(sheet) : kSheetSize) * s);
+    sx = int(W - sheetW - int(s * 72));
+    sy = int((H - sheetH) * 0.5);
+    pictureW = int((model ? cairo_image_surface_get_width(model) : kPictureWidth) * s);
+    pictureH = int((model ? cairo_image_surface_get_height(model) : kPictureHeight) * s);
+    wordOffsetx = int(W - pictureW);
+    wordOffsety = int((H - pictureH) * 0.5);
+  }
+  double scaled(int v) const { return v * 2 * H / 1536; }  // data half-pixels -> screen units
+  // Centre of a marker sprite of on-screen size w x h at guide point g.
+  void marker(const GuidePoint& g, double w, double h, double& x, double& y) const {
+    x = int(wordOffsetx + scaled(g.x) + w * 0.5);
+    y = int(wordOffsety + H - scaled(g.y) - h * 0.5);
+  }
+  // Hit rectangle of guide point g (bottom-left corner, width, height).
+  void hitBox(const GuidePoint& g, double w, double h, double& x, double& y, double& bw, double& bh) const {
+    const int m = int(W * 60 / 2048), half = m / 2;
+    x = int(wordOffsetx + scaled(g.x) - half);
+    y = int(wordOffsety + H - scaled(g.y) - h - half);
+    bw = int(m + w);
+    bh = int(m + h);
+  }
+  // A demonstration point: converted into pad coordinates as the pad does, then onto the screen.
+  void demo(const DemoPoint& d, double& x, double& y) const {
+    const int padX = sx, padY = sy;  // the pad lies over the sheet; its frame height is the sheet's
+    const double padx = scaled(d.x) + wordOffsetx - padX;
+    const double pady = sheetH - scaled(d.y) + padY + wordOffsety;
+    x = padx + padX;
+    y = pady + padY;
+  }
+};
+
 }  // namespace
 
 cairo_surface_t* drawContactSheet(const std::vector<const Character*>& chars, const std::string& res) {
-  const double k = 0.4;  // sheet-sized pictures drawn at 40 %
-  const double rowH = 1200 * k + 30;
-  const int width = int(2 * (1272 * k + 10) + 1200 * k + 10 + 170 + 340 + 30);
+  const double k = 0.4;  // artwork drawn at 40 %
+  const double rowH = kPictureHeight * k + 30;
+  const int width = int(2 * (kPictureWidth * k + 10) + kSheetSize * k + 10 + 170 + 340 + 30);
   cairo_surface_t* s = newSurface(width, int(rowH * chars.size() + 20));
   cairo_t* cr = cairo_create(s);
   cairo_set_source_rgb(cr, 0.93, 0.91, 0.86);
@@ -280,14 +328,18 @@ cairo_surface_t* drawContactSheet(const std::vector<const Character*>& chars, co
   for (const Character* c : chars) {
     double x = 15;
     cairo_surface_t* model = load(base + "letter/" + c->stem + "@2x~ipad.png");
-    // 1. Schematic: every stroke's demonstration path (thin), hit boxes (faint) and markers
+    // 1. Picture space, from the stroke data alone: the picture's bounds, the sheet and its grid where the
+    //    contract puts them, every stroke's demonstration path (thin), hit boxes (faint) and markers
     //    (start green, middle blue, end red, hint orange arrow).
-    cairo_rectangle(cr, x, y, 1200 * k, 1200 * k);
+    cairo_rectangle(cr, x + 0.5, y + 0.5, kPictureWidth * k - 1, kPictureHeight * k - 1);
+    cairo_set_source_rgb(cr, 0.75, 0.73, 0.7);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, x, y + kSheetTop * k, kSheetSize * k, kSheetSize * k);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_fill(cr);
-    cairo_rectangle(cr, x + 100 * k, y + 100 * k, 1000 * k, 1000 * k);
+    cairo_rectangle(cr, x + kGridOrigin * k, y + kGridTop * k, kGridSize * k, kGridSize * k);
     setColour(cr, kGridLine);
-    cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
     place(cr, model, x, y, k);
     for (size_t si = 0; si < c->strokes.size(); ++si) {
@@ -330,41 +382,78 @@ cairo_surface_t* drawContactSheet(const std::vector<const Character*>& chars, co
           cairo_show_text(cr, std::to_string(si + 1).c_str());
         }
     }
-    x += 1272 * k + 10;
-    // 2. As the lesson shows the last stroke: sheet, model, the real marker pictures (hints 1.5x, rotated).
-    place(cr, sheet, x, y, k);
-    place(cr, model, x, y, k);
+    x += kPictureWidth * k + 10;
+    // 2. The lesson's screen, right part of a 2048x1536 window: sheet and model where the lesson's layout
+    //    puts them, the last stroke's real marker pictures (hints 1.5x, rotated) and hit boxes, and every
+    //    stroke's demonstration points (dark dots), all placed by the lesson's formulas, none by the data's
+    //    picture coordinates. A wrong contract shows as markers and dots off the model.
+    const LessonScreen L(2048, 1536, sheet, model);
+    const double cropX = std::min(L.sx, L.wordOffsetx);
+    auto at = [&](double sxp, double syp, double& cx, double& cy) {  // screen (y up) -> this panel
+      cx = x + (sxp - cropX) * k;
+      cy = y + (L.H - syp) * k;
+    };
+    double px, py;
+    cairo_rectangle(cr, x, y, (L.W - cropX) * k, L.H * k);
+    cairo_set_source_rgb(cr, 0.86, 0.84, 0.8);
+    cairo_fill(cr);
+    at(L.sx, L.sy + L.sheetH, px, py);
+    place(cr, sheet, px, py, k * L.s);
+    at(L.wordOffsetx, L.wordOffsety + L.pictureH, px, py);
+    place(cr, model, px, py, k * L.s);
     if (!c->strokes.empty()) {
       for (const auto& g : c->strokes.back().guides) {
         cairo_surface_t* pic = markerPic[std::clamp(g.type, 0, 3)];
+        const double scale = L.s * (g.type == 3 ? 1.5 : 1.0);
+        const double w = (pic ? cairo_image_surface_get_width(pic) : 2 * kMarkerHalf) * scale;
+        const double h = (pic ? cairo_image_surface_get_height(pic) : 2 * kMarkerHalf) * scale;
+        if (g.type != 3) {
+          double bx, by, bw, bh;
+          L.hitBox(g, w, h, bx, by, bw, bh);
+          at(bx, by + bh, px, py);
+          cairo_rectangle(cr, px, py, bw * k, bh * k);
+          cairo_set_source_rgba(cr, 0.2, 0.3, 0.9, 0.5);
+          cairo_set_line_width(cr, 1);
+          cairo_stroke(cr);
+        }
         if (!pic) continue;
-        const double scale = g.type == 3 ? 1.5 : 1.0;
-        const double half = g.type == 3 ? kHintHalf : kMarkerHalf;
-        const double w = cairo_image_surface_get_width(pic), h = cairo_image_surface_get_height(pic);
+        double mx, my;
+        L.marker(g, w, h, mx, my);
+        at(mx, my, px, py);
         cairo_save(cr);
-        cairo_translate(cr, x + (2 * g.x + half) * k, y + (2 * g.y + half) * k);
-        cairo_rotate(cr, g.angle * M_PI / 180);  // clockwise on screen, y down
+        cairo_translate(cr, px, py);
+        cairo_rotate(cr, g.angle * M_PI / 180);  // clockwise on screen
         cairo_scale(cr, k * scale, k * scale);
-        cairo_set_source_surface(cr, pic, -w / 2, -h / 2);
+        cairo_set_source_surface(cr, pic, -w / scale / 2, -h / scale / 2);
         cairo_paint_with_alpha(cr, g.type == 3 ? 0.7 : 1.0);
         cairo_restore(cr);
       }
     }
-    x += 1272 * k + 10;
+    cairo_set_source_rgba(cr, 0.1, 0.1, 0.1, 0.85);
+    for (const auto& st : c->strokes)
+      for (const auto& d : st.demo) {
+        double dx, dy;
+        L.demo(d, dx, dy);
+        at(dx, dy, px, py);
+        cairo_arc(cr, px, py, 2.2, 0, 2 * M_PI);
+        cairo_fill(cr);
+      }
+    x += (L.W - cropX) * k + 10;
+    // 3. The stroke-order chart over the sheet, level with the sheet of the other panels.
     cairo_surface_t* chart = load(base + "letter/letter_stroke_" + c->key + "@2x~ipad.png");
-    place(cr, sheet, x, y, k);
-    place(cr, chart, x, y, k);
-    x += 1200 * k + 10;
+    place(cr, sheet, x, y + kSheetTop * k, k);
+    place(cr, chart, x, y + kSheetTop * k, k);
+    x += kSheetSize * k + 10;
     cairo_surface_t* thumb = load(base + "letter_thumb/L_" + c->key + "@2x~ipad.png");
-    place(cr, thumb, x, y, 1);
+    place(cr, thumb, x, y + kSheetTop * k, 1);
     cairo_set_font_size(cr, 16);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_move_to(cr, x, y + 190);
+    cairo_move_to(cr, x, y + kSheetTop * k + 190);
     cairo_show_text(cr, c->key.c_str());
     x += 170;
     cairo_surface_t* illus = load(base + "letter_image/element_" + c->stem + "@2x~ipad.png");
-    place(cr, frame, x, y, 0.5);
-    place(cr, illus, x, y, 0.5);
+    place(cr, frame, x, y + kSheetTop * k, 0.5);
+    place(cr, illus, x, y + kSheetTop * k, 0.5);
     for (auto* p : {model, chart, thumb, illus})
       if (p) cairo_surface_destroy(p);
     y += rowH;
