@@ -1,0 +1,136 @@
+#include "Classes/scene/MapLayer.h"
+
+#include "Classes/GameKeys.h"
+#include "Classes/GameState.h"
+#include "Classes/common/ObjString.h"
+#include "Classes/scene/AppCheckVersion.h"
+#include "Classes/scene/game/UIViewXuehanzi.h"
+#include "engine/base/Array.h"
+#include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Director.h"
+
+using namespace engine;
+
+namespace {
+
+MapLayer* s_shared = nullptr;  // one reference held for the process
+constexpr const char* kRatingTimer = "rating_prompt";
+
+bool adsOn() {
+    return !g_app_is_no_ad;
+}
+
+}  // namespace
+
+MapLayer* MapLayer::sharedMapLayer() {
+    if (!s_shared) {
+        s_shared = createAndInit<MapLayer>();
+        s_shared->retain();
+    }
+    return s_shared;
+}
+
+namespace detail {
+void resetSharedMapLayer() {
+    if (!s_shared) return;
+    MapLayer* hub = s_shared;
+    s_shared = nullptr;
+    if (AdBanner::sharedAdBanner()->getDelegate() == hub) AdBanner::sharedAdBanner()->setDelegate(nullptr);
+    hub->removeFromParentAndCleanup(true);
+    hub->release();
+}
+}  // namespace detail
+
+std::string MapLayer::currentGameName() {
+    if (!arrayGameName) return "";
+    ObjString* name = arrayGameName->at<ObjString>(size_t(g_place_level));
+    return name ? name->getString() : "";
+}
+
+Node* MapLayer::currentGameView() {
+    if (currentGameName() == kGameNameWriting) return UIViewXuehanzi::sharedUIViewXuehanzi();
+    return nullptr;
+}
+
+void MapLayer::parserGuanka() {
+    setTotalLevel(
+        currentGameName() == kGameNameWriting ? UIViewXuehanzi::sharedUIViewXuehanzi()->parserGuanka() : 0);
+}
+
+bool MapLayer::initWithLevel(int level) {
+    const Size win = Director::getInstance()->getWinSize();
+    if (!initWithColor(Color4B(0, 0, 0, 0), win.width, win.height)) return false;
+    // Transparent itself, but its opacity must not fade the hosted view.
+    setCascadeOpacityEnabled(false);
+    Node* view = currentGameView();
+    if (!view) {
+        log("MapLayer: no view for the game \"%s\"", currentGameName().c_str());
+    } else {
+        // The view is shared by every hub scene; it must leave the one before.
+        if (view->getParent()) view->removeFromParentAndCleanup(false);
+        UIViewXuehanzi::sharedUIViewXuehanzi()->initWithLevel(level);
+        addChild(view);
+    }
+    initAd();
+    return true;
+}
+
+void MapLayer::initAd() {
+    if (!adsOn()) return;
+    if (!m_insert) {
+        m_insert = AdInsert::sharedAdInsert();
+        m_insert->setAppIdOrKey(LIANZI_AD_APP_KEY, " ");
+    }
+    if (!m_banner) {
+        m_banner = AdBanner::sharedAdBanner();
+        m_banner->setDelegate(this);
+        m_banner->addAd(LIANZI_AD_APP_KEY, " ");
+    }
+}
+
+void MapLayer::onEnter() {
+    if (adsOn() && m_banner) m_banner->show(true, 0);
+    // Interstitials only while the review flag is set (it is, from launch on).
+    if (adsOn() && m_insert && g_app_check_has_finished) m_insert->show();
+    scheduleOnce([this](float) { showRatingPrompt(); }, kRatingDelay, kRatingTimer);
+    LayerColor::onEnter();
+}
+
+void MapLayer::onExit() {
+    if (m_banner) m_banner->show(false, 0);
+    // The lesson view leaves with the hub scene; the next hub takes it up again.
+    removeAllChildrenWithCleanup(true);
+    LayerColor::onExit();
+}
+
+void MapLayer::showRatingPrompt() {
+    if (m_ratingAsked) return;
+    if (g_game_level < kFirstRatedLevel) return;
+    if (UserDefault::getInstance()->getBoolForKey(kKeyComment)) return;
+    Array* buttons = Array::create();
+    buttons->addObject(ObjString::create("赞!"));
+    buttons->addObject(ObjString::create("下次!"));
+    UIViewAlert* alert = UIViewAlert::create("用户评论!", "玩爽！赞一个!", buttons);
+    if (!alert) return;
+    alert->setTag(kRatingTag);
+    alert->setDelegate(this);
+    alert->show();
+}
+
+void MapLayer::viewAlertClick(UIViewAlert* alert, int buttonIndex) {
+    if (!alert || alert->getTag() != kRatingTag) return;
+    m_ratingAsked = true;
+    if (buttonIndex != 0) return;
+    UserDefault* store = UserDefault::getInstance();
+    store->setBoolForKey(kKeyComment, true);
+    AppCheckVersion::sharedAppCheckVersion()->gotoUpdate();
+    g_gold += kRatingReward;
+    store->setIntegerForKey(kKeyGold, g_gold);
+}
+
+void MapLayer::adBannerDidReceiveAd(int width, int height) {
+    if (currentGameName() != kGameNameWriting) return;
+    UIViewXuehanzi* view = UIViewXuehanzi::sharedUIViewXuehanzi();
+    if (view->isRunning()) view->adBannerDidReceiveAd(width, height);
+}

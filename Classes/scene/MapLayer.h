@@ -1,0 +1,70 @@
+#pragma once
+// The hub: hosts the view of the current game for one level, loads the game's levels, runs the
+// advertising (banner shown while the hub is on the stage, an interstitial at every entry, nothing
+// at all when ads are off) and, from the fourth character on, asks once per run for a rating that
+// earns 50 stars. One instance for the process (sharedMapLayer), borrowed by each hub scene.
+// Main thread only.
+
+#include <string>
+
+#include "Classes/common/AdBanner.h"
+#include "Classes/common/UIViewAlert.h"
+#include "engine/scene/LayerColor.h"
+
+namespace engine {
+class Node;
+}
+
+class MapLayer : public engine::LayerColor, public UIViewAlertDelegate, public AdBannerDelegate {
+public:
+    static constexpr int kRatingTag = 200;
+    static constexpr int kRatingReward = 50;     // stars for accepting the rating prompt
+    static constexpr float kRatingDelay = 0.1f;  // seconds after entering
+    static constexpr int kFirstRatedLevel = 3;   // index of the first character that asks
+
+    static MapLayer* sharedMapLayer();
+
+    // A full-window transparent layer hosting the current game's view, built for `level`.
+    virtual bool initWithLevel(int level);
+    virtual void layoutSubnodes() {}
+    // The rating answer (tag 200): button 0 accepts, button 1 is "next time".
+    void viewAlertClick(UIViewAlert* alert, int buttonIndex) override;
+    // The banner's size is known: the lesson keeps its height free.
+    void adBannerDidReceiveAd(int width, int height) override;
+    virtual int getTotalLevel() const { return m_totalLevel; }
+    virtual void setTotalLevel(int total) { m_totalLevel = total; }
+
+    // Asks the current game for its levels and keeps their number.
+    void parserGuanka();
+
+    void onEnter() override;
+    void onExit() override;
+
+    // The name of the current game ("" when there is none), and its view (nullptr for a game the
+    // hub does not know).
+    static std::string currentGameName();
+    static engine::Node* currentGameView();
+
+    bool getRatingAsked() const { return m_ratingAsked; }
+    AdBanner* getBanner() const { return m_banner; }
+    AdInsert* getInsert() const { return m_insert; }
+
+protected:
+    MapLayer() = default;
+    template <typename T, typename... Args>
+    friend T* engine::createAndInit(Args&&... args);
+
+private:
+    void initAd();
+    void showRatingPrompt();
+
+    int m_totalLevel = 0;
+    AdBanner* m_banner = nullptr;  // not owned (process-wide)
+    AdInsert* m_insert = nullptr;
+    bool m_ratingAsked = false;
+};
+
+namespace detail {
+// Drops the shared hub (tests; the next sharedMapLayer() makes a new one).
+void resetSharedMapLayer();
+}  // namespace detail

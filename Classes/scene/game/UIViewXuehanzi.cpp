@@ -1,0 +1,499 @@
+#include "Classes/scene/game/UIViewXuehanzi.h"
+
+#include <algorithm>
+
+#include "Classes/GameKeys.h"
+#include "Classes/GameState.h"
+#include "Classes/common/ButtonFactory.h"
+#include "Classes/common/NodeUtil.h"
+#include "Classes/common/SizeClass.h"
+#include "Classes/model/PicInfo.h"
+#include "Classes/scene/GameViewController.h"
+#include "Classes/scene/game/SaveWordToPic.h"
+#include "Classes/scene/game/UIViewBiShun.h"
+#include "Classes/scene/game/WriteFinishViewController.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Scale9Sprite.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/ui/ControlButton.h"
+
+using namespace engine;
+
+int g_word_write_mode = 0;
+
+namespace {
+
+UIViewXuehanzi* s_shared = nullptr;  // one reference held for the run
+// Lessons built in this process; a save tells by it whether its lesson is still the one shown.
+unsigned s_lessonsBuilt = 0;
+
+constexpr const char* kFont = "fonts/hkww.ttf";
+constexpr const char* kVoiceTimer = "voice_repeat";
+constexpr const char* kBackground = "ui/common/GK_beijing.png";
+constexpr const char* kSheetPicture = "data/qiaolumen/common/writing_sheet_bg@2x~ipad.png";
+constexpr const char* kElementFrame = "data/qiaolumen/common/letter_image_bg.png";
+constexpr const char* kBtnBg = "data/qiaolumen/common/btn_bg.png";
+constexpr const char* kBtnBgPressed = "data/qiaolumen/common/btn_bg_d.png";
+constexpr int kButtonZ = 20000;
+constexpr int kStrokeOrderZ = 30000;
+const Color3B kTitleColor(255, 255, 255);
+const Color3B kTitlePressedColor(39, 203, 148);
+
+struct ButtonSpec {
+    const char* normal;
+    const char* pressed;
+    const char* title;
+    bool fixedFont;     // font size 120 instead of the standard size
+    bool heightScaled;  // scale s (window height / 1536) instead of window width / 2048
+};
+
+const ButtonSpec kButtonSpecs[UIViewXuehanzi::kButtonCount] = {
+    {"data/qiaolumen/common/confirmBackBtn@2x~ipad.png", "data/qiaolumen/common/confirmBackBtn_d@2x~ipad.png",
+     " ", false, true},
+    {kBtnBg, kBtnBgPressed, "字", true, true},
+    {"data/qiaolumen/common/preBtn@2x~ipad.png", "data/qiaolumen/common/preBtn_d@2x~ipad.png", " ", false,
+     true},
+    {"data/qiaolumen/common/nextBtn@2x~ipad.png", "data/qiaolumen/common/nextBtn_d@2x~ipad.png", " ", false,
+     true},
+    {"data/qiaolumen/common/btn_number_1_2@2x~ipad.png", "data/qiaolumen/common/btn_number_1_3@2x~ipad.png",
+     " ", false, false},
+    {"data/qiaolumen/common/btn_number_2_2@2x~ipad.png", "data/qiaolumen/common/btn_number_2_3@2x~ipad.png",
+     " ", false, false},
+    {"data/qiaolumen/common/btn_number_3_2@2x~ipad.png", "data/qiaolumen/common/btn_number_3_3@2x~ipad.png",
+     " ", false, false},
+    {kBtnBg, kBtnBgPressed, "普", true, false},
+    {kBtnBg, kBtnBgPressed, "粤", true, false},
+    {kBtnBg, kBtnBgPressed, "演", true, false},
+    {"data/qiaolumen/common/practiceBtn-03@2x~ipad.png",
+     "data/qiaolumen/common/practiceBtn-03-s2@2x~ipad.png", " ", false, false},
+};
+
+Size winSize() {
+    return Director::getInstance()->getWinSize();
+}
+
+// On-screen size of a node, each side truncated.
+int onScreenWidth(Node* node) {
+    return node ? int(node->getBoundingBox().size.width) : 0;
+}
+int onScreenHeight(Node* node) {
+    return node ? int(node->getBoundingBox().size.height) : 0;
+}
+
+}  // namespace
+
+UIViewXuehanzi* UIViewXuehanzi::sharedUIViewXuehanzi() {
+    if (!s_shared) {
+        s_shared = createAndInit<UIViewXuehanzi>();
+        s_shared->retain();
+    }
+    return s_shared;
+}
+
+namespace detail {
+void resetSharedUIViewXuehanzi() {
+    if (!s_shared) return;
+    UIViewXuehanzi* view = s_shared;
+    s_shared = nullptr;
+    view->removeFromParentAndCleanup(true);
+    view->release();
+}
+}  // namespace detail
+
+bool UIViewXuehanzi::init() {
+    if (!Layer::init()) return false;
+    const Size win = winSize();
+    setContentSize(win);
+    setAnchorPoint(Vec2(0, 0));
+    setPosition(Vec2(0, 0));
+    return true;
+}
+
+UIViewXuehanzi::~UIViewXuehanzi() {
+    if (s_shared == this) s_shared = nullptr;
+}
+
+Rect UIViewXuehanzi::getSheetRect() const {
+    if (!m_sheet) return Rect();
+    const Size win = winSize();
+    const int w = onScreenWidth(m_sheet), h = onScreenHeight(m_sheet);
+    return Rect(int(win.width - w - m_sheetMargin), int((win.height - h) * 0.5f), w, h);
+}
+
+void UIViewXuehanzi::playButtonSound() {
+    AudioEngine::getInstance()->playEffect(kButtonSound);
+}
+
+void UIViewXuehanzi::initWithLevelQiaolumen(int level) {
+    // What the previous lesson put here goes, with its timers and actions.
+    removeAllChildrenWithCleanup(true);
+    unscheduleAllCallbacks();
+    m_background = m_sheet = m_elementFrame = m_elementPicture = nullptr;
+    m_strokeOrderPanel = nullptr;
+    m_modelView = m_guideView = nullptr;
+    m_pad = nullptr;
+    std::fill(std::begin(m_buttons), std::end(m_buttons), nullptr);
+    m_lessonNumber = ++s_lessonsBuilt;
+    m_savePending = false;
+    m_sheetAfterSave = false;
+
+    const Size win = winSize();
+    const float s = win.height / 1536;
+    setContentSize(win);
+    if (!m_keyListener) {
+        m_keyListener = EventListenerKeyboard::create();
+        m_keyListener->onKeyPressed = [this](KeyCode key) {
+            if (key == KeyCode::Back || key == KeyCode::Escape) onBackKey();
+        };
+    }
+    if (!m_keyListener->isRegistered())
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            m_keyListener.get(), this);
+
+    g_word_write_mode = 0;
+    const int count = g_arrayWords ? int(g_arrayWords->count()) : 0;
+    if (count == 0) {
+        log("UIViewXuehanzi: the course is empty, no lesson for level %d", level);
+        m_word = nullptr;
+        return;
+    }
+    if (level < 0 || level >= count) {
+        log("UIViewXuehanzi: level %d is not in the course of %d characters", level, count);
+        level = std::clamp(level, 0, count - 1);
+    }
+    g_game_level = g_game_ok_level = level;
+    m_word = g_arrayWords->at<PicInfo>(size_t(level));
+
+    m_background = Sprite::create(kBackground);
+    m_background->setAnchorPoint(Vec2(0, 0));
+    m_background->setPosition(Vec2(0, 0));
+    setNodeFitWin(m_background);
+    addChild(m_background);
+    ParticleSystem* effect = ParticleSystem::create(kBackgroundEffect);
+    effect->setPosition(Vec2(win.width * 0.5f, win.height * 0.5f));
+    addChild(effect);
+
+    m_sheet = Sprite::create(kSheetPicture);
+    m_sheet->setScale(s);
+    m_sheet->setAnchorPoint(Vec2(0, 0));
+    addChild(m_sheet);
+    m_sheetMargin = int(s * 72);
+    const Rect sheetRect = getSheetRect();
+
+    m_strokeOrderPanel = UIViewBiShun::createWithFrame(sheetRect);
+    m_strokeOrderPanel->setVisible(false);
+    addChild(m_strokeOrderPanel, kStrokeOrderZ);
+
+    const Rect whole(0, 0, win.width, win.height);
+    m_modelView = UIViewWorld::createWithFrame(whole, UIViewWorld::kModel);
+    m_pad = UIViewWordWrite::createWithFrame(sheetRect);
+    // A course without a brush width keeps the pad's own default rather than drawing nothing.
+    if (m_parser.getBrushWidth() > 0) m_pad->setLineWidth(m_parser.getBrushWidth());
+    m_pad->setWriteRect(Rect(0, 0, sheetRect.size.width, sheetRect.size.height));
+    m_guideView = UIViewWorld::createWithFrame(whole, UIViewWorld::kGuide);
+    for (Node* node :
+         {static_cast<Node*>(m_modelView), static_cast<Node*>(m_pad), static_cast<Node*>(m_guideView)}) {
+        node->setAnchorPoint(Vec2(0, 0));
+        addChild(node);
+    }
+    m_modelView->setDelegate(this);
+    m_pad->setDelegate(this);
+    m_guideView->setDelegate(this);
+
+    const float u = win.width / 2048;
+    m_elementFrame = Sprite::create(kElementFrame);
+    m_elementFrame->setScale(u);
+    m_elementFrame->setAnchorPoint(Vec2(0, 0));
+    addChild(m_elementFrame);
+    m_elementPicture = Sprite::create(m_word->picElement);
+    const float pictureWidth = m_elementPicture->getContentSize().width;
+    if (pictureWidth > 0)
+        m_elementPicture->setScale(m_elementFrame->getBoundingBox().size.width / pictureWidth);
+    m_elementPicture->setAnchorPoint(Vec2(0, 0));
+    addChild(m_elementPicture);
+
+    buildButtons();
+
+    // Opening a character records it as the game's progress, also below what was stored.
+    g_game_ok_level = g_game_level;
+    if (g_place_level >= 0 && g_place_level < kGameCount) {
+        UserDefault::getInstance()->setIntegerForKey(keyGuanka(g_place_level).c_str(), g_game_ok_level);
+        g_arrayGameOkLevel[g_place_level] = g_game_ok_level;
+    }
+
+    AudioEngine::getInstance()->playEffect(m_word->sound);
+    setMode(0);
+    layoutSubView();
+}
+
+void UIViewXuehanzi::buildButtons() {
+    const Size win = winSize();
+    const float s = win.height / 1536;
+    const float u = win.width / 2048;
+    const int standardFont = evenFloor(win.width * 120 / 2048);
+    void (UIViewXuehanzi::*const actions[kButtonCount])() = {
+        &UIViewXuehanzi::onBack,
+        &UIViewXuehanzi::onZi,
+        &UIViewXuehanzi::onPre,
+        &UIViewXuehanzi::onNext,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        &UIViewXuehanzi::onDemo,
+        &UIViewXuehanzi::onStrokeOrder,
+    };
+    for (int i = 0; i < kButtonCount; ++i) {
+        const ButtonSpec& spec = kButtonSpecs[i];
+        Control::Handler handler;
+        if (actions[i]) {
+            handler = [this, action = actions[i]](Ref*, ControlEvent) { (this->*action)(); };
+        } else if (i >= kBtnMode1 && i <= kBtnMode3) {
+            static const int kModes[3] = {0, 2, 1};
+            handler = [this, mode = kModes[i - kBtnMode1]](Ref*, ControlEvent) { onMode(mode); };
+        } else {
+            handler = [this, voice = i - kBtnPth](Ref*, ControlEvent) { onVoice(voice); };
+        }
+        ControlButton* button = createBtnNotScale(spec.normal, spec.pressed, spec.title, kFont,
+                                                  spec.fixedFont ? 120 : standardFont, std::move(handler),
+                                                  kTitleColor, kTitlePressedColor);
+        button->setScale(spec.heightScaled ? s : u);
+        button->setAnchorPoint(Vec2(0, 0));
+        addChild(button, kButtonZ);
+        m_buttons[i] = button;
+        if (i == kBtnBack) m_topBarHeight = onScreenHeight(button) + 2 * int(s * 4);
+    }
+}
+
+void UIViewXuehanzi::layoutSubView() {
+    if (!m_sheet) return;
+    const Size win = winSize();
+    const float s = win.height / 1536;
+    const int W = int(win.width), H = int(win.height);
+    const int m = int(win.width * 20 / 2048);
+    m_lastAdHeight = g_adHeight;
+
+    const Rect sheet = getSheetRect();
+    const int sx = int(sheet.origin.x), sy = int(sheet.origin.y);
+    m_sheet->setPosition(Vec2(sx, sy));
+    m_strokeOrderPanel->setPosition(Vec2(sx, sy));
+    m_pad->setPosition(Vec2(sx, sy));
+    m_pad->setWriteRect(Rect(0, 0, sheet.size.width, sheet.size.height));
+    m_pad->setPadX(sx);
+    m_pad->setPadY(sy);
+    for (UIViewWorld* view : {m_modelView, m_guideView}) {
+        view->setPosition(Vec2(0, 0));
+        view->setOffsetX(sx);
+        view->setOffsetY(sy);
+    }
+
+    const int frameW = onScreenWidth(m_elementFrame), frameH = onScreenHeight(m_elementFrame);
+    const Vec2 framePos(int((sx - frameW) * 0.5f), int(sy + sheet.size.height - frameH));
+    m_elementFrame->setPosition(framePos);
+    m_elementPicture->setPosition(framePos);
+
+    // Top bar: back at the left, 字 in the middle between previous and next, the mode buttons
+    // spread between back and previous.
+    const int T = m_topBarHeight;
+    auto barY = [&](Node* button) { return float((H - T) + (T - onScreenHeight(button)) / 2); };
+    ControlButton* back = m_buttons[kBtnBack];
+    ControlButton* zi = m_buttons[kBtnZi];
+    ControlButton* pre = m_buttons[kBtnPre];
+    ControlButton* next = m_buttons[kBtnNext];
+    back->setPosition(Vec2(m, H - onScreenHeight(back) - int(s * 4)));
+    zi->setPosition(Vec2((W - onScreenWidth(zi)) * 0.5f, barY(zi)));
+    pre->setPosition(Vec2(zi->getPositionX() - onScreenWidth(pre) - m, barY(pre)));
+    next->setPosition(Vec2(zi->getPositionX() + onScreenWidth(zi) + m, barY(next)));
+    const int modeW = onScreenWidth(m_buttons[kBtnMode1]);
+    const float backRight = back->getPositionX() + onScreenWidth(back);
+    const int gap = int((pre->getPositionX() - backRight - 3 * modeW) * 0.25f);
+    const float modeY = barY(m_buttons[kBtnMode1]);
+    for (int i = 0; i < 3; ++i)
+        m_buttons[kBtnMode1 + i]->setPosition(Vec2(backRight + gap + i * (modeW + gap), modeY));
+
+    // Bottom row under the illustration, above the banner.
+    const int bottom = std::max(sy, g_adHeight);
+    ControlButton* pth = m_buttons[kBtnPth];
+    const int rowW = onScreenWidth(pth), rowH = onScreenHeight(pth);
+    const int gap4 = int((sx - 4 * rowW) / 5);
+    const float rowY = bottom + int((m_elementFrame->getPositionY() - bottom - rowH) * 0.5f);
+    for (int i = 0; i < 4; ++i) m_buttons[kBtnPth + i]->setPosition(Vec2((i + 1) * gap4 + i * rowW, rowY));
+}
+
+void UIViewXuehanzi::adBannerDidReceiveAd(int /*width*/, int height) {
+    g_adHeight = height;
+    if (height != m_lastAdHeight) {
+        m_lastAdHeight = height;
+        layoutSubView();
+    }
+}
+
+void UIViewXuehanzi::setModeButtonPictures(int button, const char* normalSuffix, const char* pressedSuffix) {
+    ControlButton* b = m_buttons[kBtnMode1 + button];
+    if (!b) return;
+    const std::string base = "data/qiaolumen/common/btn_number_" + std::to_string(button + 1);
+    b->setBackgroundSpriteForState(Scale9Sprite::create(base + normalSuffix + "@2x~ipad.png"),
+                                   ControlState::NORMAL);
+    b->setBackgroundSpriteForState(Scale9Sprite::create(base + pressedSuffix + "@2x~ipad.png"),
+                                   ControlState::HIGHLIGHTED);
+}
+
+void UIViewXuehanzi::setMode(int mode) {
+    if (!m_pad) return;
+    g_word_write_mode = mode;
+    m_sheetAfterSave = false;
+    m_strokeOrderPanel->setVisible(false);
+    if (mode == 0 || mode == 1 || mode == 2) {
+        m_modelView->setVisible(true);
+        m_guideView->setVisible(true);
+        // "_3" marks the current mode's button.
+        if (mode == 0) {
+            setModeButtonPictures(0, "_3", "_3");
+            setModeButtonPictures(1, "_2", "_2");
+            setModeButtonPictures(2, "_2", "_2");
+        } else if (mode == 2) {
+            setModeButtonPictures(0, "_2", "_2");
+            setModeButtonPictures(1, "_3", "_2");
+            setModeButtonPictures(2, "_2", "_2");
+        } else {
+            setModeButtonPictures(0, "_2", "_2");
+            setModeButtonPictures(1, "_2", "_2");
+            setModeButtonPictures(2, "_3", "_3");
+        }
+    }
+    m_pad->setWordMode(mode);
+    m_modelView->setWordMode(mode);
+    m_guideView->setWordMode(mode);
+}
+
+// ---- Writing flow ------------------------------------------------------------------------------
+
+void UIViewXuehanzi::viewWordWriteDidTouch(UIViewWordWrite* /*pad*/, Array* points, bool ended) {
+    if (m_guideView) m_guideView->viewWordWriteDidTouch(points, ended);
+}
+
+void UIViewXuehanzi::viewWordWriteDemoDidEnd(UIViewWordWrite* /*pad*/) {
+    // The demonstration's ink stays until the child picks a mode.
+}
+
+void UIViewXuehanzi::viewWordWriteFinish(UIViewWorld* /*view*/) {
+    if (m_pad) m_pad->viewWordWriteFinish();
+}
+
+void UIViewXuehanzi::viewWordWriteFail(UIViewWorld* /*view*/) {
+    if (m_pad) m_pad->viewWordWriteFail();
+}
+
+void UIViewXuehanzi::viewWordWriteLastBihuaOk(UIViewWorld* /*view*/) {
+    if (g_word_write_mode == 1) {
+        const Rect sheet = getSheetRect();
+        saveWordToPic(int(sheet.origin.x), int(sheet.origin.y), int(sheet.size.width),
+                      int(sheet.size.height));
+    }
+    WriteEndViewController* panel = WriteEndViewController::create();
+    panel->setDelegate(this);
+    panel->show();
+}
+
+void UIViewXuehanzi::saveWordToPic(int x, int y, int w, int h) {
+    m_savePending = true;
+    const unsigned lesson = m_lessonNumber;
+    ::saveWordToPic(m_word, m_pad, Rect(x, y, w, h), [lesson](bool /*ok*/) {
+        UIViewXuehanzi* view = s_shared;
+        if (!view || view->m_lessonNumber != lesson) return;
+        view->m_savePending = false;
+        if (view->m_sheetAfterSave) {
+            view->m_sheetAfterSave = false;
+            view->showWritingSheet();
+        }
+    });
+}
+
+void UIViewXuehanzi::WriteEndViewControllerDidAnimateEnd(WriteEndViewController* /*panel*/) {
+    switch (g_word_write_mode) {
+        case 0:
+            setMode(2);
+            break;
+        case 2:
+            setMode(1);
+            break;
+        case 1:
+            // The sheet shows the saved picture: wait for it when the worker is still writing.
+            if (m_savePending)
+                m_sheetAfterSave = true;
+            else
+                showWritingSheet();
+            break;
+        default:
+            break;
+    }
+}
+
+void UIViewXuehanzi::showWritingSheet() {
+    Director::getInstance()->replaceScene(WriteFinishViewController::scene(m_word));
+}
+
+// ---- Buttons -----------------------------------------------------------------------------------
+
+void UIViewXuehanzi::onBack() {
+    playButtonSound();
+    gotoScreen(AppScreen::MainMenu);
+}
+
+void UIViewXuehanzi::onZi() {
+    playButtonSound();
+    gotoScreen(AppScreen::LevelSelect);
+}
+
+void UIViewXuehanzi::onBackKey() {
+    gotoScreen(AppScreen::LevelSelect);
+}
+
+void UIViewXuehanzi::onPre() {
+    playButtonSound();
+    if (g_game_level <= 0) return;
+    g_game_level -= 1;
+    Director::getInstance()->replaceScene(GameViewController::sceneWithLevel(g_game_level));
+}
+
+void UIViewXuehanzi::onNext() {
+    playButtonSound();
+    const int count = g_arrayWords ? int(g_arrayWords->count()) : 0;
+    if (g_game_level + 1 >= count) return;
+    g_game_level += 1;
+    Director::getInstance()->replaceScene(GameViewController::sceneWithLevel(g_game_level));
+}
+
+void UIViewXuehanzi::onMode(int mode) {
+    playButtonSound();
+    if (m_pad) m_pad->endDemo();
+    setMode(mode);
+}
+
+void UIViewXuehanzi::onDemo() {
+    playButtonSound();
+    setMode(3);
+}
+
+void UIViewXuehanzi::onStrokeOrder() {
+    playButtonSound();
+    if (m_strokeOrderPanel) m_strokeOrderPanel->setVisible(!m_strokeOrderPanel->isVisible());
+}
+
+void UIViewXuehanzi::playVoice(int voice) {
+    if (!m_word) return;
+    AudioEngine::getInstance()->playEffect(voice == 0 ? m_word->sound : m_word->sound2);
+}
+
+void UIViewXuehanzi::onVoice(int voice) {
+    m_voice = voice;
+    playVoice(voice);
+    // A second press within the delay moves the repeat; the repeat plays the voice chosen last.
+    scheduleOnce([this](float) { playVoice(m_voice); }, kVoiceRepeatDelay, kVoiceTimer);
+}

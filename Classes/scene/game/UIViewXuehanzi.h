@@ -1,0 +1,150 @@
+#pragma once
+// The writing lesson, one character per level: the writing sheet on the right with the writing pad
+// over it, the model and guide views over the window, the illustration on the left, a bar of
+// buttons along the top and a row under the illustration. The child writes the character three
+// times: mode 0 (trace the model), mode 2 (again), mode 1 (without the model; that writing is
+// saved), each followed by the reward animation; then the writing sheet screen. Mode 3 is the
+// demonstration. One instance for the run (sharedUIViewXuehanzi), rebuilt by every initWithLevel;
+// the hub hosts it. It also owns the course loader. Takes no touches itself. Main thread only.
+
+#include <string>
+
+#include "Classes/scene/game/GuankaParser.h"
+#include "Classes/scene/game/UIViewWordWrite.h"
+#include "Classes/scene/game/UIViewWorld.h"
+#include "Classes/scene/game/WriteEndViewController.h"
+#include "engine/base/Types.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class ControlButton;
+class Sprite;
+}  // namespace engine
+class PicInfo;
+class UIViewBiShun;
+
+// The lesson mode being written: 0 first tracing, 2 second tracing, 1 without the model, 3 demo.
+extern int g_word_write_mode;
+
+class UIViewXuehanzi : public engine::Layer,
+                       public UIViewWordWriteDelegate,
+                       public UIViewWorldDelegate,
+                       public WriteEndViewControllerDelegate {
+public:
+    static constexpr const char* kButtonSound = "data/qiaolumen/sound/se_button.wav";
+    static constexpr const char* kBackgroundEffect = "ui/main_bg_effect2.plist";
+    static constexpr float kVoiceRepeatDelay = 1.2f;  // seconds until a pronunciation plays again
+
+    // The one lesson view, window-sized, made on first use.
+    static UIViewXuehanzi* sharedUIViewXuehanzi();
+
+    // Builds the lesson for character `level` of the course (clamped into the course).
+    void initWithLevel(int level) { initWithLevelQiaolumen(level); }
+    void initWithLevelQiaolumen(int level);
+
+    // The course (g_arrayWords): loaded on the first call; the number of characters.
+    int parserGuanka() { return m_parser.parserGuanka(); }
+    int getLevelOfKeyZi(const std::string& keyZi) const { return m_parser.getLevelOfKeyZi(keyZi); }
+    std::string getThumbOfKeyZi(const std::string& keyZi) const { return m_parser.getThumbOfKeyZi(keyZi); }
+    GuankaParser& getParser() { return m_parser; }
+
+    // The banner's height is known: it is kept free under the bottom row.
+    void adBannerDidReceiveAd(int width, int height);
+
+    // Mode 0, 1, 2 or 3 (see g_word_write_mode): buttons, views and pad follow.
+    void setMode(int mode);
+    void layoutSubView();
+    // Saves the writing now on the pad (mode 1): picture and record (see SaveWordToPic.h).
+    void saveWordToPic(int x, int y, int w, int h);
+
+    // Writing flow.
+    void viewWordWriteDidTouch(UIViewWordWrite* pad, engine::Array* points, bool ended) override;
+    void viewWordWriteDemoDidEnd(UIViewWordWrite* pad) override;
+    void viewWordWriteFail(UIViewWorld* view) override;
+    void viewWordWriteFinish(UIViewWorld* view) override;
+    void viewWordWriteLastBihuaOk(UIViewWorld* view) override;
+    void WriteEndViewControllerDidAnimateEnd(WriteEndViewController* panel) override;
+
+    // Button actions (also what a tap on each button does).
+    void onBack();
+    void onZi();
+    void onPre();
+    void onNext();
+    void onMode(int mode);
+    void onVoice(int voice);  // 0 Mandarin, 1 Cantonese
+    void onDemo();
+    void onStrokeOrder();
+    void onBackKey();
+
+    PicInfo* getWord() const { return m_word; }
+    engine::Sprite* getSheet() const { return m_sheet; }
+    engine::Rect getSheetRect() const;  // truncated position and size in the window
+    UIViewWorld* getModelView() const { return m_modelView; }
+    UIViewWorld* getGuideView() const { return m_guideView; }
+    UIViewWordWrite* getPad() const { return m_pad; }
+    UIViewBiShun* getStrokeOrderPanel() const { return m_strokeOrderPanel; }
+    engine::Sprite* getElementFrame() const { return m_elementFrame; }
+    engine::Sprite* getElementPicture() const { return m_elementPicture; }
+    int getVoice() const { return m_voice; }
+    int getTopBarHeight() const { return m_topBarHeight; }
+    int getLastAdHeight() const { return m_lastAdHeight; }
+
+    enum Button {
+        kBtnBack,
+        kBtnZi,
+        kBtnPre,
+        kBtnNext,
+        kBtnMode1,
+        kBtnMode2,
+        kBtnMode3,
+        kBtnPth,
+        kBtnCanton,
+        kBtnDemo,
+        kBtnStrokeOrder,
+        kButtonCount
+    };
+    engine::ControlButton* getButton(Button which) const { return m_buttons[which]; }
+
+    ~UIViewXuehanzi() override;
+
+protected:
+    UIViewXuehanzi() = default;
+    template <typename T, typename... Args>
+    friend T* engine::createAndInit(Args&&... args);
+    bool init() override;
+
+private:
+    void buildButtons();
+    void setModeButtonPictures(int button, const char* normalSuffix, const char* pressedSuffix);
+    void playVoice(int voice);
+    void showWritingSheet();
+    void playButtonSound();
+
+    GuankaParser m_parser;
+    engine::RefPtr<PicInfo> m_word;
+    // Children, rebuilt by every lesson.
+    engine::Sprite* m_background = nullptr;
+    engine::Sprite* m_sheet = nullptr;
+    UIViewBiShun* m_strokeOrderPanel = nullptr;
+    UIViewWorld* m_modelView = nullptr;
+    UIViewWorld* m_guideView = nullptr;
+    UIViewWordWrite* m_pad = nullptr;
+    engine::Sprite* m_elementFrame = nullptr;
+    engine::Sprite* m_elementPicture = nullptr;
+    engine::ControlButton* m_buttons[kButtonCount] = {};
+    int m_sheetMargin = 0;
+    int m_topBarHeight = 0;
+    int m_lastAdHeight = 0;
+    int m_voice = 0;
+    // Counts lessons built, so that a save finishing after its lesson was left opens no sheet.
+    unsigned m_lessonNumber = 0;
+    bool m_savePending = false;     // this lesson's writing is still being saved
+    bool m_sheetAfterSave = false;  // the reward ended in mode 1 before the save did
+    engine::RefPtr<engine::EventListenerKeyboard> m_keyListener;
+};
+
+namespace detail {
+// Drops the shared lesson view (tests; the next sharedUIViewXuehanzi() makes a new one).
+void resetSharedUIViewXuehanzi();
+}  // namespace detail

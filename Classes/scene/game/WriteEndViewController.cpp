@@ -1,0 +1,117 @@
+#include "Classes/scene/game/WriteEndViewController.h"
+
+#include <cstdio>
+
+#include "engine/action/Animate.h"
+#include "engine/action/Animation.h"
+#include "engine/action/BezierTo.h"
+#include "engine/action/CallFunc.h"
+#include "engine/action/DelayTime.h"
+#include "engine/action/FadeIn.h"
+#include "engine/action/FadeOut.h"
+#include "engine/action/RepeatForever.h"
+#include "engine/action/Sequence.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kObjectFrame = "data/qiaolumen/common/animate/Animation_element_objectB%d@2x~ipad.png";
+constexpr const char* kFireworks[3] = {
+    "data/qiaolumen/common/animate/Animation_element_fireworks1@2x~ipad.png",
+    "data/qiaolumen/common/animate/Animation_element_fireworks2@2x~ipad.png",
+    "data/qiaolumen/common/animate/Animation_element_fireworks3@2x~ipad.png",
+};
+constexpr float kFrameSeconds = 1.0f / 3;
+constexpr float kFireworksDelay[3] = {0.5f, 1.0f, 1.5f};
+constexpr float kFireworksFade = 0.5f;
+
+std::string objectFrame(int i) {
+    char path[160];
+    std::snprintf(path, sizeof path, kObjectFrame, i);
+    return path;
+}
+
+}  // namespace
+
+WriteEndViewController* WriteEndViewController::create() {
+    return createAndInit<WriteEndViewController>();
+}
+
+bool WriteEndViewController::init() {
+    if (!PopViewController::init()) return false;
+    const Size win = Director::getInstance()->getWinSize();
+    const float u = win.width / 2048;
+    setContentSize(win);
+
+    addChild(LayerColor::create(Color4B(27, 28, 30, 153), win.width, win.height));
+    ParticleSystem* effect = ParticleSystem::create("ui/main_bg_effect2.plist");
+    effect->setPosition(Vec2(win.width * 0.5f, win.height * 0.5f));
+    addChild(effect);
+
+    m_objectSprite = Sprite::create(objectFrame(1));
+    m_objectSprite->setScale(u);
+    m_objectSprite->setAnchorPoint(Vec2(0, 0));
+    addChild(m_objectSprite);
+
+    const int M = int(2 * win.width * 40 / 2048);
+    for (int i = 0; i < 3; ++i) {
+        Sprite* fireworks = Sprite::create(kFireworks[i]);
+        fireworks->setScale(u);
+        fireworks->setAnchorPoint(Vec2(0, 0));
+        // Dark until its turn comes.
+        fireworks->setOpacity(0);
+        const Size size = fireworks->getBoundingBox().size;
+        if (i == 0) fireworks->setPosition(Vec2(M, int(M + size.height)));
+        if (i == 1) fireworks->setPosition(Vec2(int((win.width - size.width) * 0.5f), M));
+        if (i == 2) fireworks->setPosition(Vec2(int(win.width - size.width - M), int(M + size.height)));
+        addChild(fireworks);
+        m_fireworks[i] = fireworks;
+    }
+    return true;
+}
+
+void WriteEndViewController::onEnter() {
+    PopViewController::onEnter();
+    // Entering again (the panel moved to another scene) does not restart the reward.
+    if (m_started) return;
+    m_started = true;
+    const Size win = Director::getInstance()->getWinSize();
+    AudioEngine::getInstance()->playEffect(kSound);
+
+    Animation* animation = Animation::create();
+    for (int i = 1; i <= 3; ++i) animation->addSpriteFrameWithFile(objectFrame(i));
+    animation->setDelayPerUnit(kFrameSeconds);
+    animation->setRestoreOriginalFrame(true);
+    m_objectSprite->runAction(RepeatForever::create(Animate::create(animation)));
+
+    const int m = int(win.width * 40 / 2048);
+    const Size size = m_objectSprite->getBoundingBox().size;
+    const Vec2 start(m, int(win.height - size.height - m));
+    const Vec2 end(win.width - size.width - m, win.height * 0.5f);
+    m_objectSprite->setPosition(start);
+    BezierConfig curve;
+    curve.endPosition = end;
+    curve.controlPoint_1 = Vec2(start.x + win.width / 8, start.y - win.height / 8);
+    curve.controlPoint_2 = Vec2(end.x - win.width / 8, end.y + win.height / 8);
+    m_objectSprite->runAction(
+        Sequence::create(BezierTo::create(kDuration, curve), CallFunc::create([this] { animateEnd(); })));
+
+    for (int i = 0; i < 3; ++i)
+        m_fireworks[i]->runAction(Sequence::create(DelayTime::create(kFireworksDelay[i]),
+                                                   FadeIn::create(kFireworksFade),
+                                                   FadeOut::create(kFireworksFade)));
+}
+
+void WriteEndViewController::animateEnd() {
+    // The delegate may replace the scene or show another panel; this one stays alive until the
+    // frame ends (close keeps it).
+    RefPtr<WriteEndViewController> self(this);
+    if (m_delegate) m_delegate->WriteEndViewControllerDidAnimateEnd(this);
+    close();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The reward after a written character: over a dimmed screen a figure flies from the top-left to
+// the right along a curve for 3 seconds while three fireworks flash one after another; then the
+// delegate hears of the end and the panel closes itself. Modal (see PopViewController). Made anew
+// for every completed character.
+
+#include "Classes/common/PopViewController.h"
+
+namespace engine {
+class Sprite;
+}
+class WriteEndViewController;
+
+class WriteEndViewControllerDelegate {
+public:
+    virtual ~WriteEndViewControllerDelegate() = default;
+    virtual void WriteEndViewControllerDidAnimateEnd(WriteEndViewController* /*panel*/) {}
+};
+
+class WriteEndViewController : public PopViewController {
+public:
+    static constexpr float kDuration = 3.0f;  // seconds of the figure's flight
+    static constexpr const char* kSound = "data/qiaolumen/sound/se_correct.wav";
+
+    static WriteEndViewController* create();
+    bool init() override;
+
+    WriteEndViewControllerDelegate* getDelegate() const { return m_delegate; }
+    void setDelegate(WriteEndViewControllerDelegate* delegate) { m_delegate = delegate; }  // not owned
+
+    // Starts the sound, the figure's flight and the fireworks.
+    void onEnter() override;
+
+    engine::Sprite* getObjectSprite() const { return m_objectSprite; }
+    engine::Sprite* getFireworks(int i) const { return i >= 1 && i <= 3 ? m_fireworks[i - 1] : nullptr; }
+
+protected:
+    WriteEndViewController() = default;
+    template <typename T, typename... Args>
+    friend T* engine::createAndInit(Args&&... args);
+
+private:
+    void animateEnd();
+
+    WriteEndViewControllerDelegate* m_delegate = nullptr;
+    engine::Sprite* m_objectSprite = nullptr;  // children
+    engine::Sprite* m_fireworks[3] = {};
+    bool m_started = false;
+};

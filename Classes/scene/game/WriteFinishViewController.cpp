@@ -1,0 +1,153 @@
+#include "Classes/scene/game/WriteFinishViewController.h"
+
+#include "Classes/GameState.h"
+#include "Classes/common/ButtonFactory.h"
+#include "Classes/common/NodeUtil.h"
+#include "Classes/common/SizeClass.h"
+#include "Classes/common/SpriteUtil.h"
+#include "Classes/common/TextUtil.h"
+#include "Classes/model/DBZihistory.h"
+#include "Classes/model/PicInfo.h"
+#include "Classes/scene/GameViewController.h"
+#include "Classes/scene/game/UIViewXuehanzi.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/render/Label.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ControlButton.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kFont = "fonts/hkww.ttf";
+constexpr const char* kTitle = "练字薄";
+
+struct ButtonSpec {
+    const char* normal;
+    const char* pressed;
+};
+const ButtonSpec kButtons[3] = {
+    {"data/qiaolumen/common/confirmBackBtn@2x~ipad.png",
+     "data/qiaolumen/common/confirmBackBtn_d@2x~ipad.png"},
+    {"data/qiaolumen/common/historyBtn@2x~ipad.png", "data/qiaolumen/common/historyBtn_d@2x~ipad.png"},
+    {"data/qiaolumen/common/btn_retry.png", "data/qiaolumen/common/btn_retry_d.png"},
+};
+
+}  // namespace
+
+WriteFinishViewController* WriteFinishViewController::create() {
+    return createAndInit<WriteFinishViewController>();
+}
+
+Scene* WriteFinishViewController::scene(PicInfo* record) {
+    Scene* scene = Scene::create();
+    WriteFinishViewController* sheet = create();
+    if (sheet) {
+        if (record) sheet->updateItem(record);
+        scene->addChild(sheet);
+    }
+    return scene;
+}
+
+bool WriteFinishViewController::init() {
+    if (!LayerEx::init()) return false;
+    const Size win = Director::getInstance()->getWinSize();
+    const float u = win.width / 2048;
+    const int W = int(win.width), H = int(win.height);
+
+    Sprite* background = Sprite::create("ui/common/GK_beijing.png");
+    background->setAnchorPoint(Vec2(0, 0));
+    background->setPosition(Vec2(0, 0));
+    setNodeFitWin(background);
+    addChild(background);
+    ParticleSystem* effect = ParticleSystem::create(UIViewXuehanzi::kBackgroundEffect);
+    effect->setPosition(Vec2(win.width * 0.5f, win.height * 0.5f));
+    addChild(effect);
+
+    m_elementFrame = Sprite::create("data/qiaolumen/common/letter_image_bg.png");
+    m_elementFrame->setScale(u);
+    m_elementFrame->setAnchorPoint(Vec2(0, 0));
+    const int frameW = int(m_elementFrame->getBoundingBox().size.width);
+    const int frameH = int(m_elementFrame->getBoundingBox().size.height);
+    m_margin = int((W - 2 * frameW) / 3);
+    m_elementFrame->setPosition(Vec2(m_margin, int((H - frameH) * 0.5f)));
+    addChild(m_elementFrame);
+
+    PicInfo* word = g_arrayWords ? g_arrayWords->at<PicInfo>(size_t(g_game_level)) : nullptr;
+    m_elementPicture = Sprite::create(word ? word->picElement : std::string());
+    if (m_elementPicture->getContentSize().width > 0)
+        m_elementPicture->setScale(m_elementFrame->getBoundingBox().size.width /
+                                   m_elementPicture->getContentSize().width);
+    m_elementPicture->setAnchorPoint(Vec2(0, 0));
+    m_elementPicture->setPosition(m_elementFrame->getPosition());
+    addChild(m_elementPicture);
+
+    m_writingSprite = Sprite::create();
+    m_writingSprite->setAnchorPoint(Vec2(0, 0));
+    addChild(m_writingSprite);
+
+    const int fontSize = evenFloor(win.width * 120 / 2048);
+    const float g = win.width * 40 / 2048;
+    for (int tag = 0; tag < 3; ++tag) {
+        ControlButton* button = createBtn(
+            kButtons[tag].normal, kButtons[tag].pressed, " ", 0, 0, kFont, fontSize,
+            [this, tag](Ref*, ControlEvent) { onButton(tag); }, Color3B(255, 255, 255),
+            Color3B(255, 255, 255), false);
+        button->setScale(u);
+        button->setAnchorPoint(Vec2(0, 0));
+        button->setTag(tag);
+        addChild(button);
+        m_buttons[tag] = button;
+    }
+    const Size backSize = m_buttons[kTagBack]->getBoundingBox().size;
+    m_topBarHeight = int(backSize.height + 2 * win.width * 40 / 2048);
+    const int T = m_topBarHeight;
+    m_buttons[kTagBack]->setPosition(Vec2(int(g), (H - T) + (T - int(backSize.height)) / 2));
+    ControlButton* history = m_buttons[kTagHistory];
+    history->setPosition(
+        Vec2(m_elementFrame->getPositionX(),
+             int(m_elementFrame->getPositionY() - history->getBoundingBox().size.height - g)));
+    m_buttons[kTagRetry]->setPosition(Vec2(
+        int(history->getPositionX() + history->getBoundingBox().size.width + g), history->getPositionY()));
+
+    const int lineHeight = getHeightOfFont(kFont, fontSize);
+    m_titleLabel = Label::createWithTTF(kTitle, kFont, fontSize, Size(win.width, lineHeight),
+                                        TextHAlignment::CENTER, TextVAlignment::CENTER);
+    m_titleLabel->setColor(Color3B(37, 101, 130));
+    m_titleLabel->setAnchorPoint(Vec2(0, 0));
+    m_titleLabel->setPosition(Vec2(0, (H - T) + (T - lineHeight) * 0.5f));
+    addChild(m_titleLabel);
+    return true;
+}
+
+void WriteFinishViewController::updateItem(PicInfo* record) {
+    if (!record) return;
+    spriteUpdateTextureWithRect(m_writingSprite, record->ziHistory,
+                                DBZihistory::sharedDBZihistory()->getDispRect());
+    const float width = m_writingSprite->getContentSize().width;
+    if (width > 0) m_writingSprite->setScale(m_elementFrame->getBoundingBox().size.width / width);
+    m_writingSprite->setPosition(Vec2(int(m_writingSprite->getBoundingBox().size.width) + 2 * m_margin,
+                                      m_elementFrame->getPositionY()));
+}
+
+void WriteFinishViewController::onButton(int tag) {
+    AudioEngine::getInstance()->playEffect(kButtonSound);
+    switch (tag) {
+        case kTagBack:
+            gotoScreen(AppScreen::LevelSelect);
+            break;
+        case kTagHistory:
+            gotoScreen(AppScreen::ZiHistory);
+            break;
+        case kTagRetry:
+            Director::getInstance()->replaceScene(GameViewController::sceneWithLevel(g_game_level));
+            // Straight into writing without the model.
+            UIViewXuehanzi::sharedUIViewXuehanzi()->setMode(1);
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The writing sheet screen: the character's illustration and a saved writing side by side at equal
+// width, under the title "练字薄", with buttons to the level grid (tag 0), to the writing records
+// (tag 1) and to write the character again without the model (tag 2). Built for the character at
+// g_game_level; updateItem shows a saved writing (the lesson's newest, or one from the records).
+
+#include "Classes/common/LayerEx.h"
+#include "engine/base/Types.h"
+
+namespace engine {
+class ControlButton;
+class Label;
+class Scene;
+class Sprite;
+}  // namespace engine
+class PicInfo;
+
+class WriteFinishViewController : public LayerEx {
+public:
+    static constexpr const char* kButtonSound = "data/qiaolumen/sound/se_button.wav";
+    enum Tag { kTagBack = 0, kTagHistory = 1, kTagRetry = 2 };
+
+    static WriteFinishViewController* create();
+    bool init() override;
+    // A new scene holding a new sheet that shows `record` (may be null: no writing shown).
+    static engine::Scene* scene(PicInfo* record);
+
+    // Shows the display rectangle (DBZihistory::getDispRect) of record->ziHistory beside the
+    // illustration; a picture that cannot be read leaves the writing empty.
+    void updateItem(PicInfo* record);
+    // The buttons' action, by tag.
+    void onButton(int tag);
+
+    engine::Sprite* getElementFrame() const { return m_elementFrame; }
+    engine::Sprite* getElementPicture() const { return m_elementPicture; }
+    engine::Sprite* getWritingSprite() const { return m_writingSprite; }
+    engine::ControlButton* getButton(int tag) const { return tag >= 0 && tag < 3 ? m_buttons[tag] : nullptr; }
+    engine::Label* getTitleLabel() const { return m_titleLabel; }
+    int getMargin() const { return m_margin; }
+    int getTopBarHeight() const { return m_topBarHeight; }
+
+protected:
+    WriteFinishViewController() = default;
+    template <typename T, typename... Args>
+    friend T* engine::createAndInit(Args&&... args);
+
+private:
+    engine::Sprite* m_elementFrame = nullptr;  // children
+    engine::Sprite* m_elementPicture = nullptr;
+    engine::Sprite* m_writingSprite = nullptr;
+    engine::ControlButton* m_buttons[3] = {};
+    engine::Label* m_titleLabel = nullptr;
+    int m_margin = 0;
+    int m_topBarHeight = 0;
+};

@@ -1,0 +1,187 @@
+#pragma once
+// A headless app around the lesson: the real course, a settings store and a recording host in the
+// fixture's temporary folder (download folder <temp>/sd/org.test), the game list with the writing
+// course, the globals and the singletons (hub, lesson view, record store) fresh for each test.
+// Screenshots go to $LIANZI_SHOT_DIR when it is set.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes/GameState.h"
+#include "Classes/common/DateUtil.h"
+#include "Classes/common/HostBridge.h"
+#include "Classes/common/ObjString.h"
+#include "Classes/model/DBZihistory.h"
+#include "Classes/model/PicInfo.h"
+#include "Classes/scene/GameViewController.h"
+#include "Classes/scene/MapLayer.h"
+#include "Classes/scene/game/StrokeChecker.h"
+#include "Classes/scene/game/UIViewXuehanzi.h"
+#include "Classes/scene/game/WriteFinishViewController.h"
+#include "engine/audio/null/NullAudioEngine.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/platform/host/recording/RecordingHost.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ControlButton.h"
+#include "tests/support/HeadlessFixture.h"
+
+namespace lessontest {
+
+inline void resetGlobals() {
+    g_gold = 0;
+    g_app_is_no_ad = false;
+    g_app_check_has_finished = true;
+    g_adHeight = 64;
+    g_place_level = 0;
+    for (int& level : g_arrayGameOkLevel) level = -1;
+    g_game_ok_level = -1;
+    g_game_level = 0;
+    g_word_write_mode = 0;
+    if (arrayGameName) arrayGameName->release();
+    arrayGameName = nullptr;
+    if (g_arrayWords) g_arrayWords->release();
+    g_arrayWords = nullptr;
+}
+
+inline void resetSingletons() {
+    ::detail::resetSharedMapLayer();
+    ::detail::resetSharedUIViewXuehanzi();
+    ::detail::resetSharedDBZihistory();
+    ::detail::resetDownloadPathAttempt();
+    ::detail::setScreenObserver(nullptr);
+}
+
+class LessonTest : public lianzi::test::HeadlessTest {
+protected:
+    engine::Size windowSize() const override { return engine::Size(2048, 1536); }
+
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        resetGlobals();
+        storePath = headless().dataDir() + "/UserDefault.xml";
+        engine::UserDefault::setStorePath(storePath);
+        auto owned = std::make_unique<engine::RecordingHost>();
+        host = owned.get();
+        std::filesystem::create_directories(headless().tempDir() + "/sd");
+        host->setString("getDownloadPath", headless().tempDir() + "/sd");
+        host->setString("getPackege", "org.test");
+        host->setString("getCachePath", headless().cacheDir());
+        engine::Host::setInstance(std::move(owned));
+        resetSingletons();
+        arrayGameName = engine::Array::create();
+        arrayGameName->retain();
+        arrayGameName->addObject(ObjString::create(kGameNameWriting));
+        ::detail::setScreenObserver([this](AppScreen screen) { screens.push_back(screen); });
+        MapLayer::sharedMapLayer()->parserGuanka();
+        ASSERT_GT(MapLayer::sharedMapLayer()->getTotalLevel(), 300);
+    }
+
+    void TearDown() override {
+        engine::RenderTexture::waitForPendingSaves();
+        resetSingletons();
+        resetGlobals();
+        engine::Host::setInstance(nullptr);
+        HeadlessTest::TearDown();
+    }
+
+    // A fresh process on the same store and files (the course stays loaded).
+    void restart() {
+        ::detail::resetSharedMapLayer();
+        ::detail::resetSharedUIViewXuehanzi();
+        ::detail::resetSharedDBZihistory();
+        g_gold = engine::UserDefault::getInstance()->getIntegerForKey("key_gold");
+        engine::UserDefault::setStorePath(storePath);
+    }
+
+    // Opens level `level` as the grid does: the hub scene replaces the running one.
+    void open(int level) {
+        headless().run(GameViewController::sceneWithLevel(level));
+        headless().step();
+    }
+    int levelOf(const std::string& key) { return lesson()->getLevelOfKeyZi(key); }
+
+    UIViewXuehanzi* lesson() const { return UIViewXuehanzi::sharedUIViewXuehanzi(); }
+    engine::NullAudioEngine* audio() { return headless().audio(); }
+
+    // Centre of a node's on-screen box.
+    static engine::Vec2 centreOf(engine::Node* node) {
+        const engine::Rect box = node->getBoundingBox();
+        engine::Vec2 c(box.getMidX(), box.getMidY());
+        return node->getParent() ? node->getParent()->convertToWorldSpace(c) : c;
+    }
+    void press(UIViewXuehanzi::Button which) { headless().tap(centreOf(lesson()->getButton(which))); }
+
+    // Traces the current stroke through its markers' centres, a point every 8 units.
+    void traceStroke() {
+        const std::vector<StrokeChecker::Marker> markers = lesson()->getGuideView()->currentMarkers();
+        std::vector<engine::Vec2> path;
+        for (size_t i = 0; i + 1 < markers.size(); ++i) {
+            const engine::Vec2 a = markers[i].centre, b = markers[i + 1].centre;
+            const int n = std::max(1, int(a.distance(b) / 8));
+            for (int k = 0; k < n; ++k) path.push_back(a + (b - a) * (float(k) / n));
+        }
+        if (!markers.empty()) path.push_back(markers.back().centre);
+        if (path.size() == 1) path.push_back(path.front() + engine::Vec2(1, 0));
+        headless().drag(path);
+    }
+    // Writes every stroke of the current character; stops at the last (the reward then starts).
+    void writeCharacter() {
+        PicInfo* word = lesson()->getWord();
+        ASSERT_NE(word, nullptr);
+        const int strokes = int(word->guides->count());
+        for (int k = 0; k < strokes; ++k) {
+            ASSERT_EQ(lesson()->getGuideView()->getCurrent(), k) << "stroke " << k << " was not accepted";
+            traceStroke();
+        }
+    }
+
+    // Saved writings in the download folder.
+    std::vector<std::string> savedPictures() {
+        std::vector<std::string> found;
+        std::error_code ec;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(headless().tempDir() + "/sd/org.test", ec))
+            if (entry.path().filename().string().rfind("history_", 0) == 0)
+                found.push_back(entry.path().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    size_t recordCount() { return DBZihistory::sharedDBZihistory()->getAllItemByDate(today())->count(); }
+    static std::string today() {
+        DateParts now{};
+        getLocalDate(&now);
+        return DBZihistory::dateText(now.year, now.month, now.day);
+    }
+
+    template <typename T>
+    T* findInScene() const {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        return scene ? findIn<T>(scene) : nullptr;
+    }
+    template <typename T>
+    static T* findIn(engine::Node* node) {
+        if (T* hit = dynamic_cast<T*>(node)) return hit;
+        for (engine::Node* child : node->getChildren())
+            if (T* hit = findIn<T>(child)) return hit;
+        return nullptr;
+    }
+
+    void shot(const std::string& name) {
+        const char* dir = std::getenv("LIANZI_SHOT_DIR");
+        if (dir && *dir) headless().screenshot(std::string(dir) + "/" + name + ".png");
+    }
+
+    std::string storePath;
+    engine::RecordingHost* host = nullptr;
+    std::vector<AppScreen> screens;
+};
+
+}  // namespace lessontest
