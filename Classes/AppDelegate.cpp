@@ -2,23 +2,10 @@
 
 #include "Classes/GameState.h"
 #include "Classes/common/HostBridge.h"
+#include "Classes/scene/MenuViewController.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/LayerColor.h"
-#include "engine/scene/Scene.h"
 
 using namespace engine;
-
-namespace {
-
-// The first scene of a run. A plain coloured scene stands in until the main menu exists.
-Scene* createFirstScene() {
-    Scene* scene = Scene::create();
-    const Size& win = Director::getInstance()->getWinSize();
-    scene->addChild(LayerColor::create(Color4B(250, 246, 236, 255), win.width, win.height));
-    return scene;
-}
-
-}  // namespace
 
 AppDelegate::AppDelegate(std::function<void(const char* title)> createView)
     : m_createView(std::move(createView)) {}
@@ -32,7 +19,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     loadLaunchState();
     cleanCache();
 
-    director->runWithScene(createFirstScene());
+    director->runWithScene(MenuViewController::scene());
     return true;
 }
 

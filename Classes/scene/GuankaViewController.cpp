@@ -1,0 +1,178 @@
+#include "Classes/scene/GuankaViewController.h"
+
+#include "Classes/GameState.h"
+#include "Classes/common/ButtonFactory.h"
+#include "Classes/common/NodeUtil.h"
+#include "Classes/common/ObjPoint.h"
+#include "Classes/common/SizeClass.h"
+#include "Classes/scene/MenuViewController.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ControlButton.h"
+
+using namespace engine;
+
+std::function<void()> GameHubSeam::parserGuanka = [] {};
+std::function<int()> GameHubSeam::getTotalLevel = [] {
+    return g_arrayWords ? static_cast<int>(g_arrayWords->count()) : 0;
+};
+std::function<Scene*(int)> GameHubSeam::sceneWithLevel = [](int level) -> Scene* {
+    log("guanka: no game hub to open level %d", level);
+    return nullptr;
+};
+
+namespace {
+constexpr const char* kBackground = "ui/common/GK_beijing.png";
+constexpr const char* kParticles = "ui/main_bg_effect2.plist";
+constexpr const char* kBackNormal = "data/qiaolumen/common/confirmBackBtn@2x~ipad.png";
+constexpr const char* kBackPressed = "data/qiaolumen/common/confirmBackBtn_d@2x~ipad.png";
+constexpr const char* kFont = "fonts/hkww.ttf";
+constexpr const char* kTapSound = "sound/btn.mp3";
+constexpr int kBackButtonZ = 20000;
+}  // namespace
+
+Scene* GuankaViewController::scene() {
+    Scene* scene = Scene::create();
+    scene->addChild(GuankaViewController::create());
+    return scene;
+}
+
+GuankaViewController* GuankaViewController::create() {
+    return createAndInit<GuankaViewController>();
+}
+
+bool GuankaViewController::init() {
+    if (!LayerEx::init()) return false;
+    const Size win = Director::getInstance()->getWinSize();
+    const float u = win.width / 2048.0f;
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](KeyCode key) {
+        if (key == KeyCode::Back) goBack();
+    };
+    m_keyListener = keys;
+    events->addEventListenerWithSceneGraphPriority(keys, this);
+
+    // Every touch starts clean; a scroll of the surface during it marks it as a drag.
+    auto* touches = EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(false);
+    touches->onTouchBegan = [this](Touch*) {
+        m_scrolled = false;
+        return true;
+    };
+    m_touchListener = touches;
+    events->addEventListenerWithSceneGraphPriority(touches, this);
+
+    Sprite* background = Sprite::create(kBackground);
+    background->setAnchorPoint(Vec2(0, 0));
+    background->setPosition(Vec2(0, 0));
+    setNodeFitWin(background);
+    addChild(background);
+    ParticleSystem* particles = ParticleSystem::create(kParticles);
+    particles->setPosition(Vec2(win.width * 0.5f, win.height * 0.5f));
+    addChild(particles);
+
+    m_pageSize = Sprite::create(UIViewGuankaPage::pathPicture())->getContentSize();
+    buildPages();
+
+    const int fontSize = evenFloor(u * 120.0);
+    m_backButton = createBtnNotScale(
+        kBackNormal, kBackPressed, " ", kFont, fontSize, [this](Ref*, ControlEvent) { goBack(); },
+        Color3B(255, 255, 255), Color3B(39, 203, 148));
+    m_backButton->setScale(u);
+    m_backButton->setName("guankaBack");
+    const int bar = static_cast<int>(g_navibar_height * 1.3);
+    const float bh = m_backButton->getBoundingBox().size.height;
+    m_backButton->setPosition(
+        Vec2(static_cast<int>(u * 40), win.height - bar + static_cast<int>((bar - bh) / 2)));
+    addChild(m_backButton, kBackButtonZ);
+
+    setInitialOffset();
+    return true;
+}
+
+void GuankaViewController::buildPages() {
+    const Size win = Director::getInstance()->getWinSize();
+    const float pw = m_pageSize.width, ph = m_pageSize.height;
+    const int perPage = UIViewGuankaPage::kPageTotalMax;
+    const int n = std::max(0, GameHubSeam::getTotalLevel());
+    const int pages = (n + perPage - 1) / perPage;
+    const int onLastPage = n - perPage * pages + perPage;
+
+    m_pages = Array::create();
+    Layer* container = Layer::create();
+    for (int i = 0; i < pages; ++i) {
+        UIViewGuankaPage* page =
+            UIViewGuankaPage::createWithFrame(Rect(i * pw, 0, pw, ph), UIViewGuankaItem::kTypeLevel);
+        page->setNumOfItem(pages == 1 ? n : (i == pages - 1 ? onLastPage : perPage));
+        page->setPageTotalMax(perPage);
+        page->setIndex(i);
+        page->updateItemGuanka();
+        page->setAnchorPoint(Vec2(0, 0));
+        page->setDelegate(this);
+        container->addChild(page);
+        m_pages->addObject(page);
+    }
+    container->setAnchorPoint(Vec2(0, 0));
+    container->setPosition(Vec2(0, 0));
+    container->setContentSize(Size(pages * pw, ph));
+
+    m_scrollView = ScrollView::create(win, container);
+    m_scrollView->setAnchorPoint(Vec2(0, 0));
+    m_scrollView->setPosition(Vec2(0, 0));
+    m_scrollView->setContentOffset(Vec2(0, 0));
+    m_scrollView->setDelegate(this);
+    m_scrollView->setDirection(ScrollView::Direction::Both);
+    addChild(m_scrollView);
+}
+
+void GuankaViewController::setInitialOffset() {
+    g_game_ok_level = g_arrayGameOkLevel[g_place_level];
+    auto* firstPage = m_pages->at<UIViewGuankaPage>(0);
+    Array* stations = firstPage ? firstPage->getPointsArray() : nullptr;
+    if (!stations || stations->empty()) return;
+    // The station after the last opened level (the first one before any was opened).
+    size_t k = static_cast<size_t>(std::max(0, g_game_ok_level + 1));
+    if (k >= stations->count()) k = stations->count() - 1;
+    const Vec2 station = stations->at<ObjPoint>(k)->getPoint();
+
+    Sprite* stage =
+        Sprite::create(isIpadNew() ? "ui/ipad/GK_stage_playing.png" : "ui/iphone/GK_stage_playing.png");
+    const int sw = static_cast<int>(stage->getContentSize().width);
+    const Size view = m_scrollView->getViewSize();
+    Vec2 offset(0, 0);
+    if (station.x + sw / 2 > view.width) offset.x = view.width - m_pageSize.width;
+    if (static_cast<int>(m_pageSize.height - station.y) > view.height)
+        offset.y = view.height - m_pageSize.height;
+    m_scrollView->setContentOffset(offset, false);
+}
+
+void GuankaViewController::scrollViewDidScroll(ScrollView*) {
+    m_scrolled = true;
+}
+
+void GuankaViewController::viewGuankaPageItemClick(UIViewGuankaPage*, UIViewGuankaItem*, int index) {
+    m_selectedLevel = index;
+    if (m_scrolled) {
+        // The touch dragged the surface: not a choice.
+        m_scrolled = false;
+        return;
+    }
+    AudioEngine::getInstance()->playEffect(kTapSound);
+    gotoGame();
+}
+
+void GuankaViewController::gotoGame() {
+    if (Scene* scene = GameHubSeam::sceneWithLevel(m_selectedLevel))
+        Director::getInstance()->replaceScene(scene);
+}
+
+void GuankaViewController::goBack() {
+    Director::getInstance()->replaceScene(MenuViewController::scene());
+}

@@ -1,0 +1,227 @@
+#include "Classes/scene/MenuViewController.h"
+
+#include <vector>
+
+#include "Classes/GameState.h"
+#include "Classes/common/ButtonFactory.h"
+#include "Classes/common/MakerServer.h"
+#include "Classes/common/NodeUtil.h"
+#include "Classes/common/SizeClass.h"
+#include "Classes/model/PicInfo.h"
+#include "Classes/scene/AppCheckVersionPrompt.h"
+#include "Classes/scene/GuankaViewController.h"
+#include "engine/action/EaseSineInOut.h"
+#include "engine/action/MoveBy.h"
+#include "engine/action/RepeatForever.h"
+#include "engine/action/Sequence.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ControlButton.h"
+
+using namespace engine;
+
+std::function<void()> MenuPanelSeam::showMoreApps = [] {
+    log("menu: the app center is not part of this build");
+};
+std::function<void()> MenuPanelSeam::showSettings = [] {
+    log("menu: the settings panel is not part of this build");
+};
+std::function<void()> MenuViewController::quitApp = [] { Director::getInstance()->end(); };
+
+namespace {
+constexpr const char* kMusic = "sound/bg.mp3";
+constexpr const char* kButtonSound = "data/qiaolumen/sound/se_button.wav";
+constexpr const char* kBackground = "ui/common/main_bg.png";
+constexpr const char* kBalloon = "ui/common/qiqiu.png";
+constexpr const char* kParticles = "ui/main_bg_effect2.plist";
+constexpr const char* kLogo = "ui/logo_qiaolumen.png";
+constexpr const char* kFont = "fonts/hkww.ttf";
+// Windows this narrow or narrower get buttons of this width.
+constexpr float kNarrowWindow = 800;
+constexpr float kNarrowButtonWidth = 250;
+// The logo floats up and down by this many points, each way in this many seconds.
+constexpr float kLogoFloat = 20;
+constexpr float kLogoFloatTime = 2;
+constexpr const char* kUpdateTimer = "menu.showVersionUpdate";
+
+UIViewAlert* showAlert(const std::string& title, const std::string& message,
+                       const std::vector<std::string>& buttons, int tag, UIViewAlertDelegate* delegate) {
+    UIViewAlert* alert = UIViewAlert::create(title, message, buttons);
+    alert->setTag(tag);
+    alert->setDelegate(delegate);
+    alert->show();
+    return alert;
+}
+}  // namespace
+
+Scene* MenuViewController::scene() {
+    Scene* scene = Scene::create();
+    scene->addChild(MenuViewController::create());
+    return scene;
+}
+
+MenuViewController* MenuViewController::create() {
+    return createAndInit<MenuViewController>();
+}
+
+bool MenuViewController::init() {
+    if (!LayerEx::init()) return false;
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](KeyCode key) {
+        if (key == KeyCode::Back) showQuitAlert();
+    };
+    m_keyListener = keys;
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+
+    menuInit();
+    // Once per run: the shared state, with the version check at its place in that order.
+    if (takeFirstMenuInit()) loadFirstMenuState([this] { startVersionCheck(); });
+    GameHubSeam::parserGuanka();
+    return true;
+}
+
+void MenuViewController::addItem(const std::string& title, int tag) {
+    PicInfo* item = PicInfo::create();
+    item->title = title;
+    item->value1 = tag;
+    m_items->addObject(item);
+}
+
+void MenuViewController::menuInit() {
+    const Size win = Director::getInstance()->getWinSize();
+    const float u = win.width / 2048.0f;
+
+    AudioEngine::getInstance()->playBackgroundMusic(kMusic, true);
+
+    m_items = Array::create();
+    addItem("字库", kTagCourse);
+    addItem("记录", kTagHistory);
+    addItem("设置", kTagSettings);
+    if (g_app_check_has_finished) addItem("更多", kTagMoreApps);
+
+    m_background = Sprite::create(kBackground);
+    m_background->setAnchorPoint(Vec2(0, 0));
+    m_background->setPosition(Vec2(0, 0));
+    setNodeFitWin(m_background);
+    addChild(m_background);
+
+    Sprite* balloon = Sprite::create(kBalloon);
+    if (balloon->hasTexture()) {
+        m_balloon = balloon;
+        m_balloon->setScale(u);
+        m_balloon->setAnchorPoint(Vec2(0, 0));
+        const Size box = m_balloon->getBoundingBox().size;
+        const int w = static_cast<int>(box.width), h = static_cast<int>(box.height);
+        m_balloon->setPosition(Vec2(w, win.height - 2 * h));
+        addChild(m_balloon);
+    }
+
+    m_particles = ParticleSystem::create(kParticles);
+    m_particles->setPosition(Vec2(win.width * 0.5f, win.height * 0.5f));
+    addChild(m_particles);
+
+    m_logo = Sprite::create(kLogo);
+    m_logo->setScale(2 * u);
+    m_logo->setAnchorPoint(Vec2(0, 0));
+    {
+        const int c = static_cast<int>(win.height * 0.5f - static_cast<int>(win.height / 6));
+        const Size box = m_logo->getBoundingBox().size;
+        const int w = static_cast<int>(box.width), h = static_cast<int>(box.height);
+        m_logo->setPosition(Vec2(static_cast<int>((win.width - w) * 0.5f),
+                                 static_cast<int>(c + (win.height - c - h) * 0.5f)));
+    }
+    auto* up = EaseSineInOut::create(MoveBy::create(kLogoFloatTime, Vec2(0, kLogoFloat)));
+    m_logo->runAction(RepeatForever::create(Sequence::create(up, up->reverse())));
+    addChild(m_logo);
+
+    const std::string normal =
+        isIpad() ? "ui/ipad/mainmenu/FM_btn_kaishi.png" : "ui/iphone/mainmenu/FM_btn_kaishi.png";
+    const std::string pressed =
+        isIpad() ? "ui/ipad/mainmenu/FM_btn_kaishi_sel.png" : "ui/iphone/mainmenu/FM_btn_kaishi_sel.png";
+    const int fontSize = evenFloor(u * 120.0);
+    const int n = static_cast<int>(m_items->count());
+    const int logoY = static_cast<int>(m_logo->getPositionY());
+    m_buttons = Array::create();
+    for (int i = 0; i < n; ++i) {
+        auto* item = m_items->at<PicInfo>(static_cast<size_t>(i));
+        ControlButton* button = createBtn(
+            normal, pressed, item->title, 18, 18, kFont, fontSize,
+            [this](Ref* sender, ControlEvent event) { onBtnItemClick(sender, event); }, Color3B::WHITE,
+            Color3B::WHITE, true);
+        button->setTag(item->value1);
+        button->setAnchorPoint(Vec2(0, 0));
+        button->setName("menuButton_" + item->title);
+        if (win.width <= kNarrowWindow) button->setScale(kNarrowButtonWidth / button->getContentSize().width);
+        const Size box = button->getBoundingBox().size;
+        const int bw = static_cast<int>(box.width), bh = static_cast<int>(box.height);
+        const int gap = static_cast<int>((win.width - n * bw) / (n + 1));
+        int y = static_cast<int>((logoY - bh) / 2);
+        if (y < g_adHeight) y = g_adHeight;
+        button->setPosition(Vec2(gap + i * (gap + bw), y));
+        addChild(button);
+        m_buttons->addObject(button);
+    }
+}
+
+void MenuViewController::startVersionCheck() {
+    m_checker = AppCheckVersion::sharedAppCheckVersion();
+    // Delegate first: an answer from the cache arrives during the call.
+    m_checker->setDelegate(this);
+    m_checker->setStrAppstoreAppId(serverAddress(kVersionDocumentPath));
+    m_checker->checkVersionAppStore();
+}
+
+void MenuViewController::onBtnItemClick(Ref* sender, ControlEvent) {
+    AudioEngine::getInstance()->playEffect(kButtonSound, false, 1.0f, 0.0f, 1.0f);
+    auto* button = dynamic_cast<Node*>(sender);
+    if (!button) return;
+    const int tag = button->getTag();
+    if (tag == kTagHistory) {
+        log("menu: the records browser is not part of this build");
+    } else if (tag == kTagMoreApps) {
+        MenuPanelSeam::showMoreApps();
+    } else if (tag == kTagCourse) {
+        GameHubSeam::parserGuanka();
+        Director::getInstance()->replaceScene(GuankaViewController::scene());
+    } else if (tag == kTagSettings) {
+        MenuPanelSeam::showSettings();
+    }
+}
+
+void MenuViewController::showQuitAlert() {
+    showAlert("退出游戏", "亲，确定要关闭游戏吗？", {"确定", "取消"}, kQuitAlertTag, this);
+}
+
+void MenuViewController::appCheckVersionDidUpdate(AppCheckVersion* checker) {
+    m_checker = checker;
+    scheduleOnce([this](float) { showVersionUpdate(); }, kUpdatePromptDelay, kUpdateTimer);
+}
+
+void MenuViewController::showVersionUpdate() {
+    showVersionUpdateAlert(m_checker ? m_checker : AppCheckVersion::sharedAppCheckVersion(), this);
+}
+
+void MenuViewController::viewAlertClick(UIViewAlert* alert, int buttonIndex) {
+    if (!alert) return;
+    if (alert->getTag() == kQuitAlertTag) {
+        if (buttonIndex == 0) quitApp();
+        return;
+    }
+    if (alert->getTag() == kUpdateAlertTag && buttonIndex == 0)
+        (m_checker ? m_checker : AppCheckVersion::sharedAppCheckVersion())->gotoUpdate();
+}
+
+void MenuViewController::onExit() {
+    // The check may still answer; it must not reach a menu that is gone.
+    if (m_checker && m_checker->getDelegate() == this) m_checker->setDelegate(nullptr);
+    AudioEngine::getInstance()->stopBackgroundMusic(false);
+    removeAllChildrenWithCleanup(true);
+    m_background = m_balloon = m_logo = nullptr;
+    m_particles = nullptr;
+    LayerEx::onExit();
+}

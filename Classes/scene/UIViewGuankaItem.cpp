@@ -1,0 +1,77 @@
+#include "Classes/scene/UIViewGuankaItem.h"
+
+#include "Classes/GameState.h"
+#include "Classes/model/PicInfo.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Director.h"
+
+using namespace engine;
+
+UIViewGuankaItem* UIViewGuankaItem::createWithFrame(const Rect& rect) {
+    auto* item = new UIViewGuankaItem();
+    if (!item->initWithFrame(rect)) {
+        delete item;
+        return nullptr;
+    }
+    item->autorelease();
+    return item;
+}
+
+bool UIViewGuankaItem::initWithFrame(const Rect& rect) {
+    if (!Layer::init()) return false;
+    m_frame = Rect(static_cast<int>(rect.origin.x), static_cast<int>(rect.origin.y),
+                   static_cast<int>(rect.size.width), static_cast<int>(rect.size.height));
+    setContentSize(m_frame.size);
+    setPosition(m_frame.origin);
+
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
+    listener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
+    listener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+    m_listener = listener;
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+
+    m_picture = Sprite::create();
+    addChild(m_picture);
+    return true;
+}
+
+void UIViewGuankaItem::updateInfo(const std::string& /*text*/) {
+    if (m_type != kTypeLevel) return;
+    PicInfo* word = g_arrayWords ? g_arrayWords->at<PicInfo>(static_cast<size_t>(m_index)) : nullptr;
+    if (m_index < 0 || !word) return;
+    m_picture->setTexture(word->thumb);
+    if (Texture2D* texture = m_picture->getTexture())
+        m_picture->setTextureRect(
+            Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
+    const float u = Director::getInstance()->getWinSize().width / 2048.0f;
+    m_picture->setScale(u * 0.6f);
+    m_picture->setAnchorPoint(Vec2(0.5f, 0.5f));
+    m_picture->setPosition(
+        Vec2(static_cast<int>(m_frame.size.width * 0.5f), static_cast<int>(m_frame.size.height * 0.5f)));
+    m_clickable = true;
+}
+
+bool UIViewGuankaItem::isInside(Touch* touch) const {
+    const Vec2 p = convertToNodeSpace(touch->getLocation());
+    return Rect(0, 0, getContentSize().width, getContentSize().height).containsPoint(p);
+}
+
+bool UIViewGuankaItem::onTouchBegan(Touch* touch) {
+    if (!isInside(touch)) return false;
+    m_moved = false;
+    return true;
+}
+
+void UIViewGuankaItem::onTouchMoved(Touch* touch) {
+    if (isInside(touch)) m_moved = true;
+}
+
+void UIViewGuankaItem::onTouchEnded(Touch* touch) {
+    if (!isInside(touch) || !m_clickable || m_moved) return;
+    if (m_delegate) m_delegate->viewGuankaItemClick(this, m_index);
+}

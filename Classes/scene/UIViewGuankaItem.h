@@ -1,0 +1,71 @@
+#pragma once
+// One thumbnail of the character grid: the character's thumbnail picture centred in a square touch
+// area. A touch that begins inside it and ends inside it without having moved is a tap, reported
+// to the delegate with the level index; a touch that moved is a drag and reports nothing.
+
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Sprite;
+class Touch;
+}  // namespace engine
+class UIViewGuankaItem;
+
+class UIViewGuankaItemDelegate {
+public:
+    virtual ~UIViewGuankaItemDelegate() = default;
+    virtual void viewGuankaItemClick(UIViewGuankaItem* /*item*/, int /*index*/) {}
+};
+
+class UIViewGuankaItem : public engine::Layer {
+public:
+    // Thumbnails of characters of the course.
+    static constexpr int kTypeLevel = 1;
+
+    // At the rectangle's origin with its size, both cut to whole numbers; empty and not clickable.
+    static UIViewGuankaItem* createWithFrame(const engine::Rect& rect);
+    virtual bool initWithFrame(const engine::Rect& rect);
+
+    virtual UIViewGuankaItemDelegate* getDelegate() const { return m_delegate; }
+    virtual void setDelegate(UIViewGuankaItemDelegate* delegate) { m_delegate = delegate; }  // not owned
+    virtual int getIndex() const { return m_index; }
+    virtual void setIndex(int index) { m_index = index; }
+    virtual const engine::Rect& getFrame() const { return m_frame; }
+    virtual void setFrame(const engine::Rect& frame) { m_frame = frame; }
+    virtual int getType() const { return m_type; }
+    virtual void setType(int type) { m_type = type; }
+
+    // For a level item: shows the thumbnail of course character `index` (g_arrayWords) and becomes
+    // clickable. `text` is the level number as shown (index + 1); the thumbnail does not use it.
+    // A missing picture leaves the picture empty; an index outside the course leaves the item
+    // unclickable.
+    void updateInfo(const std::string& text);
+
+    engine::Sprite* getPicture() const { return m_picture; }
+    bool isClickable() const { return m_clickable; }
+
+protected:
+    UIViewGuankaItem() = default;
+    template <typename T, typename... Args>
+    friend T* engine::createAndInit(Args&&... args);
+
+private:
+    bool onTouchBegan(engine::Touch* touch);
+    void onTouchMoved(engine::Touch* touch);
+    void onTouchEnded(engine::Touch* touch);
+    bool isInside(engine::Touch* touch) const;
+
+    UIViewGuankaItemDelegate* m_delegate = nullptr;
+    int m_index = 0;
+    int m_type = 0;
+    engine::Rect m_frame;
+    engine::Sprite* m_picture = nullptr;  // child
+    bool m_clickable = false;
+    bool m_moved = false;
+    engine::RefPtr<engine::EventListenerTouchOneByOne> m_listener;
+};

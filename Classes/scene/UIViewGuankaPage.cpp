@@ -1,0 +1,134 @@
+#include "Classes/scene/UIViewGuankaPage.h"
+
+#include <json/json.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "Classes/common/ObjPoint.h"
+#include "Classes/common/SizeClass.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+
+using namespace engine;
+
+namespace {
+
+// A station coordinate: a string holding a decimal integer (read as atoi does); a plain number is
+// taken too; anything else counts as 0.
+int coordinateOf(const Json::Value& value) {
+    if (value.isString()) return std::atoi(value.asCString());
+    if (value.isNumeric()) return value.asInt();
+    return 0;
+}
+
+}  // namespace
+
+std::string UIViewGuankaPage::pathPicture() {
+    return Director::getInstance()->getWinSize().height > 768 ? "ui/ipad/GK_line.png"
+                                                              : "ui/iphone/GK_line.png";
+}
+
+std::string UIViewGuankaPage::stationFile() {
+    return Director::getInstance()->getWinSize().height > 768 ? "ui/ipad/line_point.json"
+                                                              : "ui/iphone/line_point.json";
+}
+
+Array* UIViewGuankaPage::readStations(const std::string& file) {
+    Array* points = Array::create();
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    const std::string text = path.empty() ? std::string() : FileUtils::getInstance()->getStringFromFile(path);
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    if (text.empty() || !reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
+        log("guanka: cannot read the station file %s", file.c_str());
+        return points;
+    }
+    if (!root.isObject() || !root["points"].isArray()) {
+        log("guanka: the station file %s has no \"points\" list", file.c_str());
+        return points;
+    }
+    for (const Json::Value& station : root["points"]) {
+        if (!station.isObject()) continue;
+        points->addObject(
+            ObjPoint::createWithCCPoint(Vec2(coordinateOf(station["x"]), coordinateOf(station["y"]))));
+    }
+    return points;
+}
+
+UIViewGuankaPage* UIViewGuankaPage::createWithFrame(const Rect& rect, int type) {
+    auto* page = new UIViewGuankaPage();
+    if (!page->initWithFrame(rect, type)) {
+        delete page;
+        return nullptr;
+    }
+    page->autorelease();
+    return page;
+}
+
+bool UIViewGuankaPage::initWithFrame(const Rect& rect, int type) {
+    if (!Layer::init()) return false;
+    m_frame = Rect(static_cast<int>(rect.origin.x), static_cast<int>(rect.origin.y),
+                   static_cast<int>(rect.size.width), static_cast<int>(rect.size.height));
+    setContentSize(m_frame.size);
+    setPosition(m_frame.origin);
+    m_type = type;
+    m_items = Array::create();
+
+    // The page itself takes no touches; its listener only lets touches pass on to what is behind.
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [](Touch*) { return false; };
+    m_listener = listener;
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+
+    m_points = readStations(stationFile());
+
+    m_path = Sprite::create(pathPicture());
+    m_path->setAnchorPoint(Vec2(0, 0));
+    m_path->setPosition(Vec2(0, 0));
+    addChild(m_path);
+
+    const float u = Director::getInstance()->getWinSize().width / 2048.0f;
+    Sprite* stage =
+        Sprite::create(isIpadNew() ? "ui/ipad/GK_stage_finish.png" : "ui/iphone/GK_stage_finish.png");
+    stage->setScale(u);
+    const Size itemSize = stage->getBoundingBox().size;
+    m_itemWidth = static_cast<int>(itemSize.width);
+    m_itemHeight = static_cast<int>(itemSize.height);
+    return true;
+}
+
+void UIViewGuankaPage::updateItemGuanka() {
+    m_path->setVisible(true);
+    for (Ref* item : *m_items) static_cast<Node*>(item)->removeFromParent();
+    m_items->removeAllObjects();
+
+    const float ph = m_frame.size.height;
+    const int stations = static_cast<int>(m_points->count());
+    for (int i = 0; i < stations && i < m_numOfItem; ++i) {
+        const Vec2 station = m_points->at<ObjPoint>(static_cast<size_t>(i))->getPoint();
+        // Centred on the station; the station's y runs down from the page's top edge.
+        UIViewGuankaItem* item = UIViewGuankaItem::createWithFrame(
+            Rect(static_cast<int>(station.x - m_itemWidth / 2),
+                 static_cast<int>(ph - station.y - m_itemHeight / 2), m_itemWidth, m_itemHeight));
+        item->setAnchorPoint(Vec2(0, 0));
+        item->setType(m_type);
+        addChild(item);
+        const int index = i + m_index * m_pageTotalMax;
+        item->setIndex(index);
+        item->setName("guankaItem_" + std::to_string(index));
+        item->updateInfo(std::to_string(index + 1));
+        item->setDelegate(this);
+        m_items->addObject(item);
+    }
+}
+
+void UIViewGuankaPage::viewGuankaItemClick(UIViewGuankaItem* item, int index) {
+    if (m_delegate) m_delegate->viewGuankaPageItemClick(this, item, index);
+}

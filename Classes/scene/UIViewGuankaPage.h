@@ -1,0 +1,89 @@
+#pragma once
+// One page of the character grid: the path picture with a thumbnail on each of its stations. The
+// stations come from the station file (the same for every page, in level order); the first
+// station of page p holds level pageTotalMax * p. A station file that is missing or unreadable
+// gives a page without thumbnails.
+
+#include <string>
+
+#include "Classes/scene/UIViewGuankaItem.h"
+#include "engine/base/Array.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Sprite;
+}
+class UIViewGuankaPage;
+
+class UIViewGuankaPageDelegate {
+public:
+    virtual ~UIViewGuankaPageDelegate() = default;
+    virtual void viewGuankaPageItemClick(UIViewGuankaPage* /*page*/, UIViewGuankaItem* /*item*/,
+                                         int /*index*/) {}
+};
+
+class UIViewGuankaPage : public engine::Layer, public UIViewGuankaItemDelegate {
+public:
+    // The path picture and the station file of the grid for the window: the large set when the
+    // window is more than 768 high.
+    static std::string pathPicture();
+    static std::string stationFile();
+    // The stations of a station file as ObjPoint (x from the page's left edge, y from its top
+    // edge); an empty array when the file is missing or is not the expected JSON.
+    static engine::Array* readStations(const std::string& file);
+
+    // At the rectangle's origin with its size, both cut to whole numbers; reads the stations and
+    // shows the path picture.
+    static UIViewGuankaPage* createWithFrame(const engine::Rect& rect, int type);
+    virtual bool initWithFrame(const engine::Rect& rect, int type);
+
+    // Puts a thumbnail on each station, as many as the page holds items (and stations).
+    void updateItemGuanka();
+    engine::Array* getPointsArray() const { return m_points; }  // ObjPoint stations
+    engine::Array* getItems() const { return m_items; }         // UIViewGuankaItem, station order
+
+    void viewGuankaItemClick(UIViewGuankaItem* item, int index) override;
+
+    virtual UIViewGuankaPageDelegate* getDelegate() const { return m_delegate; }
+    virtual void setDelegate(UIViewGuankaPageDelegate* delegate) { m_delegate = delegate; }  // not owned
+    virtual int getIndex() const { return m_index; }
+    virtual void setIndex(int index) { m_index = index; }
+    virtual int getNumOfItem() const { return m_numOfItem; }
+    virtual void setNumOfItem(int n) { m_numOfItem = n; }
+    virtual const engine::Rect& getFrame() const { return m_frame; }
+    virtual void setFrame(const engine::Rect& frame) { m_frame = frame; }
+    virtual int getPageTotalMax() const { return m_pageTotalMax; }
+    virtual void setPageTotalMax(int n) { m_pageTotalMax = n; }
+    virtual int getRowNums() const { return m_rowNums; }
+    virtual void setRowNums(int n) { m_rowNums = n; }
+    virtual int getColumnNums() const { return m_columnNums; }
+    virtual void setColumnNums(int n) { m_columnNums = n; }
+    virtual int getItemWidth() const { return m_itemWidth; }
+    virtual void setItemWidth(int w) { m_itemWidth = w; }
+    virtual int getItemHeight() const { return m_itemHeight; }
+    virtual void setItemHeight(int h) { m_itemHeight = h; }
+    virtual int getType() const { return m_type; }
+    virtual void setType(int type) { m_type = type; }
+
+    static constexpr int kPageTotalMax = 25;
+
+protected:
+    UIViewGuankaPage() = default;
+
+private:
+    UIViewGuankaPageDelegate* m_delegate = nullptr;
+    int m_index = 0;
+    int m_numOfItem = 0;
+    int m_pageTotalMax = kPageTotalMax;
+    int m_rowNums = 0, m_columnNums = 0;
+    int m_itemWidth = 0, m_itemHeight = 0;
+    int m_type = 0;
+    engine::Rect m_frame;
+    engine::RefPtr<engine::Array> m_points;
+    engine::RefPtr<engine::Array> m_items;
+    engine::Sprite* m_path = nullptr;  // child
+    engine::RefPtr<engine::EventListenerTouchOneByOne> m_listener;
+};
