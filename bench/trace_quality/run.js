@@ -18,7 +18,7 @@ const lianzi = option('--lianzi', path.join(root, 'build', 'lianzi'));
 const courseFile = option('--course', path.join(root, 'tools', 'coursegen', 'course.tsv'));
 const size = option('--size', '2048x1536');
 const chosen = Number(option('--chosen', '2'));
-const factors = option('--factors', '1.5,1.75,2,2.5,3').split(',').map(Number);
+const factors = option('--factors', '1.5,2,2.5,3').split(',').map(Number);
 const limit = Number(option('--limit', '0'));
 const outDir = path.join(__dirname, 'out');
 
