@@ -1,6 +1,8 @@
 #include "Classes/scene/GameViewController.h"
 
+#include "Classes/scene/GuankaViewController.h"
 #include "Classes/scene/MapLayer.h"
+#include "Classes/scene/MenuViewController.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -9,8 +11,8 @@
 using namespace engine;
 
 namespace {
-std::function<void(AppScreen)>& screenObserver() {
-    static std::function<void(AppScreen)> observer;
+std::function<bool(AppScreen)>& screenObserver() {
+    static std::function<bool(AppScreen)> observer;
     return observer;
 }
 
@@ -50,7 +52,7 @@ bool GameViewController::initWithMap(int level) {
 }
 
 void gotoScreen(AppScreen screen) {
-    if (screenObserver()) screenObserver()(screen);
+    if (screenObserver() && screenObserver()(screen)) return;
     Scene* scene = nullptr;
     switch (screen) {
         case AppScreen::MainMenu:
@@ -70,18 +72,19 @@ void gotoScreen(AppScreen screen) {
     Director::getInstance()->replaceScene(scene);
 }
 
-__attribute__((weak)) Scene* createMainMenuScene() {
-    return nullptr;
+Scene* createMainMenuScene() {
+    return MenuViewController::scene();
 }
-__attribute__((weak)) Scene* createLevelSelectScene() {
-    return nullptr;
+Scene* createLevelSelectScene() {
+    return GuankaViewController::scene();
 }
+// The records browser defines the strong one.
 __attribute__((weak)) Scene* createZiHistoryScene() {
     return nullptr;
 }
 
 namespace detail {
-void setScreenObserver(std::function<void(AppScreen)> observer) {
+void setScreenObserver(std::function<bool(AppScreen)> observer) {
     screenObserver() = std::move(observer);
 }
 }  // namespace detail

@@ -44,13 +44,15 @@ enum class AppScreen { MainMenu, LevelSelect, ZiHistory };
 // build (its create function gives nullptr) the running scene stays, after a log line.
 void gotoScreen(AppScreen screen);
 
-// Made by each screen's own file. Until a screen is built, a weak default logs and returns nullptr.
-// The defining file must be linked in by some other use of it (the app is a static library).
+// The screens' scenes. The records browser's is defined by its own file; until it is built, a weak
+// default gives nullptr. (The app is a static library: the defining file must be linked in by some
+// other use of it.)
 engine::Scene* createMainMenuScene();
 engine::Scene* createLevelSelectScene();
 engine::Scene* createZiHistoryScene();
 
 namespace detail {
-// Hears every gotoScreen request before it is carried out (tests); nullptr removes it.
-void setScreenObserver(std::function<void(AppScreen)> observer);
+// Hears every gotoScreen request first (tests); when it returns true the request is taken as done
+// and no scene is made. nullptr removes it.
+void setScreenObserver(std::function<bool(AppScreen)> observer);
 }  // namespace detail

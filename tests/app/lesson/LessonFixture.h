@@ -79,7 +79,11 @@ protected:
         arrayGameName = engine::Array::create();
         arrayGameName->retain();
         arrayGameName->addObject(ObjString::create(kGameNameWriting));
-        ::detail::setScreenObserver([this](AppScreen screen) { screens.push_back(screen); });
+        // Other screens are only noted: they are tested on their own.
+        ::detail::setScreenObserver([this](AppScreen screen) {
+            screens.push_back(screen);
+            return true;
+        });
         MapLayer::sharedMapLayer()->parserGuanka();
         ASSERT_GT(MapLayer::sharedMapLayer()->getTotalLevel(), 300);
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "Classes/scene/GuankaViewController.h"
 #include "Classes/scene/game/UIViewBiShun.h"
 #include "engine/platform/host/Host.h"
 #include "engine/render/Scale9Sprite.h"
@@ -313,6 +314,20 @@ TEST_F(LessonScreenTest, ARebuiltLessonShowsOnlyTheNewCharacter) {
     headless().step(2.0f);
     EXPECT_EQ(played(g_arrayWords->at<PicInfo>(3)->sound), 0);
     EXPECT_EQ(played(g_arrayWords->at<PicInfo>(4)->sound), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LessonScreenTest, ZiReallyOpensTheLevelGrid) {
+    open(3);
+    ::detail::setScreenObserver(nullptr);
+    press(B::kBtnZi);
+    headless().step();
+    EXPECT_NE(findInScene<GuankaViewController>(), nullptr);
+    EXPECT_EQ(findInScene<UIViewXuehanzi>(), nullptr);
+    EXPECT_EQ(lesson()->getParent(), nullptr);
 }
 
 }  // namespace
