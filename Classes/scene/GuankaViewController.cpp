@@ -5,9 +5,10 @@
 #include "Classes/common/NodeUtil.h"
 #include "Classes/common/ObjPoint.h"
 #include "Classes/common/SizeClass.h"
+#include "Classes/scene/GameViewController.h"
+#include "Classes/scene/MapLayer.h"
 #include "Classes/scene/MenuViewController.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
@@ -16,15 +17,6 @@
 #include "engine/ui/ControlButton.h"
 
 using namespace engine;
-
-std::function<void()> GameHubSeam::parserGuanka = [] {};
-std::function<int()> GameHubSeam::getTotalLevel = [] {
-    return g_arrayWords ? static_cast<int>(g_arrayWords->count()) : 0;
-};
-std::function<Scene*(int)> GameHubSeam::sceneWithLevel = [](int level) -> Scene* {
-    log("guanka: no game hub to open level %d", level);
-    return nullptr;
-};
 
 namespace {
 constexpr const char* kBackground = "ui/common/GK_beijing.png";
@@ -35,6 +27,11 @@ constexpr const char* kFont = "fonts/hkww.ttf";
 constexpr const char* kTapSound = "sound/btn.mp3";
 constexpr int kBackButtonZ = 20000;
 }  // namespace
+
+// The lesson and the writing sheet reach the grid through the hub's screen list.
+Scene* createLevelSelectScene() {
+    return GuankaViewController::scene();
+}
 
 Scene* GuankaViewController::scene() {
     Scene* scene = Scene::create();
@@ -101,7 +98,7 @@ void GuankaViewController::buildPages() {
     const Size win = Director::getInstance()->getWinSize();
     const float pw = m_pageSize.width, ph = m_pageSize.height;
     const int perPage = UIViewGuankaPage::kPageTotalMax;
-    const int n = std::max(0, GameHubSeam::getTotalLevel());
+    const int n = std::max(0, MapLayer::sharedMapLayer()->getTotalLevel());
     const int pages = (n + perPage - 1) / perPage;
     const int onLastPage = n - perPage * pages + perPage;
 
@@ -169,8 +166,7 @@ void GuankaViewController::viewGuankaPageItemClick(UIViewGuankaPage*, UIViewGuan
 }
 
 void GuankaViewController::gotoGame() {
-    if (Scene* scene = GameHubSeam::sceneWithLevel(m_selectedLevel))
-        Director::getInstance()->replaceScene(scene);
+    Director::getInstance()->replaceScene(GameViewController::sceneWithLevel(m_selectedLevel));
 }
 
 void GuankaViewController::goBack() {

@@ -4,8 +4,6 @@
 // in the game hub; a touch that dragged the surface opens nothing. The back button and the back
 // key return to the main menu. Built anew each time it is shown.
 
-#include <functional>
-
 #include "Classes/common/LayerEx.h"
 #include "Classes/scene/UIViewGuankaPage.h"
 #include "engine/base/Array.h"
@@ -15,15 +13,6 @@ namespace engine {
 class ControlButton;
 class Scene;
 }  // namespace engine
-
-// The game hub's part in the grid and the menu: loading the level list, its size, and the scene
-// of one level. Until the hub is part of the app these stand in for it: the list is whatever
-// g_arrayWords holds and a level opens nothing (logged). Tests replace them.
-struct GameHubSeam {
-    static std::function<void()> parserGuanka;
-    static std::function<int()> getTotalLevel;
-    static std::function<engine::Scene*(int level)> sceneWithLevel;
-};
 
 class GuankaViewController : public LayerEx,
                              public engine::ScrollViewDelegate,

@@ -9,7 +9,10 @@
 #include "Classes/common/SizeClass.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/AppCheckVersionPrompt.h"
+#include "Classes/scene/GameViewController.h"
 #include "Classes/scene/GuankaViewController.h"
+#include "Classes/scene/MapLayer.h"
+#include "Classes/scene/ZiHistoryViewController.h"
 #include "engine/action/EaseSineInOut.h"
 #include "engine/action/MoveBy.h"
 #include "engine/action/RepeatForever.h"
@@ -59,6 +62,11 @@ UIViewAlert* showAlert(const std::string& title, const std::string& message,
 }
 }  // namespace
 
+// The hub, the lesson and the writing sheet reach the menu through the hub's screen list.
+Scene* createMainMenuScene() {
+    return MenuViewController::scene();
+}
+
 Scene* MenuViewController::scene() {
     Scene* scene = Scene::create();
     scene->addChild(MenuViewController::create());
@@ -81,7 +89,7 @@ bool MenuViewController::init() {
     menuInit();
     // Once per run: the shared state, with the version check at its place in that order.
     if (takeFirstMenuInit()) loadFirstMenuState([this] { startVersionCheck(); });
-    GameHubSeam::parserGuanka();
+    MapLayer::sharedMapLayer()->parserGuanka();
     return true;
 }
 
@@ -182,11 +190,11 @@ void MenuViewController::onBtnItemClick(Ref* sender, ControlEvent) {
     if (!button) return;
     const int tag = button->getTag();
     if (tag == kTagHistory) {
-        log("menu: the records browser is not part of this build");
+        Director::getInstance()->pushScene(ZiHistoryViewController::scene());
     } else if (tag == kTagMoreApps) {
         MenuPanelSeam::showMoreApps();
     } else if (tag == kTagCourse) {
-        GameHubSeam::parserGuanka();
+        MapLayer::sharedMapLayer()->parserGuanka();
         Director::getInstance()->replaceScene(GuankaViewController::scene());
     } else if (tag == kTagSettings) {
         MenuPanelSeam::showSettings();

@@ -9,6 +9,7 @@
 #include "Classes/scene/UIViewGuankaPage.h"
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/ControlButton.h"
 #include "tests/app/TempDir.h"
 #include "tests/app/nav/NavFixture.h"
@@ -25,6 +26,8 @@ protected:
         show(GuankaViewController::scene());
         return running<GuankaViewController>();
     }
+    // The level whose hub scene runs now, -1 when the grid still runs.
+    int opened() const { return running<GameViewController>() ? g_game_level : -1; }
     static UIViewGuankaItem* item(GuankaViewController* grid, int index) {
         auto* page = grid->getPages()->at<UIViewGuankaPage>(size_t(index / 25));
         return page ? page->getItems()->at<UIViewGuankaItem>(size_t(index % 25)) : nullptr;
@@ -70,7 +73,8 @@ TEST_F(GuankaTest, SixtyCharactersGiveThreePagesOf25_25_10) {
     EXPECT_EQ(level26->getContentSize(), Size(80, 80));
     EXPECT_EQ(level26->getPosition(), Vec2(int(station.x) - 40, 768 - int(station.y) - 40));
     // Its picture is the 26th character's thumbnail.
-    EXPECT_TRUE(level26->getPicture()->hasTexture());
+    ASSERT_TRUE(level26->getPicture()->hasTexture());
+    EXPECT_EQ(level26->getPicture()->getTexture(), TextureCache::getInstance()->addImage(word(25)->thumb));
     EXPECT_TRUE(level26->isClickable());
     EXPECT_FLOAT_EQ(level26->getPicture()->getScale(), 0.5f * 0.6f);
 }
@@ -80,9 +84,9 @@ TEST_F(GuankaTest, TapOpensTheCharacterWithTheTapSound) {
     headless().audio()->clearCalls();
     headless().tap(centreOf(item(grid, 3)));
     headless().step();
-    EXPECT_EQ(openedLevels, std::vector<int>{3});
-    EXPECT_EQ(runningScene()->getName(), "hub_3");
-    EXPECT_EQ(headless().audio()->effectsPlayed(), std::vector<std::string>{"sound/btn.mp3"});
+    EXPECT_EQ(opened(), 3);
+    ASSERT_FALSE(headless().audio()->effectsPlayed().empty());
+    EXPECT_EQ(headless().audio()->effectsPlayed().front(), "sound/btn.mp3");
 }
 
 TEST_F(GuankaTest, TapAfterADragOpensNothingAndTheNextCleanTapOpens) {
@@ -95,11 +99,12 @@ TEST_F(GuankaTest, TapAfterADragOpensNothingAndTheNextCleanTapOpens) {
     for (int i = 9; i >= 0; --i) path.push_back(at - Vec2(30.0f * i, 0));
     headless().drag(path);
     headless().step(0.5f);
-    EXPECT_TRUE(openedLevels.empty());
+    EXPECT_EQ(opened(), -1);
     ASSERT_EQ(grid->getScrollView()->getContentOffset(), Vec2(0, 0));
 
     headless().tap(centreOf(target));
-    EXPECT_EQ(openedLevels, std::vector<int>{7});
+    headless().step();
+    EXPECT_EQ(opened(), 7);
 }
 
 TEST_F(GuankaTest, DragAcrossPagesMovesTheSurfaceWithoutOpening) {
@@ -109,7 +114,7 @@ TEST_F(GuankaTest, DragAcrossPagesMovesTheSurfaceWithoutOpening) {
     for (int i = 0; i <= 20; ++i) path.push_back(from - Vec2(20.0f * i, 0));
     headless().drag(path);
     headless().step(1.0f);
-    EXPECT_TRUE(openedLevels.empty());
+    EXPECT_EQ(opened(), -1);
     EXPECT_LT(grid->getScrollView()->getContentOffset().x, -300);
 }
 
@@ -174,11 +179,10 @@ TEST_F(GuankaTest, BackKeyReturnsToTheMenuLikeTheBackButton) {
     headless().backKey();
     headless().step();
     EXPECT_NE(running<MenuViewController>(), nullptr);
-    EXPECT_TRUE(openedLevels.empty());
 }
 
 TEST_F(GuankaTest, NoLevelsGiveNoPagesAndTheBackButtonWorks) {
-    totalLevel = 0;
+    MapLayer::sharedMapLayer()->setTotalLevel(0);
     GuankaViewController* grid = openGrid();
     EXPECT_EQ(grid->getPages()->count(), 0u);
     EXPECT_EQ(grid->getScrollView()->getContentOffset(), Vec2(0, 0));

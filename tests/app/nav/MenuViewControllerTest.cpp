@@ -194,10 +194,11 @@ TEST_F(MenuTest, EntriesLeadToTheirScreensWithTheButtonSound) {
     EXPECT_EQ(moreApps, 1);
     EXPECT_EQ(running<MenuViewController>(), menu);
 
-    const int parsedBefore = parserCalls;
+    MapLayer::sharedMapLayer()->setTotalLevel(0);
     headless().tap(centreOf(button(menu, "字库")));
     headless().step();
-    EXPECT_EQ(parserCalls, parsedBefore + 1);
+    // The level list was loaded again before the grid was built.
+    EXPECT_EQ(MapLayer::sharedMapLayer()->getTotalLevel(), 60);
     EXPECT_NE(running<GuankaViewController>(), nullptr);
     const std::string sound = "data/qiaolumen/sound/se_button.wav";
     EXPECT_EQ(headless().audio()->effectsPlayed(), (std::vector<std::string>{sound, sound, sound}));
@@ -211,10 +212,11 @@ TEST_F(MenuTest, EntriesLeadToTheirScreensWithTheButtonSound) {
 }
 
 TEST_F(MenuTest, EveryMenuLoadsTheLevelList) {
-    const int before = parserCalls;
-    openMenu();
-    openMenu();
-    EXPECT_EQ(parserCalls, before + 2);
+    for (int i = 0; i < 2; ++i) {
+        MapLayer::sharedMapLayer()->setTotalLevel(0);
+        openMenu();
+        EXPECT_EQ(MapLayer::sharedMapLayer()->getTotalLevel(), 60) << i;
+    }
 }
 
 // The first menu of a run: state loading, one version check, and the update offer 2 s after an

@@ -1,13 +1,12 @@
 #pragma once
 // The navigation screens headless: a window of the test's size, a recording host whose cache and
-// download folders are the fixture's own, a settings store in a fresh folder, the course as a list
-// of characters with real thumbnails, and the game hub replaced by a recorder (levels it was asked
-// to open). The version check goes to a server address that refuses at once unless a test points
-// it elsewhere; no transfer outlives the test.
+// download folders are the fixture's own, a settings store in a fresh folder, the game list and the
+// first characters of the real course, and fresh singletons (hub, lesson view, record store). The
+// version check goes to a server address that refuses at once unless a test points it elsewhere;
+// no transfer outlives the test.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -17,15 +16,22 @@
 #include <vector>
 
 #include "Classes/GameState.h"
+#include "Classes/common/HostBridge.h"
 #include "Classes/common/MakerServer.h"
+#include "Classes/common/ObjString.h"
+#include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
+#include "Classes/scene/GameViewController.h"
 #include "Classes/scene/GuankaViewController.h"
+#include "Classes/scene/MapLayer.h"
 #include "Classes/scene/MenuViewController.h"
+#include "Classes/scene/game/UIViewXuehanzi.h"
 #include "engine/base/Array.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/host/recording/RecordingHost.h"
 #include "engine/platform/http/HttpTransport.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/HeadlessFixture.h"
@@ -35,7 +41,7 @@ namespace lianzi::test {
 class NavTest : public ::testing::Test {
 protected:
     virtual engine::Size windowSize() const { return engine::Size(1024, 768); }
-    // Characters in the course the fixture builds.
+    // Characters of the real course the fixture keeps (its first ones).
     virtual int courseSize() const { return 60; }
 
     void SetUp() override {
@@ -44,25 +50,21 @@ protected:
         m_host = host.get();
         m_host->setString("getAppVersion", "2.0");
         m_host->setString("getCachePath", m_headless->cacheDir());
-        m_host->setString("getDownloadPath", m_headless->dataDir());
-        m_host->setString("getPackege", "org.lianzi.test");
+        std::filesystem::create_directories(m_headless->tempDir() + "/sd");
+        m_host->setString("getDownloadPath", m_headless->tempDir() + "/sd");
+        m_host->setString("getPackege", "org.test");
         engine::Host::setInstance(std::move(host));
         engine::UserDefault::setStorePath(m_headless->dataDir() + "/UserDefault.xml");
         setServerUrl("http://127.0.0.1:1");
+        m_savedQuit = MenuViewController::quitApp;
 
         resetGlobals();
         g_navibar_height = int(windowSize().width / 2048.0 * 128);
-        buildCourse(courseSize());
-        m_savedHub = {GameHubSeam::parserGuanka, GameHubSeam::getTotalLevel, GameHubSeam::sceneWithLevel};
-        m_savedQuit = MenuViewController::quitApp;
-        GameHubSeam::parserGuanka = [this] { ++parserCalls; };
-        GameHubSeam::getTotalLevel = [this] { return totalLevel; };
-        GameHubSeam::sceneWithLevel = [this](int level) {
-            openedLevels.push_back(level);
-            engine::Scene* scene = engine::Scene::create();
-            scene->setName("hub_" + std::to_string(level));
-            return scene;
-        };
+        resetSingletons();
+        arrayGameName = engine::Array::create();
+        arrayGameName->retain();
+        arrayGameName->addObject(ObjString::create(kGameNameWriting));
+        useCourse(courseSize());
     }
 
     void TearDown() override {
@@ -73,16 +75,13 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         m_headless->frames(2);
-        GameHubSeam::parserGuanka = m_savedHub.parser;
-        GameHubSeam::getTotalLevel = m_savedHub.total;
-        GameHubSeam::sceneWithLevel = m_savedHub.scene;
+        engine::RenderTexture::waitForPendingSaves();
         MenuViewController::quitApp = m_savedQuit;
+        resetSingletons();
+        resetGlobals();
         m_headless.reset();
         engine::Host::setInstance(nullptr);
         setServerUrl("");
-        if (g_arrayWords) g_arrayWords->release();
-        g_arrayWords = nullptr;
-        resetGlobals();
     }
 
     static void resetGlobals() {
@@ -93,30 +92,32 @@ protected:
         g_game_ok_level = -1;
         g_game_level = 0;
         g_app_check_has_finished = true;
+        if (arrayGameName) arrayGameName->release();
+        arrayGameName = nullptr;
+        if (g_arrayWords) g_arrayWords->release();
+        g_arrayWords = nullptr;
+    }
+    static void resetSingletons() {
+        ::detail::resetSharedMapLayer();
+        ::detail::resetSharedUIViewXuehanzi();
+        ::detail::resetSharedDBZihistory();
+        ::detail::resetDownloadPathAttempt();
     }
 
-    // `n` characters whose thumbnails are the course's real ones, in a stable order.
-    void buildCourse(int n) {
-        if (g_arrayWords) g_arrayWords->release();
-        g_arrayWords = engine::Array::create();
-        g_arrayWords->retain();
-        std::vector<std::string> thumbs;
-        const std::string dir = std::string(LIANZI_RESOURCES_DIR) + "/data/qiaolumen/letter_thumb";
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
-            thumbs.push_back("data/qiaolumen/letter_thumb/" + entry.path().filename().string());
-        std::sort(thumbs.begin(), thumbs.end());
-        for (int i = 0; i < n && !thumbs.empty(); ++i) {
-            PicInfo* word = PicInfo::create();
-            word->thumb = thumbs[size_t(i) % thumbs.size()];
-            word->keyZi = "key" + std::to_string(i) + "_cn";
-            word->title = "title" + std::to_string(i);
-            g_arrayWords->addObject(word);
-        }
-        totalLevel = n;
+    // The first `n` characters of the real course, as the hub's level list.
+    void useCourse(int n) {
+        MapLayer::sharedMapLayer()->parserGuanka();
+        ASSERT_NE(g_arrayWords, nullptr);
+        ASSERT_GE(g_arrayWords->count(), size_t(n));
+        while (g_arrayWords->count() > size_t(n)) g_arrayWords->removeLastObject();
+        MapLayer::sharedMapLayer()->setTotalLevel(n);
     }
+    PicInfo* word(int level) const { return g_arrayWords->at<PicInfo>(size_t(level)); }
 
     Headless& headless() { return *m_headless; }
     engine::RecordingHost& host() { return *m_host; }
+    // The app's own folder, where the records and the saved writings are.
+    std::string downloadDir() const { return m_headless->tempDir() + "/sd/org.test"; }
 
     engine::Scene* runningScene() const { return engine::Director::getInstance()->getRunningScene(); }
     // The first child of the running scene that is a T.
@@ -140,16 +141,7 @@ protected:
         return node->getParent() ? node->getParent()->convertToWorldSpace(mid) : mid;
     }
 
-    int totalLevel = 0;
-    int parserCalls = 0;
-    std::vector<int> openedLevels;
-
 private:
-    struct SavedHub {
-        std::function<void()> parser;
-        std::function<int()> total;
-        std::function<engine::Scene*(int)> scene;
-    } m_savedHub;
     std::function<void()> m_savedQuit;
     std::unique_ptr<Headless> m_headless;
     engine::RecordingHost* m_host = nullptr;

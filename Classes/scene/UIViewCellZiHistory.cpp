@@ -1,0 +1,59 @@
+#include "Classes/scene/UIViewCellZiHistory.h"
+
+#include "Classes/model/PicInfo.h"
+#include "engine/scene/Director.h"
+
+using namespace engine;
+
+UIViewCellZiHistory* UIViewCellZiHistory::createWithFrame(const Rect& rect) {
+    auto* row = new UIViewCellZiHistory();
+    if (!row->initWithFrame(rect)) {
+        delete row;
+        return nullptr;
+    }
+    row->autorelease();
+    return row;
+}
+
+bool UIViewCellZiHistory::initWithFrame(const Rect& rect) {
+    if (!Layer::init()) return false;
+    updateFrame(rect);
+    m_pictures = Array::create();
+    return true;
+}
+
+void UIViewCellZiHistory::updateFrame(const Rect& rect) {
+    m_frame = Rect(static_cast<int>(rect.origin.x), static_cast<int>(rect.origin.y),
+                   static_cast<int>(rect.size.width), static_cast<int>(rect.size.height));
+    setContentSize(m_frame.size);
+    setPosition(m_frame.origin);
+}
+
+void UIViewCellZiHistory::updateItem(int row, Array* records) {
+    m_index = row;
+    for (Ref* picture : *m_pictures) static_cast<Node*>(picture)->removeFromParent();
+    m_pictures->removeAllObjects();
+    if (m_cellItemNum <= 0) return;
+
+    const float u = Director::getInstance()->getWinSize().width / 2048.0f;
+    const float rowWidth = m_frame.size.width, rowHeight = m_frame.size.height;
+    const int gap = static_cast<int>(u * 40);
+    const int itemW = static_cast<int>((rowWidth - gap * (m_cellItemNum + 1)) / m_cellItemNum);
+    const int itemH = static_cast<int>(rowHeight - 2 * u * 8);
+    for (int i = 0; i < m_cellItemNum && i < m_cellItemTotal; ++i) {
+        UIViewZiHistory* picture = UIViewZiHistory::createWithFrame(
+            Rect(gap + i * (gap + itemW), static_cast<int>((rowHeight - itemH) * 0.5f), itemW, itemH));
+        picture->setAnchorPoint(Vec2(0, 0));
+        addChild(picture);
+        m_pictures->addObject(picture);
+        const int k = i + m_cellItemNum * row;
+        picture->setIndex(k);
+        if (records && k >= 0 && static_cast<size_t>(k) < records->count())
+            picture->updateItem(records->at<PicInfo>(static_cast<size_t>(k)));
+        picture->setDelegate(this);
+    }
+}
+
+void UIViewCellZiHistory::viewZiHistoryDidClick(UIViewZiHistory* picture) {
+    if (m_delegate && picture) m_delegate->viewCellZiHistoryDidClick(this, picture, picture->getIndex());
+}

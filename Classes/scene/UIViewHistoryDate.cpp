@@ -1,0 +1,154 @@
+#include "Classes/scene/UIViewHistoryDate.h"
+
+#include "Classes/common/SizeClass.h"
+#include "Classes/common/TextUtil.h"
+#include "Classes/model/DBZihistory.h"
+#include "Classes/model/PicInfo.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Director.h"
+#include "engine/ui/ScrollView.h"
+
+using namespace engine;
+
+namespace {
+constexpr const char* kBlueUp = "data/qiaolumen/common/historyBubbleBlue_up@2x~ipad.png";
+constexpr const char* kBlueDown = "data/qiaolumen/common/historyBubbleBlue_down@2x~ipad.png";
+constexpr const char* kWhiteUp = "data/qiaolumen/common/historyBubbleWhite_up@2x~ipad.png";
+constexpr const char* kWhiteDown = "data/qiaolumen/common/historyBubbleWhite_down@2x~ipad.png";
+constexpr const char* kFont = "fonts/hkww.ttf";
+const Color3B kSelectedDateColor(101, 154, 229);
+
+Rect wholeFrame(const Rect& r) {
+    return Rect(static_cast<int>(r.origin.x), static_cast<int>(r.origin.y), static_cast<int>(r.size.width),
+                static_cast<int>(r.size.height));
+}
+
+// Shows the whole of a picture on a sprite (a missing picture leaves the sprite as it was).
+void showPicture(Sprite* sprite, const std::string& path) {
+    sprite->setTexture(path);
+    if (Texture2D* texture = sprite->getTexture())
+        sprite->setTextureRect(Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
+}
+}  // namespace
+
+bool isTouchOnVisibleView(const Node* node, const Vec2& worldPoint) {
+    const Vec2 local = node->convertToNodeSpace(worldPoint);
+    if (!Rect(0, 0, node->getContentSize().width, node->getContentSize().height).containsPoint(local))
+        return false;
+    for (const Node* up = node->getParent(); up; up = up->getParent())
+        if (auto* scroll = dynamic_cast<const ScrollView*>(up))
+            if (!scroll->getViewRect().containsPoint(worldPoint)) return false;
+    return true;
+}
+
+UIViewHistoryDate* UIViewHistoryDate::createWithFrame(const Rect& rect) {
+    auto* bubble = new UIViewHistoryDate();
+    if (!bubble->initWithFrame(rect)) {
+        delete bubble;
+        return nullptr;
+    }
+    bubble->autorelease();
+    return bubble;
+}
+
+bool UIViewHistoryDate::initWithFrame(const Rect& rect) {
+    if (!Layer::init()) return false;
+    m_frame = wholeFrame(rect);
+    setContentSize(m_frame.size);
+    setPosition(m_frame.origin);
+
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
+    listener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
+    listener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+    m_listener = listener;
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+
+    const float u = Director::getInstance()->getWinSize().width / 2048.0f;
+    const Vec2 centre(m_frame.size.width * 0.5f, m_frame.size.height * 0.5f);
+    m_upPicture = kBlueUp;
+    m_up = Sprite::create(kBlueUp);
+    m_down = Sprite::create(kBlueDown);
+    for (Sprite* sprite : {m_up, m_down}) {
+        sprite->setScale(u);
+        sprite->setPosition(centre);
+        addChild(sprite);
+    }
+    m_thumb = Sprite::create();
+    m_thumb->setPosition(centre);
+    addChild(m_thumb);
+
+    const int s = evenFloor(u * 120.0);
+    m_label = Label::createWithTTF(" ", kFont, static_cast<int>(s * 0.4), m_frame.size,
+                                   TextHAlignment::CENTER, TextVAlignment::CENTER);
+    m_label->setAnchorPoint(Vec2(0, 0));
+    m_label->setPosition(Vec2(0, 0));
+    m_label->setColor(Color3B::WHITE);
+    addChild(m_label);
+    return true;
+}
+
+void UIViewHistoryDate::updateFrame(const Rect& rect) {
+    m_frame = wholeFrame(rect);
+    setContentSize(m_frame.size);
+    setPosition(m_frame.origin);
+}
+
+void UIViewHistoryDate::setSortType(int type) {
+    m_sortType = type;
+    m_label->setVisible(type == kSortByDate);
+    m_thumb->setVisible(type == kSortByZi);
+}
+
+void UIViewHistoryDate::setUpPicture(const std::string& path) {
+    m_upPicture = path;
+    showPicture(m_up, path);
+}
+
+void UIViewHistoryDate::setColorType(int type) {
+    m_colorType = type;
+    const bool white = type == kColorWhite;
+    setUpPicture(white ? kWhiteUp : kBlueUp);
+    showPicture(m_down, white ? kWhiteDown : kBlueDown);
+}
+
+void UIViewHistoryDate::selectItem(bool selected) {
+    m_selected = selected;
+    // Both colours show the white bubble when selected; the blue one goes back to blue.
+    setUpPicture(selected || m_colorType == kColorWhite ? kWhiteUp : kBlueUp);
+    m_down->setVisible(selected);
+    if (m_colorType == kColorBlue) m_label->setColor(selected ? kSelectedDateColor : Color3B::WHITE);
+}
+
+void UIViewHistoryDate::updateItem(PicInfo* entry) {
+    if (!entry) return;
+    Array* records = DBZihistory::sharedDBZihistory()->getAllItemByZi(entry->keyZi);
+    auto* newest = records ? records->at<PicInfo>(0) : nullptr;
+    if (newest && !isBlankString(newest->thumb)) {
+        showPicture(m_thumb, newest->thumb);
+        const float width = m_thumb->getContentSize().width;
+        if (width > 0) m_thumb->setScale(m_frame.size.width / width * 0.8f);
+    }
+    const size_t slash = entry->date.find('/');
+    if (slash != std::string::npos) m_label->setString(entry->date.substr(slash + 1));
+}
+
+bool UIViewHistoryDate::onTouchBegan(Touch* touch) {
+    if (!isTouchOnVisibleView(this, touch->getLocation())) return false;
+    m_moved = false;
+    return true;
+}
+
+void UIViewHistoryDate::onTouchMoved(Touch* touch) {
+    if (isTouchOnVisibleView(this, touch->getLocation())) m_moved = true;
+}
+
+void UIViewHistoryDate::onTouchEnded(Touch* touch) {
+    if (m_moved || !isTouchOnVisibleView(this, touch->getLocation())) return;
+    if (m_delegate) m_delegate->viewHistoryDateDidClick(this);
+}

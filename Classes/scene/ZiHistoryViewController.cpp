@@ -1,0 +1,258 @@
+#include "Classes/scene/ZiHistoryViewController.h"
+
+#include <algorithm>
+
+#include "Classes/GameState.h"
+#include "Classes/common/ButtonFactory.h"
+#include "Classes/common/NodeUtil.h"
+#include "Classes/common/SegmentItemInfo.h"
+#include "Classes/common/SizeClass.h"
+#include "Classes/common/TextUtil.h"
+#include "Classes/model/DBZihistory.h"
+#include "Classes/model/PicInfo.h"
+#include "Classes/scene/MenuViewController.h"
+#include "Classes/scene/game/UIViewXuehanzi.h"
+#include "Classes/scene/game/WriteFinishViewController.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/Label.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ControlButton.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/TableViewCell.h"
+
+using namespace engine;
+
+namespace {
+constexpr const char* kBackground = "ui/common/GK_beijing.png";
+constexpr const char* kParticles = "ui/main_bg_effect2.plist";
+constexpr const char* kBackNormal = "data/qiaolumen/common/confirmBackBtn@2x~ipad.png";
+constexpr const char* kBackPressed = "data/qiaolumen/common/confirmBackBtn_d@2x~ipad.png";
+constexpr const char* kBubble = "data/qiaolumen/common/historyBubbleBlue_up@2x~ipad.png";
+constexpr const char* kFont = "fonts/hkww.ttf";
+constexpr const char* kButtonSound = "data/qiaolumen/sound/se_button.wav";
+constexpr const char* kTitle = "练字记录";
+constexpr const char* kByDate = "按日期";
+constexpr const char* kByZi = "按汉字";
+constexpr int kBackButtonZ = 10000;
+const Color3B kTitleColor(37, 101, 130);
+const Color3B kTabColor(101, 154, 229);
+const Color3B kSelectedTabColor(255, 102, 110);
+}  // namespace
+
+// The writing sheet reaches the browser through the hub's screen list.
+Scene* createZiHistoryScene() {
+    return ZiHistoryViewController::scene();
+}
+
+Scene* ZiHistoryViewController::scene() {
+    Scene* scene = Scene::create();
+    scene->addChild(ZiHistoryViewController::create());
+    return scene;
+}
+
+ZiHistoryViewController* ZiHistoryViewController::create() {
+    return createAndInit<ZiHistoryViewController>();
+}
+
+bool ZiHistoryViewController::init() {
+    if (!LayerEx::init()) return false;
+    const Size win = Director::getInstance()->getWinSize();
+    const float u = win.width / 2048.0f;
+    const int m = static_cast<int>(u * 40);
+    const int s = evenFloor(u * 120.0);
+    const int fh = getHeightOfFont(kFont, s);
+
+    m_dateList = Array::create();
+    m_recordList = Array::create();
+    m_bubbles = Array::create();
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](KeyCode key) {
+        if (key == KeyCode::Back) onBtnClick(m_backButton);
+    };
+    m_keyListener = keys;
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+
+    Sprite* background = Sprite::create(kBackground);
+    background->setAnchorPoint(Vec2(0, 0));
+    background->setPosition(Vec2(0, 0));
+    setNodeFitWin(background);
+    addChild(background);
+    ParticleSystem* particles = ParticleSystem::create(kParticles);
+    particles->setPosition(Vec2(win.width * 0.5f, win.height * 0.5f));
+    addChild(particles);
+
+    // The caps are given but not used: the button keeps its picture's shape, as on every screen.
+    m_backButton = createBtn(
+        kBackNormal, kBackPressed, " ", 18, 18, kFont, s,
+        [this](Ref* sender, ControlEvent) { onBtnClick(sender); }, Color3B::WHITE, Color3B::WHITE, false);
+    m_backButton->setScale(u);
+    m_backButton->setTag(kBackTag);
+    m_backButton->setName("historyBack");
+    addChild(m_backButton, kBackButtonZ);
+    const float bh = m_backButton->getBoundingBox().size.height;
+    m_barHeight = static_cast<int>(bh + 2 * u * 8);
+    m_backButton->setPosition(Vec2(m, static_cast<int>(win.height - m_barHeight + (m_barHeight - bh) / 2)));
+
+    m_titleLabel = Label::createWithTTF(kTitle, kFont, s, Size(win.width, fh), TextHAlignment::CENTER,
+                                        TextVAlignment::CENTER);
+    m_titleLabel->setAnchorPoint(Vec2(0, 0));
+    m_titleLabel->setColor(kTitleColor);
+    m_titleLabel->setPosition(Vec2(0, static_cast<int>(win.height - m_barHeight + (m_barHeight - fh) / 2)));
+    addChild(m_titleLabel);
+
+    const int segmentY = static_cast<int>(win.height - m_barHeight - fh - u * 8);
+    m_segment = UIViewSegment::createWithFrame(Rect(m, segmentY, static_cast<int>(win.width - 2 * m), fh));
+    m_segment->normalColor = kTabColor;
+    m_segment->selectedColor = kSelectedTabColor;
+    m_segment->setDelegate(this);
+    for (const char* title : {kByDate, kByZi}) {
+        SegmentItemInfo* info = SegmentItemInfo::create();
+        info->setTitle(title);
+        m_segment->addItem(info);
+    }
+    addChild(m_segment);
+
+    Sprite* bubble = Sprite::create(kBubble);
+    bubble->setScale(u);
+    m_bubbleSize = Size(static_cast<int>(bubble->getBoundingBox().size.width),
+                        static_cast<int>(bubble->getBoundingBox().size.height));
+
+    m_bubbleRow = ScrollView::create(Size(win.width - 2 * m, m_bubbleSize.height), Layer::create());
+    m_bubbleRow->setDirection(ScrollView::Direction::Horizontal);
+    m_bubbleRow->setPosition(Vec2(m, segmentY - m_bubbleSize.height));
+    m_bubbleRow->setContentOffset(Vec2(0, 0));
+    m_bubbleRow->setDelegate(this);
+    addChild(m_bubbleRow);
+
+    const float tableH = m_bubbleRow->getPositionY() - g_adHeight;
+    m_table = TableView::create(this, Size(win.width - 2 * m, tableH));
+    m_table->setDirection(ScrollView::Direction::Vertical);
+    m_table->setVerticalFillOrder(TableView::VerticalFillOrder::TopDown);
+    m_table->setPosition(Vec2(m, g_adHeight));
+    m_table->setDelegate(this);
+    addChild(m_table);
+    m_cellHeight = static_cast<int>(std::min<float>(static_cast<int>((win.width - 2 * m) * 0.25f), tableH));
+
+    m_sortType = UIViewHistoryDate::kSortByDate;
+    updateDatelist(DBZihistory::sharedDBZihistory()->getAllDate());
+    return true;
+}
+
+void ZiHistoryViewController::updateDatelist(Array* list) {
+    // `list` may be the very array held now (or hold its entries): copy before emptying.
+    std::vector<RefPtr<Ref>> entries;
+    if (list)
+        for (Ref* entry : *list) entries.emplace_back(entry);
+    m_dateList->removeAllObjects();
+    for (const auto& entry : entries) m_dateList->addObject(entry.get());
+    for (Ref* bubble : *m_bubbles) static_cast<Node*>(bubble)->removeFromParent();
+    m_bubbles->removeAllObjects();
+
+    const Size view = m_bubbleRow->getViewSize();
+    const float W = m_bubbleSize.width, H = m_bubbleSize.height;
+    const int m = static_cast<int>(Director::getInstance()->getWinSize().width / 2048.0f * 40);
+    const int n = static_cast<int>(m_dateList->count());
+    Node* container = m_bubbleRow->getContainer();
+    container->setContentSize(Size(n * (m + W), H));
+    for (int i = 0; i < n; ++i) {
+        UIViewHistoryDate* bubble = UIViewHistoryDate::createWithFrame(
+            Rect(m + i * (m + W), static_cast<int>((view.height - H) * 0.5f), W, H));
+        bubble->setIndex(i);
+        bubble->setSortType(m_sortType);
+        bubble->setColorType(m_sortType == UIViewHistoryDate::kSortByDate ? UIViewHistoryDate::kColorBlue
+                                                                          : UIViewHistoryDate::kColorWhite);
+        bubble->setAnchorPoint(Vec2(0, 0));
+        bubble->setName("historyBubble_" + std::to_string(i));
+        container->addChild(bubble);
+        bubble->updateItem(m_dateList->at<PicInfo>(static_cast<size_t>(i)));
+        bubble->setDelegate(this);
+        bubble->selectItem(i == 0);
+        m_bubbles->addObject(bubble);
+    }
+    m_bubbleRow->setContentOffset(Vec2(0, 0), false);
+    viewHistoryDateDidClick(nullptr);
+}
+
+void ZiHistoryViewController::viewHistoryDateDidClick(UIViewHistoryDate* bubble) {
+    if (m_dateList->empty()) {
+        // Nothing to show; a grid left from the other grouping goes too.
+        m_recordList->removeAllObjects();
+        m_table->reloadData();
+        return;
+    }
+    const int index = bubble ? bubble->getIndex() : 0;
+    auto* entry = m_dateList->at<PicInfo>(static_cast<size_t>(std::max(0, index)));
+    if (!entry) return;
+    // The selected look follows the tap.
+    if (bubble)
+        for (Ref* b : *m_bubbles) static_cast<UIViewHistoryDate*>(b)->selectItem(b == bubble);
+
+    DBZihistory* store = DBZihistory::sharedDBZihistory();
+    Array* records = m_sortType == UIViewHistoryDate::kSortByDate ? store->getAllItemByDate(entry->date)
+                                                                  : store->getAllItemByZi(entry->keyZi);
+    m_recordList->removeAllObjects();
+    if (records)
+        for (Ref* record : *records) m_recordList->addObject(record);
+    m_table->reloadData();
+}
+
+void ZiHistoryViewController::viewSegmenDidClick(UIViewSegment*, UIViewSegmentItem* item) {
+    SegmentItemInfo* info = item ? item->getInfo() : nullptr;
+    if (!info) return;
+    DBZihistory* store = DBZihistory::sharedDBZihistory();
+    if (info->getTitle() == kByDate) {
+        m_sortType = UIViewHistoryDate::kSortByDate;
+        updateDatelist(store->getAllDate());
+    } else if (info->getTitle() == kByZi) {
+        m_sortType = UIViewHistoryDate::kSortByZi;
+        updateDatelist(store->getAllZi());
+    }
+}
+
+ssize_t ZiHistoryViewController::numberOfCellsInTableView(TableView*) {
+    const ssize_t n = static_cast<ssize_t>(m_recordList->count());
+    return (n + kPicturesPerRow - 1) / kPicturesPerRow;
+}
+
+Size ZiHistoryViewController::cellSizeForTable(TableView* table) {
+    return Size(table->getViewSize().width, m_cellHeight);
+}
+
+TableViewCell* ZiHistoryViewController::tableCellAtIndex(TableView* table, ssize_t idx) {
+    TableViewCell* cell = table->dequeueCell();
+    UIViewCellZiHistory* row = nullptr;
+    if (cell) row = dynamic_cast<UIViewCellZiHistory*>(cell->getChildByTag(kRowTag));
+    if (!cell || !row) {
+        cell = TableViewCell::create();
+        row = UIViewCellZiHistory::createWithFrame(Rect(0, 0, table->getViewSize().width, m_cellHeight));
+        row->setDelegate(this);
+        row->setCellItemNum(kPicturesPerRow);
+        row->setTag(kRowTag);
+        cell->addChild(row);
+    }
+    const ssize_t rows = numberOfCellsInTableView(table);
+    const int total = idx == rows - 1 ? static_cast<int>(m_recordList->count()) -
+                                            kPicturesPerRow * static_cast<int>(rows - 1)
+                                      : kPicturesPerRow;
+    row->setCellItemTotal(total);
+    row->updateItem(static_cast<int>(idx), m_recordList);
+    return cell;
+}
+
+void ZiHistoryViewController::viewCellZiHistoryDidClick(UIViewCellZiHistory*, UIViewZiHistory*, int index) {
+    auto* record = m_recordList->at<PicInfo>(static_cast<size_t>(std::max(0, index)));
+    if (index < 0 || !record) return;
+    g_game_level = UIViewXuehanzi::sharedUIViewXuehanzi()->getLevelOfKeyZi(record->keyZi);
+    Director::getInstance()->replaceScene(WriteFinishViewController::scene(record));
+}
+
+void ZiHistoryViewController::onBtnClick(Ref* sender) {
+    AudioEngine::getInstance()->playEffect(kButtonSound);
+    auto* node = dynamic_cast<Node*>(sender);
+    if (node && node->getTag() == kBackTag)
+        Director::getInstance()->replaceScene(MenuViewController::scene());
+}
