@@ -28,11 +28,6 @@ constexpr const char* kTapSound = "sound/btn.mp3";
 constexpr int kBackButtonZ = 20000;
 }  // namespace
 
-// The lesson and the writing sheet reach the grid through the hub's screen list.
-Scene* createLevelSelectScene() {
-    return GuankaViewController::scene();
-}
-
 Scene* GuankaViewController::scene() {
     Scene* scene = Scene::create();
     scene->addChild(GuankaViewController::create());

@@ -62,11 +62,6 @@ UIViewAlert* showAlert(const std::string& title, const std::string& message,
 }
 }  // namespace
 
-// The hub, the lesson and the writing sheet reach the menu through the hub's screen list.
-Scene* createMainMenuScene() {
-    return MenuViewController::scene();
-}
-
 Scene* MenuViewController::scene() {
     Scene* scene = Scene::create();
     scene->addChild(MenuViewController::create());
