@@ -69,10 +69,11 @@ function wobble(points, amount, random) {
   return points.map(([x, y]) => [x + amount * (2 * random() - 1), y + amount * (2 * random() - 1)]);
 }
 
-// The 1024 box (y up, top at 900) into the stroke data's half-pixels from the picture's top-left.
+// The 1024 box (y up, top at 900) into the stroke data's half-pixels from the top-left of the
+// 1272 x 1536 picture, whose rows 168..1368 the sheet covers, its grid 100 px inside the sheet.
 function toData([x, y]) {
   const px = 100 + (x * 1000) / 1024;
-  const py = 100 + ((900 - y) * 1000) / 1024;
+  const py = 168 + 100 + ((900 - y) * 1000) / 1024;
   return [Math.round((px / 2) * 100) / 100, Math.round((py / 2) * 100) / 100];
 }
 

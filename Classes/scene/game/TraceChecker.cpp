@@ -93,7 +93,7 @@ void TraceLesson::setMode(int mode) {
 Point TraceLesson::dataToScreen(const Point& data) const {
     const float height = Director::getInstance()->getWinSize().height;
     return Point(wordOffsetx + GuankaParser::scaleToScreen(data.x, height),
-                 wordTopY - GuankaParser::scaleToScreen(data.y, height));
+                 wordOffsety + height - GuankaParser::scaleToScreen(data.y, height));
 }
 
 void TraceLesson::frame(bool drawFrames) {

@@ -30,7 +30,8 @@ public:
 
     // The lesson's mode change: pad, model view and guide view in that order.
     void setMode(int mode);
-    // Stroke-data units (half-pixels from the picture's top-left, y down) to screen units.
+    // Stroke-data units (half-pixels from the picture's top-left, y down) to screen units, from the
+    // same origin as the guide markers.
     engine::Point dataToScreen(const engine::Point& data) const;
     // One touch along `screenPoints`: began, a move a frame, ended. With `drawFrames` every frame
     // is a full director step (drawing); otherwise only timers and actions run.

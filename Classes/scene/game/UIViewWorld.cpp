@@ -18,7 +18,6 @@ using namespace engine;
 
 int wordOffsetx = 0;
 int wordOffsety = 0;
-int wordTopY = 0;
 
 namespace {
 
@@ -84,9 +83,6 @@ bool UIViewWorld::init() {
     }
     wordOffsetx = static_cast<int>(m_frame.size.width - bw);
     wordOffsety = static_cast<int>((m_frame.size.height - bh) * 0.5f);
-    // The stroke data run down from the picture's top edge, so markers, hit areas and the
-    // demonstration are placed from there.
-    wordTopY = wordOffsety + bh;
     if (m_letterSprite) {
         m_letterSprite->setAnchorPoint(Point(0, 0));
         m_letterSprite->setPosition(Point(wordOffsetx, wordOffsety));
@@ -164,8 +160,9 @@ void UIViewWorld::placeMarker(PicInfo* guide) {
     if (!marker) return;
     const Size size = marker->getBoundingBox().size;
     marker->setAnchorPoint(Point(0.5f, 0.5f));
-    marker->setPosition(Point(static_cast<int>(wordOffsetx + guide->pos.x + size.width * 0.5f),
-                              static_cast<int>(wordTopY - guide->pos.y - size.height * 0.5f)));
+    marker->setPosition(
+        Point(static_cast<int>(wordOffsetx + guide->pos.x + size.width * 0.5f),
+              static_cast<int>(wordOffsety + m_frame.size.height - guide->pos.y - size.height * 0.5f)));
     marker->setRotation(static_cast<float>(guide->angle));
     addChild(marker);
     m_tishiSprites->addObject(marker);
@@ -223,8 +220,8 @@ std::vector<StrokeChecker::Marker> UIViewWorld::currentMarkers() const {
         const Size size = markerSize(guide->type);
         StrokeChecker::Marker marker;
         marker.type = guide->type;
-        marker.hitRect = StrokeChecker::hitRect(guide->pos, size, wordOffsetx, wordTopY, winWidth());
-        marker.centre = StrokeChecker::markerCentre(guide->pos, size, wordOffsetx, wordTopY);
+        marker.hitRect = StrokeChecker::hitRect(guide->pos, size, wordOffsetx, markerTop(), winWidth());
+        marker.centre = StrokeChecker::markerCentre(guide->pos, size, wordOffsetx, markerTop());
         marker.width = size.width;
         marker.hit = guide->hit;
         markers.push_back(marker);

@@ -19,11 +19,10 @@ class PicInfo;
 class UIViewWorld;
 
 // Screen position of the character picture's bottom-left corner, set by every UIViewWorld at init
-// and read by the pad's demonstration.
+// and read by the pad's demonstration. Marker y values run down from wordOffsety + the view's
+// frame height, which is the picture's top because the pictures are as tall as the window.
 extern int wordOffsetx;
 extern int wordOffsety;
-// Screen y of the picture's top edge, from which the stroke data's y runs downwards.
-extern int wordTopY;
 
 class UIViewWorldDelegate {
 public:
@@ -89,6 +88,7 @@ private:
     size_t groupCount() const;
     engine::Size markerSize(int type) const;  // on-screen size of a fresh marker of that type
     void placeMarker(PicInfo* guide);
+    float markerTop() const { return wordOffsety + m_frame.size.height; }  // where guide y = 0 lies
     void playEffect(const char* path) const;
     void resetAttemptMarks();
 

@@ -17,7 +17,7 @@
 
 namespace gametest {
 
-// A real character picture of the course (1272 x 1200 artwork).
+// A real character picture of the course (1272 x 1536 artwork).
 inline const char* kLetterPicture = "data/qiaolumen/letter/shi2@2x~ipad.png";
 
 struct Guide {

@@ -164,9 +164,10 @@ TEST_F(PadTest, CommitPutsTheStrokeInTheCommittedLayer) {
 
 TEST_F(PadTest, DemonstrationDrawsTheStrokesAndNeverReportsTouches) {
     // Two strokes: a horizontal run of 40 points, then a record standing for no point and a
-    // vertical run. wordOffsetx/wordTopY place the picture; the pad is at (100, 50).
+    // vertical run. The picture's corner is at (100, 0); the pad is at (100, 50), 600 high, so a
+    // picture point (x, y) lands at pad (x, 600 - y + 50).
     wordOffsetx = 100;
-    wordTopY = 650;
+    wordOffsety = 0;
     pad->setPadX(100);
     pad->setPadY(50);
     gametest::setCourse(gametest::makeWord(
@@ -181,9 +182,9 @@ TEST_F(PadTest, DemonstrationDrawsTheStrokesAndNeverReportsTouches) {
     EXPECT_FALSE(pad->isDemoRunning());
     EXPECT_EQ(delegate.demoEnds, 1);
     EXPECT_TRUE(delegate.reports.empty());
-    // The horizontal run at picture y 100 is pad y 600 - 100 = 500; the vertical one at x 300
-    // runs down from pad y 400.
-    EXPECT_GT(gametest::inkedPixels(pad->getCanvas(), Rect(110, 495, 20, 10)), 0);
-    EXPECT_GT(gametest::inkedPixels(pad->getCanvas(), Rect(295, 370, 10, 20)), 0);
+    // The horizontal run at picture y 100 is pad y 550; the vertical one at x 300 runs down
+    // from pad y 450.
+    EXPECT_GT(gametest::inkedPixels(pad->getCanvas(), Rect(110, 545, 20, 10)), 0);
+    EXPECT_GT(gametest::inkedPixels(pad->getCanvas(), Rect(295, 420, 10, 20)), 0);
     EXPECT_EQ(gametest::inkedPixels(pad->getCanvas(), Rect(400, 0, 200, 300)), 0);
 }

@@ -25,8 +25,8 @@ public:
     std::vector<std::string> events;
 };
 
-// 2048 x 1536: the 1272 x 1200 picture is right-aligned and centred vertically, so the picture's
-// left edge is at x 776, its bottom at y 168 and its top at y 1368. Markers are 80 x 80.
+// 2048 x 1536: the 1272 x 1536 picture is right-aligned and as tall as the window, so its left
+// edge is at x 776 and guide y values run down from y 0 + 1536. Markers are 80 x 80.
 class WorldTest : public HeadlessTest {
 protected:
     Size windowSize() const override { return Size(2048, 1536); }
@@ -53,7 +53,7 @@ protected:
         audio->clearCalls();
     }
     // The screen centre of a marker at `pos` (picture space, y down).
-    static Point centreOf(Point pos) { return Point(776 + pos.x + 40, 1368 - pos.y - 40); }
+    static Point centreOf(Point pos) { return Point(776 + pos.x + 40, 1536 - pos.y - 40); }
     // Reports a touch along `path` (screen points; the pad offsets are 0) the way the pad does.
     void trace(const std::vector<Point>& path) {
         Array* points = Array::create();
@@ -93,8 +93,7 @@ const std::vector<Guide> kVertical = {{0, {700, 100}}, {2, {700, 400}}};
 TEST_F(WorldTest, PictureSitsRightAlignedAndOnlyTheModelShowsIt) {
     build({kHorizontal});
     EXPECT_EQ(wordOffsetx, 776);
-    EXPECT_EQ(wordOffsety, 168);
-    EXPECT_EQ(wordTopY, 1368);
+    EXPECT_EQ(wordOffsety, 0);
     EXPECT_TRUE(model->getLetterSprite()->isVisible());
     EXPECT_FALSE(guide->getLetterSprite()->isVisible());
     model->setWordMode(1);
@@ -111,10 +110,10 @@ TEST_F(WorldTest, MarkersSitOnTheirPointsAndHitAreasGrowThemByThirty) {
     ASSERT_EQ(guide->getTishiSprites()->count(), 1u);
     Node* start = static_cast<Node*>(guide->getTishiSprites()->objectAtIndex(0));
     const Rect box = start->getBoundingBox();
-    EXPECT_EQ(box, Rect(876, 788, 80, 80));
+    EXPECT_EQ(box, Rect(876, 956, 80, 80));
     const std::vector<StrokeChecker::Marker> markers = guide->currentMarkers();
     ASSERT_EQ(markers.size(), 3u);  // hints are never tested
-    EXPECT_EQ(markers[0].hitRect, Rect(846, 758, 140, 140));
+    EXPECT_EQ(markers[0].hitRect, Rect(846, 926, 140, 140));
     EXPECT_EQ(markers[0].centre, centreOf({100, 500}));
 }
 

@@ -88,7 +88,7 @@ TEST_P(WriteCharacterTest, TracingAlongTheMarkersWritesTheWholeCharacter) {
         for (const StrokeChecker::Marker& m : markers) {
             // Screen to artwork pixels of the picture (y down from its top).
             const int px = static_cast<int>(m.centre.x - wordOffsetx),
-                      py = static_cast<int>(wordTopY - m.centre.y);
+                      py = static_cast<int>(wordOffsety + 1536 - m.centre.y);
             EXPECT_GT(picture->getPixel(px, py).a, 128) << "marker off the model at " << px << "," << py;
         }
         // The start marker shows where the stroke starts.
@@ -154,6 +154,36 @@ TEST_P(WriteCharacterTest, AWrongStrokeIsRetractedAndLeavesNoInk) {
     EXPECT_LE(
         gametest::inkedPixels(lesson.getPad()->getCanvas(), Rect(0, 0, sheet.size.width, sheet.size.height)),
         16);
+}
+
+TEST_P(WriteCharacterTest, TheDemonstrationDrawsOverTheModel) {
+    const std::string key = GetParam();
+    g_game_level = parser.getLevelOfKeyZi(key);
+    PicInfo* word = g_arrayWords->at<PicInfo>(static_cast<size_t>(g_game_level));
+    TraceLesson lesson(parser.getBrushWidth());
+    lesson.setMode(3);
+    EXPECT_TRUE(lesson.getPad()->isDemoRunning());
+    EXPECT_EQ(lesson.getGuideView()->getTishiSprites()->count(), 0u);
+    // A tenth of a second per demonstration record.
+    size_t records = 0;
+    for (Ref* stroke : *word->trace) records += static_cast<PicInfo*>(stroke)->trace->count();
+    headless().step(records * 0.1f + 0.5f);
+    EXPECT_FALSE(lesson.getPad()->isDemoRunning());
+    shot(key + "_demo");
+    // The demonstration's ink runs through the stroke markers of every stroke (ink within 8 pixels
+    // of a marker's centre: the line starts half a step in from its first point); its curve may
+    // cut a sharp corner, so nine in ten are enough.
+    const Rect sheet = lesson.getSheetRect();
+    int inked = 0, total = 0;
+    for (size_t k = 0; k < word->guides->count(); ++k) {
+        lesson.getGuideView()->showTishi(static_cast<int>(k));
+        for (const StrokeChecker::Marker& m : lesson.getGuideView()->currentMarkers()) {
+            const Rect around(m.centre.x - sheet.origin.x - 8, m.centre.y - sheet.origin.y - 8, 16, 16);
+            inked += gametest::inkedPixels(lesson.getPad()->getCanvas(), around) > 0;
+            ++total;
+        }
+    }
+    EXPECT_GE(inked * 10, total * 9) << inked << " of " << total << " markers under demonstration ink";
 }
 
 INSTANTIATE_TEST_SUITE_P(RealCourse, WriteCharacterTest,
