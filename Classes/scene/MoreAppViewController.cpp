@@ -1,0 +1,374 @@
+#include "Classes/scene/MoreAppViewController.h"
+
+#include <algorithm>
+
+#include "Classes/GameState.h"
+#include "Classes/common/HostBridge.h"
+#include "Classes/common/MakerServer.h"
+#include "Classes/common/SizeClass.h"
+#include "Classes/common/TextUtil.h"
+#include "Classes/scene/MoreAppTouch.h"
+#include "Classes/scene/VideoInfo.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/Label.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Scale9Sprite.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/TableViewCell.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kTitle = "应用中心";
+constexpr const char* kFont = "fonts/hkww.ttf";
+constexpr const char* kBackgroundParticles = "ui/main_bg_effect2.plist";
+constexpr const char* kAdvanceTimer = "MoreAppViewController.bannerAdvance";
+// Banner pictures are drawn 1280 x 600.
+constexpr int kBannerPictureWidth = 1280;
+constexpr int kBannerPictureHeight = 600;
+constexpr int kTitleBarZ = 30000;
+// Above the list, so that the failure look is never covered by rows.
+constexpr int kLoadingViewZ = 100;
+
+RefPtr<MoreAppViewController>& sharedPanel() {
+    static RefPtr<MoreAppViewController> panel;
+    return panel;
+}
+
+}  // namespace
+
+int MoreAppViewController::s_currentPage = 0;
+
+MoreAppViewController* MoreAppViewController::sharedMoreAppViewController() {
+    RefPtr<MoreAppViewController>& panel = sharedPanel();
+    if (!panel) panel = create();
+    return panel;
+}
+
+void MoreAppViewController::purgeSharedMoreAppViewController() {
+    RefPtr<MoreAppViewController>& panel = sharedPanel();
+    if (!panel) return;
+    RefPtr<MoreAppViewController> old = panel;
+    panel = nullptr;
+    old->close();
+    s_currentPage = 0;
+}
+
+MoreAppViewController* MoreAppViewController::create() {
+    return createAndInit<MoreAppViewController>();
+}
+
+MoreAppViewController::~MoreAppViewController() {
+    if (m_parser) m_parser->setDelegate(nullptr);
+    // The rows and the banner hold no reference to the panel but report to it.
+    if (m_table) {
+        m_table->setDataSource(nullptr);
+        m_table->setDelegate(nullptr);
+    }
+    if (m_banner) m_banner->setDelegate(nullptr);
+}
+
+bool MoreAppViewController::init() {
+    if (!PopViewController::init()) return false;
+    setTitle(kTitle);
+    const Size win = Director::getInstance()->getWinSize();
+    const float W = win.width, H = win.height;
+    const float F = W / 2048.0f;
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+
+    // Registered before the panel's modal listener (added when it enters), so it hears every
+    // touch that begins.
+    m_touchListener = EventListenerTouchOneByOne::create();
+    m_touchListener->setSwallowTouches(false);
+    m_touchListener->onTouchBegan = [this](Touch* touch) {
+        m_scrolled = false;
+        return touchLandsOn(this, touch);
+    };
+    m_touchListener->onTouchMoved = [](Touch*) {};
+    m_touchListener->onTouchEnded = [](Touch*) {};
+    dispatcher->addEventListenerWithSceneGraphPriority(m_touchListener.get(), this);
+    m_keyListener = EventListenerKeyboard::create();
+    m_keyListener->onKeyReleased = [this](KeyCode key) {
+        if (key == KeyCode::Back) {
+            RefPtr<MoreAppViewController> self(this);
+            close();
+        }
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(m_keyListener.get(), this);
+
+    m_rowHeight = int((getHeightOfFont(kFont, evenFloor(120 * F)) + 8 * F) * 3);
+
+    m_parser = MoreAppParser::create();
+    m_parser->setDelegate(this);
+    m_bannerEntries = Array::create();
+    m_appEntries = Array::create();
+    m_categories = Array::create();
+    m_bannerItems = Array::create();
+
+    LayerColor* background = LayerColor::create(Color4B(27, 28, 30, 255), W, H);
+    background->setPosition(0, 0);
+    addChild(background);
+    ParticleSystem* particles = ParticleSystem::create(kBackgroundParticles);
+    particles->setPosition(W / 2, H / 2);
+    addChild(particles);
+
+    const float navibar = float(g_navibar_height);
+    m_titleBar = UIViewPlayTitleBar::createWithFrame(Rect(0, H - navibar, W, navibar));
+    m_titleBar->getTitleLabel()->setString(kTitle);
+    m_titleBar->setDelegate(this);
+    addChild(m_titleBar, kTitleBarZ);
+    setNavibar(m_titleBar);
+
+    const int margin = int(40 * F);
+    const float bannerWidth = W - 2 * margin;
+    const float bannerHeight = float(int(std::min(600 * F, H / 2 - 128 * F)));
+    LayerColor* content = LayerColor::create(Color4B(0, 0, 0, 0), 0, 0);
+    content->setAnchorPoint(Vec2(0, 0));
+    content->setPosition(0, 0);
+    m_banner = ScrollView::create(Size(bannerWidth, bannerHeight), content);
+    m_banner->setDirection(ScrollView::Direction::Horizontal);
+    m_banner->setAnchorPoint(Vec2(0, 0));
+    m_banner->setPosition(float(margin), H - navibar - bannerHeight);
+    m_banner->setContentOffset(Vec2(0, 0));
+    m_banner->setDelegate(static_cast<TableViewDelegate*>(this));
+    addChild(m_banner);
+
+    const float barHeight = 128 * F;
+    const float barY = float(int(m_banner->getPositionY() - 128 * F));
+    m_categoryBar = UIViewMoreAppMid::createWithFrame(Rect(float(margin), barY, bannerWidth, barHeight));
+    m_categoryBar->setDelegate(this);
+    addChild(m_categoryBar);
+
+    m_loadingView = UIViewLoadingAnimate::createWithFrame(Rect(W * 0.2f, H * 0.2f, W * 0.6f, H * 0.6f));
+    m_loadingView->showBg(true);
+    m_loadingView->setDelegate(this);
+    addChild(m_loadingView, kLoadingViewZ);
+
+    m_table = TableView::create(this, Size(W, std::max(0.0f, barY - float(g_tabbar_height))));
+    m_table->setDirection(ScrollView::Direction::Vertical);
+    m_table->setVerticalFillOrder(TableView::VerticalFillOrder::TopDown);
+    m_table->setPosition(0, float(g_tabbar_height));
+    m_table->setDelegate(this);
+    addChild(m_table);
+    m_table->reloadData();
+
+    startLoading();
+    m_parser->startParserHome(serverAddress(kAppListHomePath));
+    m_parser->startParserSort(serverAddress(kAppListSortPath));
+    return true;
+}
+
+void MoreAppViewController::onEnter() {
+    PopViewController::onEnter();
+    schedule([this](float) { advanceBanner(); }, kBannerAdvanceSeconds, kAdvanceTimer);
+    // Closing stopped every action of the panel; a spinner that should turn turns again.
+    if (m_loadingActive && m_loadingView->getAnimationSprite()->getNumberOfRunningActions() == 0)
+        m_loadingView->startAnimating();
+}
+
+void MoreAppViewController::onExit() {
+    unschedule(kAdvanceTimer);
+    PopViewController::onExit();
+}
+
+void MoreAppViewController::startLoading() {
+    m_loadingActive = true;
+    m_loadingView->startAnimating();
+}
+
+void MoreAppViewController::showFailure(int which) {
+    m_loadingActive = false;
+    m_loadingView->stopAnimating();
+    // The failure look on its backing.
+    m_loadingView->getBackground()->setVisible(true);
+    m_loadingView->showFail(true);
+    m_loadingView->updateFailText(kFailText);
+    m_loadingView->setTag(which);
+}
+
+// ---- Lists ---------------------------------------------------------------------------------------
+
+void MoreAppViewController::moreAppParserHomeDidFinish(MoreAppParser*, Array* list) {
+    m_bannerEntries = list ? list : Array::create();
+    updateTop();
+    m_loadingActive = false;
+    m_loadingView->stopAnimating();
+}
+
+void MoreAppViewController::moreAppParserSortDidFinish(MoreAppParser*, Array* list) {
+    m_categories = list ? list : Array::create();
+    m_categoryBar->parserSortListDidFinish(m_categories);
+}
+
+void MoreAppViewController::viewMoreAppMidDidClick(UIViewMoreAppMid*, int index) {
+    m_appEntries = Array::create();
+    m_table->reloadData();
+    m_selectedCategory = index;
+    startLoading();
+    requestAppList(index);
+}
+
+void MoreAppViewController::requestAppList(int category) {
+    VideoInfo* info = category >= 0 ? m_categories->at<VideoInfo>(size_t(category)) : nullptr;
+    if (!info) {
+        log("MoreAppViewController: no category %d", category);
+        m_loadingActive = false;
+        m_loadingView->stopAnimating();
+        return;
+    }
+    m_parser->startParserAppList(info->getUrl());
+}
+
+void MoreAppViewController::moreAppParserListDidFinish(MoreAppParser*, Array* list) {
+    m_loadingActive = false;
+    m_loadingView->stopAnimating();
+    m_appEntries = list ? list : Array::create();
+    m_table->reloadData();
+}
+
+void MoreAppViewController::moreAppParserHomeDidFail(MoreAppParser*) {
+    showFailure(kFailedBanner);
+}
+
+void MoreAppViewController::moreAppParserListDidFail(MoreAppParser*) {
+    showFailure(kFailedAppList);
+}
+
+void MoreAppViewController::moreAppParserSortDidFail(MoreAppParser*) {
+    // The category bar stays empty; a retry of the banner asks for the categories again.
+}
+
+void MoreAppViewController::moreAppParserDidFindNothing(MoreAppParser* parser, MCHttpRequest* request) {
+    // A list without usable entries stays empty, without a message, and is no longer waited for.
+    if (request == parser->getHttpRequestHome() || request == parser->getHttpRequest()) {
+        m_loadingActive = false;
+        m_loadingView->stopAnimating();
+    }
+}
+
+void MoreAppViewController::viewLoadingAnimateDidClickRetry(UIViewLoadingAnimate* view) {
+    RefPtr<MoreAppViewController> self(this);
+    startLoading();
+    if (view->getTag() == kFailedAppList) {
+        requestAppList(m_selectedCategory);
+        return;
+    }
+    m_parser->startParserHome(serverAddress(kAppListHomePath));
+    // Without the categories there is no list to choose from: they failed with the banner.
+    if (m_categories->empty()) m_parser->startParserSort(serverAddress(kAppListSortPath));
+}
+
+// ---- Banner --------------------------------------------------------------------------------------
+
+void MoreAppViewController::updateTop() {
+    const float F = Director::getInstance()->getWinSize().width / 2048.0f;
+    const float bannerHeight = m_banner->getViewSize().height;
+    m_pageWidth = int(bannerHeight * kBannerPictureWidth / kBannerPictureHeight);
+    Node* content = m_banner->getContainer();
+    for (Ref* r : *m_bannerItems) static_cast<Node*>(r)->removeFromParentAndCleanup(true);
+    m_bannerItems->removeAllObjects();
+
+    const size_t count = m_bannerEntries->count();
+    content->setContentSize(Size(float(count) * float(m_pageWidth), bannerHeight));
+    for (size_t i = 0; i < count; ++i) {
+        UIViewHomeItemTop* item = UIViewHomeItemTop::createWithFrame(
+            Rect(float(i) * float(m_pageWidth), 0, float(m_pageWidth), bannerHeight));
+        if (!item) continue;
+        item->setIndex(int(i));
+        item->sideMargin = int(8 * F);
+        item->setAnchorPoint(Vec2(0, 0));
+        item->setDelegate(this);
+        content->addChild(item);
+        m_bannerItems->addObject(item);
+        item->updateItem(m_bannerEntries->at<VideoInfo>(i));
+    }
+    // Back to the first page; placing the content is no scroll of the user's.
+    const bool scrolled = m_scrolled;
+    m_banner->setContentOffset(Vec2(0, 0));
+    m_scrolled = scrolled;
+    s_currentPage = 0;
+}
+
+void MoreAppViewController::advanceBanner() {
+    const size_t count = m_bannerEntries->count();
+    if (count == 0 || m_scrolled || m_pageWidth <= 0) return;
+    s_currentPage = (s_currentPage + 1) % int(count);
+    const Vec2 offset = m_banner->getContentOffset();
+    // The content jumps; the view clamps the last pages to its far end (the view is wider than a
+    // page). The counter is not read back from that clamped offset, or the banner would stick on
+    // the page before the end and never come round to the first again.
+    m_banner->setContentOffset(Vec2(-float(s_currentPage) * float(m_pageWidth), offset.y));
+    m_scrolled = false;
+}
+
+UIViewHomeItemTop* MoreAppViewController::getBannerItem(int page) const {
+    return page >= 0 ? m_bannerItems->at<UIViewHomeItemTop>(size_t(page)) : nullptr;
+}
+
+void MoreAppViewController::scrollViewDidScroll(ScrollView*) {
+    m_scrolled = true;
+}
+
+void MoreAppViewController::scrollViewDidEndScrolling(ScrollView*) {
+    m_scrolled = false;
+}
+
+// ---- Taps ----------------------------------------------------------------------------------------
+
+void MoreAppViewController::openEntry(Array* entries, int index) {
+    VideoInfo* info = index >= 0 && entries ? entries->at<VideoInfo>(size_t(index)) : nullptr;
+    if (!info) return;
+    openUrl(info->getUrl().c_str());
+}
+
+void MoreAppViewController::viewHomeItemTopDidClick(UIViewHomeItemTop* item) {
+    if (m_scrolled) {
+        m_scrolled = false;
+        return;
+    }
+    if (item) openEntry(m_bannerEntries, item->getIndex());
+}
+
+void MoreAppViewController::viewCellMoreAppDidClick(UIViewCellMoreApp*, UIViewAppItem*, int index) {
+    openEntry(m_appEntries, index);
+}
+
+void MoreAppViewController::viewPlayTitleBarDidClickBack(UIViewPlayTitleBar*) {
+    close();
+}
+
+// ---- List ----------------------------------------------------------------------------------------
+
+ssize_t MoreAppViewController::numberOfCellsInTableView(TableView*) {
+    const size_t n = m_appEntries ? m_appEntries->count() : 0;
+    return ssize_t((n + kItemsPerRow - 1) / kItemsPerRow);
+}
+
+Size MoreAppViewController::cellSizeForTable(TableView* table) {
+    return Size(table->getViewSize().width, float(m_rowHeight));
+}
+
+TableViewCell* MoreAppViewController::tableCellAtIndex(TableView* table, ssize_t idx) {
+    const Size size = cellSizeForTable(table);
+    TableViewCell* cell = table->dequeueCell();
+    UIViewCellMoreApp* row = cell ? dynamic_cast<UIViewCellMoreApp*>(cell->getChildByTag(kRowTag)) : nullptr;
+    if (!row) {
+        cell = TableViewCell::create();
+        row = UIViewCellMoreApp::createWithFrame(Rect(0, 0, size.width, size.height));
+        row->setTag(kRowTag);
+        row->setDelegate(this);
+        cell->addChild(row);
+    }
+    const int rows = int(numberOfCellsInTableView(table));
+    const int count = int(m_appEntries->count());
+    row->setCellItemNum(kItemsPerRow);
+    row->setCellItemTotal(idx == rows - 1 ? count - kItemsPerRow * rows + kItemsPerRow : kItemsPerRow);
+    row->setIndex(int(idx));
+    row->updateItem(int(idx), m_appEntries);
+    return cell;
+}

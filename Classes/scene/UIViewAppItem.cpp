@@ -1,0 +1,206 @@
+#include "Classes/scene/UIViewAppItem.h"
+
+#include <random>
+
+#include "Classes/common/NodeUtil.h"
+#include "Classes/common/SizeClass.h"
+#include "Classes/common/TextUtil.h"
+#include "Classes/common/UIViewLoadingAnimate.h"
+#include "Classes/common/UIViewText.h"
+#include "Classes/scene/MoreAppTouch.h"
+#include "Classes/scene/VideoInfo.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/Image.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+
+using namespace engine;
+
+namespace {
+
+float unitF() {
+    return Director::getInstance()->getWinSize().width / 2048.0f;
+}
+
+// Which way a card turns: a coin toss per picture.
+bool flipAboutVerticalAxis() {
+    static std::minstd_rand coin(20240101u);
+    return coin() % 2 == 1;
+}
+
+}  // namespace
+
+UIViewAppItem* UIViewAppItem::createWithFrame(const Rect& rect) {
+    return createAndInit<UIViewAppItem>(rect);
+}
+
+UIViewAppItem::~UIViewAppItem() {
+    if (m_iconRequest) m_iconRequest->cancel();
+}
+
+bool UIViewAppItem::initWithFrame(const Rect& rect) {
+    if (!Layer::init()) return false;
+    m_frame = Rect(float(int(rect.origin.x)), float(int(rect.origin.y)), float(int(rect.size.width)),
+                   float(int(rect.size.height)));
+    setPosition(m_frame.origin);
+    setContentSize(m_frame.size);
+    const float w = m_frame.size.width, h = m_frame.size.height;
+    const float F = unitF();
+    const int base = evenFloor(120 * F);
+
+    m_listener = EventListenerTouchOneByOne::create();
+    m_listener->setSwallowTouches(false);
+    m_listener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
+    m_listener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
+    m_listener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+    m_listener->onTouchCancelled = [this](Touch*) { m_pressed = false; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener.get(),
+                                                                                          this);
+
+    m_iconColumnWidth = int(w * 0.25f);
+    m_titleSize = evenFloor(base * 0.8);
+    m_detailSize = evenFloor(base * 0.6);
+    const int c = m_iconColumnWidth;
+
+    LayerColor* background = LayerColor::create(Color4B(40, 41, 43, 255), w - 16 * F, h - 16 * F);
+    background->setAnchorPoint(Vec2(0, 0));
+    background->setPosition(8 * F, 8 * F);
+    addChild(background);
+
+    m_icon = Sprite::create();
+    addChild(m_icon);
+
+    // The line height of the base size, not of the title's smaller one.
+    const int lineHeight = getHeightOfFont(kFont, base);
+    const int x0 = int(c + 8 * F);
+    const int y0 = int(h - lineHeight - 8 * F);
+
+    m_titleLabel = Label::createWithTTF(" ", kFont, float(m_titleSize),
+                                        Size(float(int(w - x0 - 8 * F)), float(lineHeight)),
+                                        TextHAlignment::LEFT, TextVAlignment::CENTER);
+    m_titleLabel->setAnchorPoint(Vec2(0, 0));
+    m_titleLabel->setPosition(float(x0), float(y0));
+    m_titleLabel->setColor(Color3B::WHITE);
+    addChild(m_titleLabel);
+
+    m_detailView = UIViewText::createWithFrame(
+        Rect(float(x0), float(int(8 * F)), float(int(w - x0 - 8 * F)), float(int(y0 - 16 * F))),
+        UIViewText::kTypeLabel);
+    m_detailView->setAnchorPoint(Vec2(0, 0));
+    m_detailView->setFontSize(m_detailSize);
+    addChild(m_detailView);
+
+    const int s = int(160 * F);
+    m_loadingView = UIViewLoadingAnimate::createWithFrame(
+        Rect(float(int((c - s) / 2.0f)), float(int((h - s) * 0.5f)), float(s), float(s)));
+    m_loadingView->setAnchorPoint(Vec2(0, 0));
+    addChild(m_loadingView);
+    return true;
+}
+
+void UIViewAppItem::onEnter() {
+    if (m_listener && !m_listener->isRegistered())
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            m_listener.get(), this);
+    Layer::onEnter();
+}
+
+void UIViewAppItem::onExit() {
+    finish();
+    Layer::onExit();
+}
+
+void UIViewAppItem::updateItem(VideoInfo* info) {
+    if (!info) return;
+    startParserPic(info->getIcon().c_str());
+    m_titleLabel->setString(
+        getStringOfLength(info->getTitle(), kFont, m_titleLabel->getDimensions().width, m_titleSize));
+    m_detailView->setText(info->getDetail());
+}
+
+void UIViewAppItem::startParserPic(const char* url) {
+    stopHttpRequest();
+    RefPtr<UIViewAppItem> self(this);
+    MCHttpRequest* request = MCHttpRequest::create();
+    request->setDelegate(this);
+    m_iconRequest = request;
+    request->getUrlRequest(url ? url : "");
+    // A cached icon was set during the call.
+    if (m_iconRequest.get() == request && !request->getIsReadFromCache()) {
+        m_icon->setVisible(false);
+        m_loadingView->startAnimating();
+    }
+}
+
+void UIViewAppItem::stopHttpRequest() {
+    if (!m_iconRequest) return;
+    m_iconRequest->cancel();
+    m_iconRequest = nullptr;
+}
+
+void UIViewAppItem::mcRequestFinish(MCHttpRequest* request, char* data, long length) {
+    if (request != m_iconRequest.get()) return;
+    m_loadingView->stopAnimating();
+    m_icon->setVisible(true);
+
+    Image* image = Image::create();
+    if (!data || length <= 0 ||
+        !image->initWithImageData(reinterpret_cast<const unsigned char*>(data), size_t(length)) ||
+        image->getHeight() == 0) {
+        log("UIViewAppItem: the icon %s is no picture", request->getUrl().c_str());
+        return;
+    }
+    Texture2D* texture = Texture2D::createWithImage(image);
+    if (!texture) return;
+    m_icon->setTexture(texture);
+    m_icon->setTextureRect(Rect(0, 0, float(image->getWidth()), float(image->getHeight())));
+
+    const float F = unitF();
+    m_icon->setPosition(float(int(m_iconColumnWidth / 2)), float(int(m_frame.size.height * 0.5f)));
+    m_icon->setAnchorPoint(Vec2(0.5f, 0.5f));
+    m_icon->setScale(2 * F);
+
+    if (!request->getIsReadFromCache()) {
+        auto done = [this] { finish(); };
+        if (flipAboutVerticalAxis())
+            runActionFlipX(m_icon, kFlipSeconds, done);
+        else
+            runActionFlipY(m_icon, kFlipSeconds, done);
+    }
+}
+
+void UIViewAppItem::mcRequestFailed(MCHttpRequest* request) {
+    if (request != m_iconRequest.get()) return;
+    m_loadingView->stopAnimating();
+}
+
+void UIViewAppItem::finish() {
+    if (!m_icon) return;
+    m_icon->setRotation(0);
+    m_icon->setAdditionalTransform(nullptr);
+}
+
+bool UIViewAppItem::onTouchBegan(Touch* touch) {
+    const bool inside = touchLandsOn(this, touch);
+    m_pressed = inside;
+    m_moved = false;
+    return inside;
+}
+
+void UIViewAppItem::onTouchMoved(Touch* touch) {
+    // Any move at all on the item makes the touch a drag of the list, not a tap.
+    if (touchLandsOn(this, touch)) m_moved = true;
+}
+
+void UIViewAppItem::onTouchEnded(Touch* touch) {
+    const bool tap = m_pressed && !m_moved && touchLandsOn(this, touch);
+    m_pressed = false;
+    if (tap && m_delegate) {
+        RefPtr<UIViewAppItem> self(this);
+        m_delegate->viewAppItemDidClick(this);
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+// One app of the app center's list: its icon (fetched through the per-run cache, shown with a card
+// flip when it came from the network), its name cut to the title's width and its description. A
+// tap (a touch that begins and ends on the item with no move event in between) tells the
+// delegate. The item does not keep the entry: its index names it.
+
+#include <string>
+
+#include "Classes/common/MCHttpRequest.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Label;
+class Sprite;
+class Touch;
+}  // namespace engine
+class UIViewAppItem;
+class UIViewLoadingAnimate;
+class UIViewText;
+class VideoInfo;
+
+class UIViewAppItemDelegate {
+public:
+    virtual ~UIViewAppItemDelegate() = default;
+    virtual void viewAppItemDidClick(UIViewAppItem* /*item*/) {}
+};
+
+class UIViewAppItem : public engine::Layer, public MCHttpRequestDelegate {
+public:
+    // At the rectangle's origin with its size, both cut to whole numbers.
+    static UIViewAppItem* createWithFrame(const engine::Rect& rect);
+    virtual bool initWithFrame(const engine::Rect& rect);
+    bool init(const engine::Rect& rect) { return initWithFrame(rect); }
+    ~UIViewAppItem() override;
+
+    void mcRequestFinish(MCHttpRequest* request, char* data, long length) override;
+    void mcRequestFailed(MCHttpRequest* request) override;
+
+    virtual UIViewAppItemDelegate* getDelegate() const { return m_delegate; }
+    virtual void setDelegate(UIViewAppItemDelegate* delegate) { m_delegate = delegate; }  // not owned
+    virtual int getIndex() const { return m_index; }
+    virtual void setIndex(int index) { m_index = index; }
+    virtual const engine::Rect& getFrame() const { return m_frame; }
+    virtual void setFrame(const engine::Rect& frame) { m_frame = frame; }
+
+    // Icon, name and description of the entry.
+    void updateItem(VideoInfo* info);
+    // Requests the icon (dropping the request still held). An icon from the cache is set during
+    // the call; otherwise the icon hides and the spinner runs until the answer.
+    void startParserPic(const char* url);
+    void stopHttpRequest();
+    // Undoes what a card flip left on the icon (rotation, additional transform).
+    void finish();
+
+    engine::Sprite* getIcon() const { return m_icon; }
+    engine::Label* getTitleLabel() const { return m_titleLabel; }
+    UIViewText* getDetailView() const { return m_detailView; }
+    UIViewLoadingAnimate* getLoadingView() const { return m_loadingView; }
+    MCHttpRequest* getIconRequest() const { return m_iconRequest; }
+    int getIconColumnWidth() const { return m_iconColumnWidth; }
+    int getTitleSize() const { return m_titleSize; }
+    int getDetailSize() const { return m_detailSize; }
+
+    void onEnter() override;
+    void onExit() override;
+
+    static constexpr const char* kFont = "fonts/hkww.ttf";
+    static constexpr float kFlipSeconds = 0.3f;
+
+protected:
+    UIViewAppItem() = default;
+    template <typename T, typename... Args>
+    friend T* engine::createAndInit(Args&&... args);
+
+    bool onTouchBegan(engine::Touch* touch);
+    void onTouchMoved(engine::Touch* touch);
+    void onTouchEnded(engine::Touch* touch);
+
+private:
+    UIViewAppItemDelegate* m_delegate = nullptr;
+    int m_index = 0;
+    engine::Rect m_frame;
+    engine::Label* m_titleLabel = nullptr;  // children
+    UIViewText* m_detailView = nullptr;
+    engine::Sprite* m_icon = nullptr;
+    UIViewLoadingAnimate* m_loadingView = nullptr;
+    engine::RefPtr<MCHttpRequest> m_iconRequest;
+    int m_iconColumnWidth = 0;
+    int m_titleSize = 0;
+    int m_detailSize = 0;
+    bool m_pressed = false;
+    bool m_moved = false;
+    engine::RefPtr<engine::EventListenerTouchOneByOne> m_listener;
+};

@@ -1,0 +1,94 @@
+#include "Classes/scene/UIViewCellSetting.h"
+
+#include "Classes/common/SizeClass.h"
+#include "Classes/common/TextUtil.h"
+#include "Classes/scene/MoreAppTouch.h"
+#include "Classes/scene/VideoInfo.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/Label.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+
+using namespace engine;
+
+const Color3B UIViewCellSetting::kPressedColor(39, 203, 148);
+
+UIViewCellSetting* UIViewCellSetting::createWithFrame(const Rect& rect) {
+    return createAndInit<UIViewCellSetting>(rect);
+}
+
+bool UIViewCellSetting::initWithFrame(const Rect& rect) {
+    if (!Layer::init()) return false;
+    m_frame = Rect(float(int(rect.origin.x)), float(int(rect.origin.y)), float(int(rect.size.width)),
+                   float(int(rect.size.height)));
+    setPosition(m_frame.origin);
+    setContentSize(m_frame.size);
+    const float u = getLayoutUnit();
+    m_fontSize = getStandardFontSize();
+    const float w = m_frame.size.width, h = m_frame.size.height;
+
+    m_listener = EventListenerTouchOneByOne::create();
+    m_listener->setSwallowTouches(false);
+    m_listener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
+    m_listener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
+    m_listener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+    m_listener->onTouchCancelled = [this](Touch*) {
+        m_pressed = false;
+        if (m_titleLabel) m_titleLabel->setColor(Color3B::WHITE);
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener.get(),
+                                                                                          this);
+
+    LayerColor* strip = LayerColor::create(Color4B(40, 41, 43, 255), w - 2 * u * 8, h - 2 * u * 8);
+    strip->setPosition(u * 8, u * 8);
+    addChild(strip);
+
+    const int p = int(u * 32);
+    m_titleLabel = Label::createWithTTF(" ", kFont, float(m_fontSize), Size(w - 2 * p, h),
+                                        TextHAlignment::LEFT, TextVAlignment::CENTER);
+    m_titleLabel->setAnchorPoint(Vec2(0, 0));
+    m_titleLabel->setPosition(float(p), 0);
+    m_titleLabel->setColor(Color3B::WHITE);
+    addChild(m_titleLabel);
+    return true;
+}
+
+void UIViewCellSetting::onEnter() {
+    if (m_listener && !m_listener->isRegistered())
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            m_listener.get(), this);
+    Layer::onEnter();
+}
+
+void UIViewCellSetting::updateItem(VideoInfo* entry) {
+    if (!entry) return;
+    log("UIViewCellSetting::updateItem::%s", entry->getTitle().c_str());
+    const std::string title =
+        getStringOfLength(entry->getTitle(), kFont, m_titleLabel->getDimensions().width, m_fontSize);
+    log("UIViewCellSetting::labelTitle::%s", title.c_str());
+    m_titleLabel->setString(title);
+}
+
+bool UIViewCellSetting::onTouchBegan(Touch* touch) {
+    m_moved = false;
+    m_pressed = touchLandsOn(this, touch);
+    if (m_pressed) m_titleLabel->setColor(kPressedColor);
+    return m_pressed;
+}
+
+void UIViewCellSetting::onTouchMoved(Touch* touch) {
+    m_titleLabel->setColor(Color3B::WHITE);
+    if (touchLandsOn(this, touch)) m_moved = true;
+}
+
+void UIViewCellSetting::onTouchEnded(Touch* touch) {
+    const bool pressed = m_pressed;
+    m_pressed = false;
+    if (!touchLandsOn(this, touch)) return;
+    m_titleLabel->setColor(Color3B::WHITE);
+    if (pressed && !m_moved && m_delegate) {
+        RefPtr<UIViewCellSetting> self(this);
+        m_delegate->viewCellSettingDidClick(this);
+    }
+}

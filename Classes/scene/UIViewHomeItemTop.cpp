@@ -1,0 +1,198 @@
+#include "Classes/scene/UIViewHomeItemTop.h"
+
+#include <cmath>
+#include <random>
+
+#include "Classes/common/NodeUtil.h"
+#include "Classes/common/TextureAsycLoad.h"
+#include "Classes/common/UIViewLoadingAnimate.h"
+#include "Classes/scene/MoreAppTouch.h"
+#include "Classes/scene/VideoInfo.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+
+using namespace engine;
+
+namespace {
+
+// Which way a card turns: a coin toss per picture.
+bool flipAboutVerticalAxis() {
+    static std::minstd_rand coin(20240202u);
+    return coin() % 2 == 1;
+}
+
+}  // namespace
+
+UIViewHomeItemTop* UIViewHomeItemTop::createWithFrame(const Rect& rect) {
+    return createAndInit<UIViewHomeItemTop>(rect);
+}
+
+UIViewHomeItemTop::~UIViewHomeItemTop() {
+    if (m_pictureRequest) m_pictureRequest->cancel();
+    if (m_textureLoader) m_textureLoader->cancel();
+}
+
+bool UIViewHomeItemTop::initWithFrame(const Rect& rect) {
+    if (!Layer::init()) return false;
+    m_frame = Rect(float(int(rect.origin.x)), float(int(rect.origin.y)), float(int(rect.size.width)),
+                   float(int(rect.size.height)));
+    setPosition(m_frame.origin);
+    setContentSize(m_frame.size);
+    sideMargin = 0;
+    const float w = m_frame.size.width, h = m_frame.size.height;
+    const float F = Director::getInstance()->getWinSize().width / 2048.0f;
+
+    m_listener = EventListenerTouchOneByOne::create();
+    m_listener->setSwallowTouches(false);
+    m_listener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
+    m_listener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
+    m_listener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+    m_listener->onTouchCancelled = [this](Touch*) { m_pressed = false; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener.get(),
+                                                                                          this);
+
+    m_textureLoader = TextureAsycLoad::create();
+
+    LayerColor* background = LayerColor::create(Color4B(40, 41, 43, 255), w, h);
+    background->setAnchorPoint(Vec2(0, 0));
+    background->setPosition(0, 0);
+    addChild(background);
+
+    m_placeholder = Sprite::create(kPlaceholder);
+    m_placeholder->setScale(F);
+    m_placeholder->setAnchorPoint(Vec2(0.5f, 0.5f));
+    m_placeholder->setPosition(w * 0.5f, h * 0.5f);
+    addChild(m_placeholder);
+
+    m_picture = Sprite::create();
+    addChild(m_picture);
+
+    const int s = int(160 * F);
+    m_loadingView = UIViewLoadingAnimate::createWithFrame(
+        Rect(float(int((w - s) * 0.5f)), float(int((h - s) * 0.5f)), float(s), float(s)));
+    m_loadingView->setAnchorPoint(Vec2(0, 0));
+    addChild(m_loadingView);
+    return true;
+}
+
+void UIViewHomeItemTop::onEnter() {
+    if (m_listener && !m_listener->isRegistered())
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            m_listener.get(), this);
+    m_offStage = false;
+    Layer::onEnter();
+    // A picture that arrived while the item was away is read again from its cache file.
+    if (m_pictureFileReady && !m_pictureShown && m_pictureRequest && !m_textureLoader->isLoading())
+        m_textureLoader->load(m_pictureRequest->getFilePath(), &UIViewHomeItemTop::textureAsycLoadCallback,
+                              this);
+}
+
+void UIViewHomeItemTop::onExit() {
+    m_offStage = true;
+    finish();
+    Layer::onExit();
+}
+
+void UIViewHomeItemTop::updateItem(VideoInfo* info) {
+    if (!info) return;
+    startParserPic(info->getPic().c_str());
+    setVideoInfo(info);
+}
+
+void UIViewHomeItemTop::startParserPic(const char* url) {
+    const std::string address = url ? url : "";
+    log("%s", address.c_str());
+    if (m_pictureRequest) {
+        m_pictureRequest->cancel();
+        m_pictureRequest = nullptr;
+    }
+    m_pictureFileReady = false;
+    RefPtr<UIViewHomeItemTop> self(this);
+    MCHttpRequest* request = MCHttpRequest::create();
+    request->setDelegate(this);
+    m_pictureRequest = request;
+    request->getUrlRequest(address);
+    if (m_pictureRequest.get() == request && !request->getIsReadFromCache()) m_loadingView->startAnimating();
+}
+
+void UIViewHomeItemTop::mcRequestFinish(MCHttpRequest* request, char* /*data*/, long /*length*/) {
+    if (request != m_pictureRequest.get()) return;
+    // The body is in the request's cache file now (or was read from there): decode that off the
+    // main thread.
+    m_pictureFileReady = true;
+    m_textureLoader->load(request->getFilePath(), &UIViewHomeItemTop::textureAsycLoadCallback, this);
+}
+
+void UIViewHomeItemTop::mcRequestFailed(MCHttpRequest* request) {
+    if (request != m_pictureRequest.get()) return;
+    log("UIViewHomeItemTop::mcRequestFailed::%s",
+        m_videoInfo ? m_videoInfo->getPic().c_str() : request->getUrl().c_str());
+    m_loadingView->stopAnimating();
+}
+
+void UIViewHomeItemTop::textureAsycLoadCallback(TextureAsycLoad* /*loader*/, Texture2D* texture) {
+    loadTextureCallback(texture);
+}
+
+void UIViewHomeItemTop::loadTextureCallback(Texture2D* texture) {
+    if (m_offStage || !texture) return;
+    m_loadingView->stopAnimating();
+    m_picture->setTexture(texture);
+    const Size size = texture->getContentSize();
+    m_picture->setTextureRect(Rect(0, 0, size.width, size.height));
+    m_pictureShown = true;
+
+    const float w = m_frame.size.width, h = m_frame.size.height;
+    const int cw = int(m_picture->getContentSize().width);
+    if (cw <= 0) return;
+    const float scale = (w - 2.0f * float(sideMargin)) / float(cw);
+    m_picture->setScale(scale);
+    const float scaledHeight = m_picture->getContentSize().height * scale;
+    // Full width less the margins, standing on the bottom edge; a tall picture reaches past the top.
+    m_picture->setPosition(float(int(w * 0.5f)), float(int(h * 0.5f + (scaledHeight - h) * 0.5f)));
+    m_picture->setAnchorPoint(Vec2(0.5f, 0.5f));
+
+    if (m_pictureRequest && !m_pictureRequest->getIsReadFromCache()) {
+        auto done = [this] { finish(); };
+        if (flipAboutVerticalAxis())
+            runActionFlipX(m_picture, kFlipSeconds, done);
+        else
+            runActionFlipY(m_picture, kFlipSeconds, done);
+    }
+}
+
+void UIViewHomeItemTop::finish() {
+    if (!m_picture) return;
+    m_picture->setRotation(0);
+    m_picture->setAdditionalTransform(nullptr);
+}
+
+bool UIViewHomeItemTop::onTouchBegan(Touch* touch) {
+    m_pressed = false;
+    m_moved = false;
+    if (!touchLandsOn(this, touch)) return false;
+    m_pressed = true;
+    m_startPoint = convertToNodeSpace(touch->getLocation());
+    return true;
+}
+
+void UIViewHomeItemTop::onTouchMoved(Touch* touch) {
+    if (!touchLandsOn(this, touch)) return;
+    const Vec2 d = convertToNodeSpace(touch->getLocation()) - m_startPoint;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    log("UIViewHomeItemTop::onTouchMoved length=%f", length);
+    if (length > kTapSlop) m_moved = true;
+}
+
+void UIViewHomeItemTop::onTouchEnded(Touch* touch) {
+    const bool tap = touchLandsOn(this, touch) && m_delegate && m_pressed && !m_moved;
+    m_pressed = false;
+    if (tap) {
+        RefPtr<UIViewHomeItemTop> self(this);
+        m_delegate->viewHomeItemTopDidClick(this);
+    }
+}

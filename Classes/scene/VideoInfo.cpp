@@ -1,0 +1,7 @@
+#include "Classes/scene/VideoInfo.h"
+
+using namespace engine;
+
+VideoInfo* VideoInfo::create() {
+    return createAndInit<VideoInfo>();
+}
