@@ -127,7 +127,10 @@ bool MoreAppViewController::init() {
     const int margin = int(40 * F);
     const float bannerWidth = W - 2 * margin;
     const float bannerHeight = float(int(std::min(600 * F, H / 2 - 128 * F)));
-    LayerColor* content = LayerColor::create(Color4B(0, 0, 0, 0), 0, 0);
+    // Transparent by drawing nothing: a see-through colour layer would pass its zero opacity on to
+    // the pages.
+    Layer* content = Layer::create();
+    content->setContentSize(Size(0, bannerHeight));
     content->setAnchorPoint(Vec2(0, 0));
     content->setPosition(0, 0);
     m_banner = ScrollView::create(Size(bannerWidth, bannerHeight), content);
