@@ -12,6 +12,8 @@
 #include "Classes/scene/GameViewController.h"
 #include "Classes/scene/GuankaViewController.h"
 #include "Classes/scene/MapLayer.h"
+#include "Classes/scene/MoreAppViewController.h"
+#include "Classes/scene/SettingViewController.h"
 #include "Classes/scene/ZiHistoryViewController.h"
 #include "engine/action/EaseSineInOut.h"
 #include "engine/action/MoveBy.h"
@@ -28,12 +30,11 @@
 
 using namespace engine;
 
+// The app center is made once and kept for the run; the settings panel is made anew each time.
 std::function<void()> MenuPanelSeam::showMoreApps = [] {
-    log("menu: the app center is not part of this build");
+    MoreAppViewController::sharedMoreAppViewController()->show();
 };
-std::function<void()> MenuPanelSeam::showSettings = [] {
-    log("menu: the settings panel is not part of this build");
-};
+std::function<void()> MenuPanelSeam::showSettings = [] { SettingViewController::create()->show(); };
 std::function<void()> MenuViewController::quitApp = [] { Director::getInstance()->end(); };
 
 namespace {
