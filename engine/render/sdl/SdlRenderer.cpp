@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
@@ -120,6 +123,54 @@ SDL_BlendMode sdlBlendMode(const BlendFunc& blend) {
             break;
     }
     return SDL_BLENDMODE_BLEND;
+}
+
+// SDL 2.26's blended fill of an ARGB8888 surface, pixel for pixel, at a fraction of its cost (it
+// divides every channel of every pixel; a full 2048x1536 window took 15-17 ms): the colour is
+// premultiplied by its alpha, then each channel, alpha too, becomes d * (255 - a) / 255 + s, both
+// quotients truncated. x / 255 truncated is (x + 1 + (x >> 8)) >> 8 for every x up to 255 * 255,
+// which fits 16 bits: SSE2 does four pixels at a time, plain code two channels in a 32-bit word.
+// `area` lies inside the surface.
+void blendFillArgb8888(SDL_Surface* surface, const PixelRect& area, const Color4B& color) {
+    const uint32_t a = color.a, keep = 255 - a;
+    const uint32_t r = color.r * a / 255, g = color.g * a / 255, b = color.b * a / 255;
+    const uint32_t addRedBlue = (r << 16) | b, addAlphaGreen = (a << 16) | g;
+#if defined(__SSE2__)
+    // Bytes of a pixel in memory: blue, green, red, alpha.
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i keep16 = _mm_set1_epi16(short(keep));
+    const __m128i add16 =
+        _mm_setr_epi16(short(b), short(g), short(r), short(a), short(b), short(g), short(r), short(a));
+    auto blend8 = [&](__m128i channels) {
+        channels = _mm_mullo_epi16(channels, keep16);
+        channels =
+            _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(channels, one), _mm_srli_epi16(channels, 8)), 8);
+        return _mm_add_epi16(channels, add16);
+    };
+#endif
+    const int width = area.x1 - area.x0;
+    for (int y = area.y0; y < area.y1; ++y) {
+        uint32_t* row =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch) +
+            area.x0;
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= width; x += 4) {
+            auto* at = reinterpret_cast<__m128i*>(row + x);
+            const __m128i p = _mm_loadu_si128(at);
+            const __m128i low = blend8(_mm_unpacklo_epi8(p, zero)), high = blend8(_mm_unpackhi_epi8(p, zero));
+            _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+        }
+#endif
+        for (; x < width; ++x) {
+            const uint32_t p = row[x];
+            uint32_t redBlue = (p & 0x00FF00FFu) * keep;
+            uint32_t alphaGreen = ((p >> 8) & 0x00FF00FFu) * keep;
+            redBlue = ((redBlue + 0x00010001u + ((redBlue >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+            alphaGreen = ((alphaGreen + 0x00010001u + ((alphaGreen >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+            row[x] = (redBlue + addRedBlue) | ((alphaGreen + addAlphaGreen) << 8);
+        }
+    }
 }
 
 bool samePoint(const SDL_FPoint& a, const SDL_FPoint& b) {
@@ -687,6 +738,26 @@ void SdlRenderer::drawSolidRect(const Rect& rect, const AffineTransform& t, cons
     if (x1 <= x0 || y1 <= y0) return;
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
     markUsed(float(x0), H - float(y1), float(x1), H - float(y0));
+    // Normal blending straight onto the offscreen surface: SDL's blended fill is slow (full-window
+    // dimming layers behind every dialog). Render targets and windows keep SDL's own fill.
+    if (m_surface && m_levels.size() == 1 && blendModeOf(blend) == BlendMode::Normal) {
+        PixelRect area = PixelRect{x0, y0, x1, y1}.intersect(PixelRect{0, 0, m_surface->w, m_surface->h});
+        if (!level().clips.empty()) {
+            const Clip& c = level().clips.back();
+            area = area.intersect(PixelRect{c.x0, c.y0, c.x1, c.y1});
+        }
+        ++m_drawCalls;
+        if (area.empty() || color.a == 0) return;
+        SDL_RenderFlush(m_renderer);  // earlier draws land first
+        if (color.a == 255) {
+            // Opaque: the blend leaves the colour itself.
+            const SDL_Rect fill{area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0};
+            SDL_FillRect(m_surface, &fill, SDL_MapRGBA(m_surface->format, color.r, color.g, color.b, 255));
+        } else {
+            blendFillArgb8888(m_surface, area, color);
+        }
+        return;
+    }
     SDL_SetRenderDrawBlendMode(m_renderer, sdlBlendMode(blend));
     SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
     ++m_drawCalls;

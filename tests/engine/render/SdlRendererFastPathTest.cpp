@@ -1,0 +1,184 @@
+// The offscreen back end's own drawing of what SDL's software renderer does slowly: blended solid
+// rectangles straight onto the window surface. Checked against SDL's own result (the same draws
+// into a render target, which keeps SDL's path) and against the straight-alpha blend, with clips
+// and render targets. Tolerance: 2 per channel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "tests/support/HeadlessFixture.h"
+
+using namespace engine;
+using lianzi::test::colorNear;
+
+namespace {
+
+constexpr int kSide = 256;
+constexpr int kTolerance = 2;
+
+// Every red and green value, blue and alpha mixed from both: a background that reaches every
+// channel value, alpha included.
+Image* rampPicture(bool opaque) {
+    std::vector<unsigned char> px(size_t(kSide) * kSide * 4);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            unsigned char* p = &px[(size_t(y) * kSide + x) * 4];
+            p[0] = static_cast<unsigned char>(x);
+            p[1] = static_cast<unsigned char>(y);
+            p[2] = static_cast<unsigned char>((x * 7 + y * 3) & 255);
+            p[3] = opaque ? 255 : static_cast<unsigned char>((x + 2 * y) & 255);
+        }
+    Image* image = Image::create();
+    image->initWithRawData(px.data(), kSide, kSide);
+    return image;
+}
+
+int channelDistance(const Color4B& a, const Color4B& b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+}
+
+// The normal blend of straight colours: colour src*srcA + dst*(1-srcA), alpha srcA + dstA*(1-srcA).
+Color4B straightBlend(const Color4B& dst, const Color4B& src) {
+    const float a = src.a / 255.0f;
+    auto mix = [a](int s, int d) { return static_cast<uint8_t>(s * a + d * (1 - a) + 0.5f); };
+    return Color4B(mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b),
+                   static_cast<uint8_t>(src.a + dst.a * (1 - a) + 0.5f));
+}
+
+class SdlRendererFastPathTest : public lianzi::test::HeadlessTest {
+protected:
+    engine::Size windowSize() const override { return engine::Size(kSide, kSide); }
+    Renderer& r() { return *headless().renderer(); }
+
+    // The ramp written as it is, then `fill` blended over `rect`, into the current target.
+    void drawRampAndFill(Texture2D* ramp, const Rect& rect, const Color4B& fill) {
+        r().drawTexture(ramp, Rect(0, 0, kSide, kSide), engine::Size(kSide, kSide), AffineTransform::IDENTITY,
+                        Color4B::WHITE, BlendFunc::DISABLE);
+        r().drawSolidRect(rect, AffineTransform::IDENTITY, fill, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    }
+    Color4B windowPixel(int x, int yUp) {
+        Image* image = r().readPixels(Rect(float(x), float(kSide - 1 - yUp), 1, 1));
+        return image ? image->getPixel(0, 0) : Color4B(1, 2, 3, 4);
+    }
+};
+
+struct FillCase {
+    const char* name;
+    Color4B color;
+    BlendFunc blend;
+};
+
+TEST_F(SdlRendererFastPathTest, BlendedFillsOnTheWindowMatchSdlsFillAndTheStraightBlend) {
+    const FillCase cases[] = {
+        {"dialog dimming", {27, 28, 30, 153}, BlendFunc::ALPHA_NON_PREMULTIPLIED},
+        {"alert dimming", {0, 0, 0, 100}, BlendFunc::ALPHA_NON_PREMULTIPLIED},
+        {"almost clear", {255, 255, 255, 1}, BlendFunc::ALPHA_NON_PREMULTIPLIED},
+        {"almost opaque", {10, 200, 30, 254}, BlendFunc::ALPHA_NON_PREMULTIPLIED},
+        {"opaque", {200, 100, 50, 255}, BlendFunc::ALPHA_NON_PREMULTIPLIED},
+        {"clear", {200, 100, 50, 0}, BlendFunc::ALPHA_NON_PREMULTIPLIED},
+        {"premultiplied pair acts normal", {90, 180, 250, 77}, BlendFunc::ALPHA_PREMULTIPLIED},
+    };
+    for (bool opaque : {true, false}) {
+        Texture2D* ramp = r().createTexture(*rampPicture(opaque));
+        ASSERT_NE(ramp, nullptr);
+        Texture2D* target = r().createRenderTarget(kSide, kSide);
+        ASSERT_NE(target, nullptr);
+        for (const FillCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (opaque ? " over an opaque ramp" : " over a translucent ramp"));
+            // An odd rectangle, so that rows and columns start and end off any even boundary.
+            const Rect rect(3, 5, 201, 247);
+            r().beginFrame(Color4B(0, 0, 0, 255));
+            r().pushTarget(target);
+            drawRampAndFill(ramp, rect, c.color);
+            Image* sdl = r().readPixels(Rect(0, 0, kSide, kSide));
+            r().popTarget();
+            drawRampAndFill(ramp, rect, c.color);
+            Image* fast = r().readPixels(Rect(0, 0, kSide, kSide));
+            r().endFrame();
+            ASSERT_NE(sdl, nullptr);
+            ASSERT_NE(fast, nullptr);
+            Image* base = rampPicture(opaque);
+            int worstSdl = 0, worstBlend = 0, worstOutside = 0;
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x) {
+                    const Color4B got = fast->getPixel(x, y);
+                    worstSdl = std::max(worstSdl, channelDistance(got, sdl->getPixel(x, y)));
+                    const bool inside = x >= 3 && x < 204 && y >= kSide - 252 && y < kSide - 5;
+                    const Color4B under = base->getPixel(x, y);
+                    if (!inside)
+                        worstOutside = std::max(worstOutside, channelDistance(got, under));
+                    else if (opaque)
+                        worstBlend =
+                            std::max(worstBlend, channelDistance(got, straightBlend(under, c.color)));
+                }
+            EXPECT_LE(worstSdl, kTolerance);
+            EXPECT_LE(worstBlend, kTolerance);
+            EXPECT_EQ(worstOutside, 0);
+        }
+    }
+}
+
+TEST_F(SdlRendererFastPathTest, BlendedFillsKeepToTheClipAndTheWindow) {
+    const Color4B white(255, 255, 255, 255), dim(27, 28, 30, 153);
+    const Color4B dimmed = straightBlend(white, dim);
+    r().beginFrame(white);
+    r().pushClip(Rect(40, 40, 100, 100));
+    r().pushClip(Rect(60, 0, 200, 60));  // together: x 60..140, y 40..60
+    // Larger than the window on every side.
+    r().drawSolidRect(Rect(-50, -50, 400, 400), AffineTransform::IDENTITY, dim,
+                      BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    EXPECT_TRUE(colorNear(windowPixel(100, 50), dimmed, kTolerance));
+    EXPECT_TRUE(colorNear(windowPixel(60, 40), dimmed, kTolerance));   // the clip's first pixel
+    EXPECT_TRUE(colorNear(windowPixel(139, 59), dimmed, kTolerance));  // and its last
+    EXPECT_TRUE(colorNear(windowPixel(59, 50), white, 0));             // left of it
+    EXPECT_TRUE(colorNear(windowPixel(140, 50), white, 0));            // right of it
+    EXPECT_TRUE(colorNear(windowPixel(100, 60), white, 0));            // above it
+    EXPECT_TRUE(colorNear(windowPixel(100, 39), white, 0));            // below it
+    r().popClip();
+    r().pushClip(Rect(200, 200, 10, 10));  // outside the remaining clip: nothing is drawn
+    r().drawSolidRect(Rect(0, 0, kSide, kSide), AffineTransform::IDENTITY, dim,
+                      BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    EXPECT_TRUE(colorNear(windowPixel(205, 205), white, 0));
+    EXPECT_TRUE(colorNear(windowPixel(45, 45), white, 0));
+    r().popClip();
+    r().popClip();
+    // Without a clip: the whole window, and a scaled, moved layer lands where its transform puts it.
+    r().drawSolidRect(Rect(0, 0, 10, 10), AffineTransform{2, 0, 0, 3, 150, 100}, dim,
+                      BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    EXPECT_TRUE(colorNear(windowPixel(150, 100), dimmed, kTolerance));
+    EXPECT_TRUE(colorNear(windowPixel(169, 129), dimmed, kTolerance));
+    EXPECT_TRUE(colorNear(windowPixel(170, 129), white, 0));
+    EXPECT_TRUE(colorNear(windowPixel(169, 130), white, 0));
+    r().endFrame();
+}
+
+TEST_F(SdlRendererFastPathTest, BlendedFillsInARenderTargetLeaveTheWindowAlone) {
+    const Color4B white(255, 255, 255, 255), dim(27, 28, 30, 153);
+    Texture2D* target = r().createRenderTarget(64, 64);
+    ASSERT_NE(target, nullptr);
+    r().beginFrame(white);
+    r().pushTarget(target);
+    r().pushClip(Rect(0, 0, 32, 64));
+    r().drawSolidRect(Rect(0, 0, 64, 64), AffineTransform::IDENTITY, dim, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    r().popClip();
+    Image* inside = r().readPixels(Rect(0, 0, 64, 64));
+    r().popTarget();
+    ASSERT_NE(inside, nullptr);
+    // Over the target's transparent start, inside its own clip only.
+    EXPECT_TRUE(colorNear(inside->getPixel(10, 10), straightBlend(Color4B(0, 0, 0, 0), dim), kTolerance));
+    EXPECT_TRUE(colorNear(inside->getPixel(40, 10), Color4B(0, 0, 0, 0), 0));
+    EXPECT_TRUE(colorNear(windowPixel(10, 10), white, 0));
+    EXPECT_TRUE(colorNear(windowPixel(100, 100), white, 0));
+    // Once the target is popped, fills reach the window again.
+    r().drawSolidRect(Rect(0, 0, 20, 20), AffineTransform::IDENTITY, dim, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    EXPECT_TRUE(colorNear(windowPixel(10, 10), straightBlend(white, dim), kTolerance));
+    r().endFrame();
+}
+
+}  // namespace
