@@ -68,12 +68,16 @@ void DBZihistory::addItem(PicInfo* item) {
     DateParts now{};
     getLocalDate(&now);
 
+    // Every write of the store is a whole-file write with fsync; the rectangle rarely changes, so
+    // only a changed value is written (a key that is never written reads as 0, as it is kept).
     UserDefault* store = UserDefault::getInstance();
     const Rect rect = getDispRect();
-    store->setFloatForKey(kKeyHistoryDisplayX, rect.origin.x);
-    store->setFloatForKey(kKeyHistoryDisplayY, rect.origin.y);
-    store->setFloatForKey(kKeyHistoryDisplayW, rect.size.width);
-    store->setFloatForKey(kKeyHistoryDisplayH, rect.size.height);
+    const std::pair<const char*, float> keys[] = {{kKeyHistoryDisplayX, rect.origin.x},
+                                                  {kKeyHistoryDisplayY, rect.origin.y},
+                                                  {kKeyHistoryDisplayW, rect.size.width},
+                                                  {kKeyHistoryDisplayH, rect.size.height}};
+    for (const auto& [key, value] : keys)
+        if (!store->hasKey(key) || store->getFloatForKey(key) != value) store->setFloatForKey(key, value);
 
     item->date = dateText(now.year, now.month, now.day);
     const std::string sql = "insert into " + m_tableName +

@@ -1,12 +1,22 @@
 #include "Classes/scene/game/SaveWordToPic.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include "Classes/common/DateUtil.h"
 #include "Classes/common/HostBridge.h"
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/game/UIViewWordWrite.h"
 #include "engine/base/Log.h"
+#include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/sched/Scheduler.h"
@@ -16,65 +26,87 @@ using namespace engine;
 namespace {
 
 constexpr const char* kSheetPicture = "data/qiaolumen/common/writing_sheet_bg@2x~ipad.png";
-int s_pending = 0;  // main thread only
+constexpr const char* kStepTimer = "SaveWordToPic.step";
+// The picture is read back in this many bands of rows, one band a frame: reading and converting a
+// whole 2048 x 1536 picture at once costs about 20 ms, a quarter of it fits beside a normal frame.
+constexpr int kBands = 4;
 
-void finish(PicInfo* word, const std::string& path, const Rect& sheetRect, bool ok,
-            const std::function<void(bool)>& done) {
-    --s_pending;
+// One save, main thread only. The worker sees only the pixels and the path.
+struct Job {
+    RefPtr<PicInfo> word;
+    RefPtr<UIViewWordWrite> pad;
+    RefPtr<RenderTexture> picture;
+    std::string path;
+    Rect sheetRect;
+    std::function<void(bool)> done;
+    ImageData pixels;
+    bool started = false;  // the frame of the request has passed
+    bool drawn = false;
+    bool failed = false;
+    bool writing = false;  // handed to the worker
+};
+
+// What the workers hand back, and how many are still writing. Never destroyed: a worker may finish
+// while the process exits.
+struct Handover {
+    std::mutex mutex;
+    std::condition_variable idle;
+    std::vector<std::pair<Job*, bool>> finished;  // guarded by mutex
+    int writing = 0;                              // guarded by mutex
+};
+Handover& handover() {
+    static Handover* h = new Handover();
+    return *h;
+}
+
+std::vector<std::unique_ptr<Job>>& jobs() {
+    static std::vector<std::unique_ptr<Job>> all;
+    return all;
+}
+int s_timerTarget;  // the scheduler target of the step timer
+
+void finish(Job* job, bool ok) {
+    PicInfo* word = job->word;
     if (ok) {
         // A later save of the same character may have taken the field meanwhile.
-        word->ziHistory = path;
+        word->ziHistory = job->path;
         DBZihistory* store = DBZihistory::sharedDBZihistory();
-        store->setDispRect(sheetRect);
+        store->setDispRect(job->sheetRect);
         store->addItem(word);
     } else {
-        log("saveWordToPic: could not write %s; no record added", path.c_str());
-        if (word->ziHistory == path) word->ziHistory.clear();
+        log("saveWordToPic: could not write %s; no record added", job->path.c_str());
+        if (word->ziHistory == job->path) word->ziHistory.clear();
     }
-    if (done) done(ok);
-    word->release();
+    if (job->done) job->done(ok);
 }
 
-}  // namespace
-
-std::string historyPicturePath(const std::string& keyZi) {
-    return getDownloadPath() + "/history_" + keyZi + "_" + getAllTimeString() + ".png";
-}
-
-int pendingWordSaves() {
-    return s_pending;
-}
-
-void saveWordToPic(PicInfo* word, UIViewWordWrite* pad, const Rect& sheetRect,
-                   std::function<void(bool)> done) {
-    if (!word || !pad) {
-        log("saveWordToPic: nothing to save");
-        if (done) done(false);
-        return;
-    }
+// A window-size picture to draw into (making one costs about 10 ms at 2048 x 1536).
+void createPicture(Job* job) {
     const Size win = Director::getInstance()->getWinSize();
-    const int w = int(win.width), h = int(win.height);
-    const std::string path = historyPicturePath(word->keyZi);
-    word->ziHistory = path;
-
-    RenderTexture* picture = RenderTexture::create(w, h, PixelFormat::RGBA8888);
+    RenderTexture* picture = RenderTexture::create(int(win.width), int(win.height), PixelFormat::RGBA8888);
     if (!picture) {
-        word->retain();
-        ++s_pending;
-        finish(word, path, sheetRect, false, done);
+        job->failed = true;
         return;
     }
+    job->picture = picture;
+}
+
+// Draws the sheet, the model character and the pad into the picture.
+void draw(Job* job) {
+    job->drawn = true;
+    const Size win = Director::getInstance()->getWinSize();
+    RenderTexture* picture = job->picture;
     picture->begin();
     // The sheet, as wide as the writing sheet, where the pad lies.
     Sprite* sheet = Sprite::create(kSheetPicture);
     if (sheet->hasTexture() && sheet->getContentSize().width > 0) {
-        sheet->setScale(sheetRect.size.width / sheet->getContentSize().width);
+        sheet->setScale(job->sheetRect.size.width / sheet->getContentSize().width);
         sheet->setAnchorPoint(Vec2(0, 0));
-        sheet->setPosition(pad->getPosition());
+        sheet->setPosition(job->pad->getPosition());
         picture->drawNode(sheet);
     }
     // The model character where the model view shows it, although it was hidden while writing.
-    Sprite* letter = Sprite::create(word->picLetter);
+    Sprite* letter = Sprite::create(job->word->picLetter);
     if (letter->hasTexture()) {
         const float scale = win.height / 1536;
         letter->setScale(scale);
@@ -85,14 +117,147 @@ void saveWordToPic(PicInfo* word, UIViewWordWrite* pad, const Rect& sheetRect,
         picture->drawNode(letter);
     }
     // The accepted strokes and the live ink.
-    picture->drawNode(pad);
+    picture->drawNode(job->pad);
     picture->end();
-
-    word->retain();
-    ++s_pending;
-    // The worker keeps only plain copies; `word` stays with the main thread.
-    picture->saveToFileAsync(path,
-                             [word, path, sheetRect, done = std::move(done)](bool ok, const std::string&) {
-                                 finish(word, path, sheetRect, ok, done);
-                             });
+    job->pixels.width = picture->getPixelsWide();
+    job->pixels.height = picture->getPixelsHigh();
+    job->pixels.rgba.clear();
 }
+
+// Reads the next band of rows (top first); false when the renderer cannot.
+bool readBand(Job* job) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    ImageData& px = job->pixels;
+    const int rowsPerBand = (px.height + kBands - 1) / kBands;
+    const int y0 = int(px.rgba.size() / (size_t(px.width) * 4));
+    const int rows = std::min(rowsPerBand, px.height - y0);
+    if (!renderer || rows <= 0) return false;
+    if (px.rgba.capacity() == 0) px.rgba.reserve(size_t(px.width) * px.height * 4);
+    renderer->pushTarget(job->picture->getTexture());
+    Image* band = renderer->readPixels(Rect(0, float(y0), float(px.width), float(rows)));
+    renderer->popTarget();
+    if (!band || band->getWidth() != px.width || band->getHeight() != rows) return false;
+    px.rgba.insert(px.rgba.end(), band->getData(), band->getData() + band->getDataLen());
+    return true;
+}
+
+void startWriting(Job* job) {
+    job->writing = true;
+    job->picture.reset();
+    Handover& h = handover();
+    {
+        std::lock_guard<std::mutex> lock(h.mutex);
+        ++h.writing;
+    }
+    std::thread([job, pixels = std::move(job->pixels), path = job->path]() {
+        const bool ok = Image::savePng(pixels, path);
+        Handover& h = handover();
+        std::lock_guard<std::mutex> lock(h.mutex);
+        h.finished.emplace_back(job, ok);
+        --h.writing;
+        h.idle.notify_all();
+    }).detach();
+}
+
+// One stage of a job that is still on the main thread, a stage a frame: none in the frame of the
+// request (it already builds the reward), then the picture, the drawing, a band of rows at a time,
+// and the hand-over to a worker.
+void advance(Job* job, bool now = false) {
+    if (job->writing || job->failed) return;
+    if (!job->started && !now) {
+        job->started = true;
+        return;
+    }
+    if (!job->picture) {
+        createPicture(job);
+        return;
+    }
+    if (!job->drawn) {
+        draw(job);
+        return;
+    }
+    if (!readBand(job)) {
+        job->failed = true;
+        return;
+    }
+    if (job->pixels.rgba.size() == size_t(job->pixels.width) * job->pixels.height * 4) startWriting(job);
+}
+
+void removeJob(Job* job) {
+    auto& all = jobs();
+    all.erase(std::remove_if(all.begin(), all.end(), [job](const auto& j) { return j.get() == job; }),
+              all.end());
+}
+
+void step(float) {
+    std::vector<std::pair<Job*, bool>> finished;
+    {
+        Handover& h = handover();
+        std::lock_guard<std::mutex> lock(h.mutex);
+        finished.swap(h.finished);
+    }
+    for (auto& [job, ok] : finished) {
+        finish(job, ok);
+        removeJob(job);
+    }
+    // Copy: a finish may start another save.
+    std::vector<Job*> open;
+    for (const auto& j : jobs()) open.push_back(j.get());
+    for (Job* job : open) {
+        advance(job);
+        if (job->failed) {
+            finish(job, false);
+            removeJob(job);
+        }
+    }
+    if (jobs().empty()) Director::getInstance()->getScheduler()->unschedule(kStepTimer, &s_timerTarget);
+}
+
+}  // namespace
+
+std::string historyPicturePath(const std::string& keyZi) {
+    return getDownloadPath() + "/history_" + keyZi + "_" + getAllTimeString() + ".png";
+}
+
+int pendingWordSaves() {
+    return int(jobs().size());
+}
+
+void saveWordToPic(PicInfo* word, UIViewWordWrite* pad, const Rect& sheetRect,
+                   std::function<void(bool)> done) {
+    if (!word || !pad) {
+        log("saveWordToPic: nothing to save");
+        if (done) done(false);
+        return;
+    }
+    auto job = std::make_unique<Job>();
+    job->word = word;
+    job->pad = pad;
+    job->path = historyPicturePath(word->keyZi);
+    job->sheetRect = sheetRect;
+    job->done = std::move(done);
+    word->ziHistory = job->path;
+    jobs().push_back(std::move(job));
+    // From the next frame on: the drawing, the bands, the hand-over, the record.
+    Director::getInstance()->getScheduler()->schedule(step, &s_timerTarget, 0.0f, false, kStepTimer);
+}
+
+void waitForPendingWordSaves() {
+    for (const auto& j : jobs())
+        while (!j->writing && !j->failed) advance(j.get(), true);
+    Handover& h = handover();
+    std::unique_lock<std::mutex> lock(h.mutex);
+    h.idle.wait(lock, [&h] { return h.writing == 0; });
+}
+
+namespace detail {
+void dropWordSaves() {
+    Handover& h = handover();
+    {
+        std::unique_lock<std::mutex> lock(h.mutex);
+        h.idle.wait(lock, [&h] { return h.writing == 0; });
+        h.finished.clear();
+    }
+    jobs().clear();
+}
+}  // namespace detail

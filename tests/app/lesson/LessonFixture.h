@@ -21,6 +21,7 @@
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/GameViewController.h"
 #include "Classes/scene/MapLayer.h"
+#include "Classes/scene/game/SaveWordToPic.h"
 #include "Classes/scene/game/StrokeChecker.h"
 #include "Classes/scene/game/UIViewXuehanzi.h"
 #include "Classes/scene/game/WriteFinishViewController.h"
@@ -89,7 +90,7 @@ protected:
     }
 
     void TearDown() override {
-        engine::RenderTexture::waitForPendingSaves();
+        ::detail::dropWordSaves();
         resetSingletons();
         resetGlobals();
         engine::Host::setInstance(nullptr);

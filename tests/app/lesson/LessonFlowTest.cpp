@@ -41,7 +41,7 @@ protected:
     // Mode 1 written and its save finished: the reward is still running.
     void writeWithoutModel() {
         writeCharacter();
-        RenderTexture::waitForPendingSaves();
+        waitForPendingWordSaves();
         headless().step();
     }
 };
@@ -76,7 +76,7 @@ TEST_F(LessonFlowTest, AWholeCharacterThroughTheThreeModesEndsOnTheWritingSheet)
     // The picture is written on a worker; the record follows on the main thread afterwards.
     EXPECT_EQ(recordCount(), 0u);
     EXPECT_EQ(pendingWordSaves(), 1);
-    RenderTexture::waitForPendingSaves();
+    waitForPendingWordSaves();
     headless().step();
     EXPECT_EQ(pendingWordSaves(), 0);
     shot("lesson_3_mode1_written");
@@ -179,10 +179,9 @@ TEST_F(LessonFlowTest, TheSheetWaitsForASaveThatOutlastsTheReward) {
     open(levelOf("shi2_cn"));
     lesson()->setMode(1);
     writeCharacter();
-    // Encoding takes most of a second, so the save is still on its way here.
-    if (pendingWordSaves() == 0) GTEST_SKIP() << "the picture was written within one frame";
+    ASSERT_EQ(pendingWordSaves(), 1);
     lesson()->WriteEndViewControllerDidAnimateEnd(nullptr);
-    RenderTexture::waitForPendingSaves();
+    waitForPendingWordSaves();
     // The record arrives in this frame, and only then is the sheet asked for (shown a frame later).
     headless().step();
     EXPECT_EQ(recordCount(), 1u);

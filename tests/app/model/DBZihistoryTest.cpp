@@ -204,6 +204,12 @@ TEST_F(RecordsTest, RecordsAndRectangleSurviveARestart) {
     store->addItem(writing("ri", "/p/1.png"));
     EXPECT_FLOAT_EQ(UserDefault::getInstance()->getFloatForKey("key_history_display_x"), 776);
     EXPECT_FLOAT_EQ(UserDefault::getInstance()->getFloatForKey("key_history_display_h"), 1200);
+    // A later save with another window size moves the rectangle with it.
+    store->setDispRect(Rect(388, 84, 600, 600));
+    store->addItem(writing("ri", "/p/small.png"));
+    store->setDispRect(Rect(776, 168, 1200, 1200));
+    EXPECT_FLOAT_EQ(UserDefault::getInstance()->getFloatForKey("key_history_display_w"), 600);
+    store->addItem(writing("ri", "/p/1.png"));
 
     restart();
     ::detail::resetSharedDBZihistory();
@@ -212,10 +218,10 @@ TEST_F(RecordsTest, RecordsAndRectangleSurviveARestart) {
     EXPECT_NE(again, store);
     EXPECT_EQ(again->getDispRect(), Rect(776, 168, 1200, 1200));
     EXPECT_EQ(field(again->getAllItemByZi("ri"), &PicInfo::ziHistory),
-              (std::vector<std::string>{"/p/1.png"}));
+              (std::vector<std::string>{"/p/1.png", "/p/small.png", "/p/1.png"}));
     // Reopening leaves the existing table and its rows alone.
     again->db_open("table_zi");
-    EXPECT_EQ(again->getAllItemByZi("ri")->count(), 1u);
+    EXPECT_EQ(again->getAllItemByZi("ri")->count(), 3u);
 }
 
 TEST_F(RecordsTest, AnUnopenableFileGivesEmptyListsAndLogs) {
