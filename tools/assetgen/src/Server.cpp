@@ -35,6 +35,9 @@ const App kApps[] = {
     {"lianzi", "练字", "看着笔画一笔一笔写汉字", "练", 0xFF8A3D, "xuezi", true, "一笔一画，写好每个字"},
     {"zibaobao", "字宝宝", "听读音，看画学写字", "字", 0x3D9BEF, "xuezi", false, ""},
     {"huoche", "汉字火车", "坐上火车一起学汉字", "车", 0x8A63E6, "xuezi", false, ""},
+    // Five in the first category: its list ends on a row with one app.
+    {"bihua", "笔画宝宝", "看动画，学笔画", "笔", 0xE25C4B, "xuezi", false, ""},
+    {"kanhua", "看画写字", "看一看，画一画，写一写", "画", 0xD98A1C, "xuezi", false, ""},
     {"erge", "唱儿歌", "和爸爸妈妈一起唱儿歌", "歌", 0x27A97A, "duyin", true, "唱儿歌，学说话"},
     {"duyin", "读音乐园", "听一听，说一说，学会读音", "ā", 0xFF6F9A, "duyin", true, "听一听，说一说"},
     {"shengmu", "声母歌", "唱着歌学声母", "b", 0x2EB6C4, "duyin", false, ""},
