@@ -35,27 +35,27 @@ constexpr int kTitleBarZ = 30000;
 // Above the list, so that the failure look is never covered by rows.
 constexpr int kLoadingViewZ = 100;
 
-RefPtr<MoreAppViewController>& sharedPanel() {
-    static RefPtr<MoreAppViewController> panel;
-    return panel;
-}
+// Held for the process (never released: its textures and fonts must not go after the renderer's).
+MoreAppViewController* s_sharedPanel = nullptr;
 
 }  // namespace
 
 int MoreAppViewController::s_currentPage = 0;
 
 MoreAppViewController* MoreAppViewController::sharedMoreAppViewController() {
-    RefPtr<MoreAppViewController>& panel = sharedPanel();
-    if (!panel) panel = create();
-    return panel;
+    if (!s_sharedPanel) {
+        s_sharedPanel = create();
+        if (s_sharedPanel) s_sharedPanel->retain();
+    }
+    return s_sharedPanel;
 }
 
 void MoreAppViewController::purgeSharedMoreAppViewController() {
-    RefPtr<MoreAppViewController>& panel = sharedPanel();
-    if (!panel) return;
-    RefPtr<MoreAppViewController> old = panel;
-    panel = nullptr;
+    if (!s_sharedPanel) return;
+    MoreAppViewController* old = s_sharedPanel;
+    s_sharedPanel = nullptr;
     old->close();
+    old->release();
     s_currentPage = 0;
 }
 

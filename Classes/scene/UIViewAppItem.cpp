@@ -107,6 +107,10 @@ void UIViewAppItem::onEnter() {
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
             m_listener.get(), this);
     Layer::onEnter();
+    // Taken off with clean-up, the spinner stopped where it was: it turns again while it waits.
+    if (m_loadingView->getAnimationSprite()->isVisible() &&
+        m_loadingView->getAnimationSprite()->getNumberOfRunningActions() == 0)
+        m_loadingView->startAnimating();
 }
 
 void UIViewAppItem::onExit() {

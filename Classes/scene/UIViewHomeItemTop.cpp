@@ -85,6 +85,10 @@ void UIViewHomeItemTop::onEnter() {
             m_listener.get(), this);
     m_offStage = false;
     Layer::onEnter();
+    // Taken off with clean-up, the spinner stopped where it was: it turns again while it waits.
+    if (m_loadingView->getAnimationSprite()->isVisible() &&
+        m_loadingView->getAnimationSprite()->getNumberOfRunningActions() == 0)
+        m_loadingView->startAnimating();
     // A picture that arrived while the item was away is read again from its cache file.
     if (m_pictureFileReady && !m_pictureShown && m_pictureRequest && !m_textureLoader->isLoading())
         m_textureLoader->load(m_pictureRequest->getFilePath(), &UIViewHomeItemTop::textureAsycLoadCallback,
