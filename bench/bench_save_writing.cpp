@@ -61,6 +61,7 @@ struct App {
         host->setString("getDownloadPath", dir + "/sd");
         host->setString("getPackege", "org.bench");
         Host::setInstance(std::move(host));
+        ::detail::resetDownloadPathAttempt();  // this run's folder is made at the first use
         g_app_is_no_ad = true;
         arrayGameName = Array::create();
         arrayGameName->retain();
@@ -168,6 +169,8 @@ void BM_AddRecord(benchmark::State& state) {
     word->ziHistory = app.dir + "/history.png";
     store->addItem(word);
     for (auto _ : state) store->addItem(word);
+    if (store->getAllItemByZi("ri4_cn")->count() != size_t(state.iterations()) + 1)
+        state.SkipWithError("the records did not reach the database");
 }
 
 // What writing the PNG in the frame itself would cost.
