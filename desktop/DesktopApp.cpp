@@ -12,6 +12,7 @@
 #include "Classes/scene/game/GuankaParser.h"
 #include "Classes/scene/game/TraceChecker.h"
 #include "desktop/FirstScene.h"
+#include "desktop/Tour.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
@@ -160,7 +161,7 @@ int DesktopApp::run() {
         status = TraceChecker::run(m_options.traces, parser, std::cout, m_options.pathFactor);
     } else {
         runFirstScene(*this);
-        status = m_options.headless ? loopHeadless() : loopWindow();
+        status = !m_options.tour.empty() ? runTour(*this) : m_options.headless ? loopHeadless() : loopWindow();
     }
     RenderTexture::waitForPendingSaves();
     Director::destroyInstance();

@@ -1,0 +1,394 @@
+#include "desktop/Tour.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Classes/GameState.h"
+#include "Classes/common/UIViewAlert.h"
+#include "Classes/common/UIViewSegment.h"
+#include "Classes/model/DBZihistory.h"
+#include "Classes/model/PicInfo.h"
+#include "Classes/scene/GameViewController.h"
+#include "Classes/scene/GuankaViewController.h"
+#include "Classes/scene/MenuViewController.h"
+#include "Classes/scene/ZiHistoryViewController.h"
+#include "Classes/scene/game/UIViewWordWrite.h"
+#include "Classes/scene/game/UIViewWorld.h"
+#include "Classes/scene/game/UIViewXuehanzi.h"
+#include "Classes/scene/game/WriteEndViewController.h"
+#include "Classes/scene/game/WriteFinishViewController.h"
+#include "desktop/DesktopApp.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/http/HttpTransport.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ControlButton.h"
+#include "engine/ui/TableView.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace lianzi::desktop {
+
+namespace {
+
+// Seconds of simulated time a screen may take to appear.
+constexpr float kScreenTimeout = 10.0f;
+// Real seconds the saving of the third writing may take.
+constexpr double kSaveTimeout = 30.0;
+// Finger travel per frame while tracing, in window points (a child's quick stroke).
+constexpr float kTraceStep = 8.0f;
+
+// The first node of type T in the running scene, depth first.
+template <typename T>
+T* findInScene() {
+    std::function<T*(Node*)> search = [&](Node* node) -> T* {
+        if (auto* hit = dynamic_cast<T*>(node)) return hit;
+        for (Node* child : node->getChildren())
+            if (T* hit = search(child)) return hit;
+        return nullptr;
+    };
+    Scene* scene = Director::getInstance()->getRunningScene();
+    return scene ? search(scene) : nullptr;
+}
+
+Vec2 centreOf(const Node* node) {
+    const Rect box = node->getBoundingBox();
+    const Vec2 mid(box.getMidX(), box.getMidY());
+    return node->getParent() ? node->getParent()->convertToWorldSpace(mid) : mid;
+}
+
+class Tour {
+public:
+    explicit Tour(std::string dir) : m_dir(std::move(dir)) {}
+
+    int run() {
+        std::error_code ec;
+        fs::create_directories(m_dir, ec);
+        if (!fs::is_directory(m_dir)) return fail("start", "cannot make the tour folder " + m_dir);
+        const bool done = menu() && grid() && lesson() && demonstration() && writings() && sheet() &&
+                          records() && backToMenu();
+        if (!done) return 1;
+        writeSummary();
+        finish();
+        log("tour: the whole road completed; %d screenshots in %s", m_shots, m_dir.c_str());
+        return 0;
+    }
+
+private:
+    bool menu() {
+        m_step = "menu";
+        if (!waitFor([] { return findInScene<MenuViewController>() != nullptr; }))
+            return fail("the main menu did not show");
+        settle(1.0f);
+        return shot("01-menu.png");
+    }
+
+    bool grid() {
+        m_step = "grid";
+        dismissUpdateOffer();
+        MenuViewController* menu = findInScene<MenuViewController>();
+        ControlButton* course = nullptr;
+        for (Ref* b : *menu->getButtons())
+            if (static_cast<Node*>(b)->getTag() == MenuViewController::kTagCourse)
+                course = static_cast<ControlButton*>(b);
+        if (!course) return fail("the menu has no \"字库\" button");
+        tap(centreOf(course));
+        if (!waitFor([] { return findInScene<GuankaViewController>() != nullptr; }))
+            return fail("\"字库\" did not open the character grid");
+        settle(0.5f);
+        return shot("02-grid.png");
+    }
+
+    bool lesson() {
+        m_step = "lesson";
+        Scene* scene = Director::getInstance()->getRunningScene();
+        Node* first = scene->findDescendantByName("guankaItem_0");
+        if (!first) return fail("the grid shows no first character");
+        // The grid opens where the last lesson was: drag the first character into sight if needed.
+        const Size win = Director::getInstance()->getWinSize();
+        const Rect inSight(40, 40, win.width - 80, win.height - 80);
+        if (!inSight.containsPoint(centreOf(first))) {
+            const Vec2 from(win.width * 0.5f, win.height * 0.5f);
+            dragBy(from, from - centreOf(first));
+            settle(1.0f);
+            if (!inSight.containsPoint(centreOf(first)))
+                return fail("the first character could not be dragged into sight");
+        }
+        tap(centreOf(first));
+        if (!waitFor([] { return findInScene<GameViewController>() && findInScene<UIViewXuehanzi>(); }))
+            return fail("a tap on the first character did not open its lesson");
+        m_lesson = findInScene<UIViewXuehanzi>();
+        if (!m_lesson->getWord() || !m_lesson->getWord()->guides || m_lesson->getWord()->guides->empty())
+            return fail("the first character has no strokes to write");
+        log("tour: writing %s (%zu strokes)", m_lesson->getWord()->keyZi.c_str(),
+            m_lesson->getWord()->guides->count());
+        settle(1.0f);
+        return shot("03-lesson.png");
+    }
+
+    bool demonstration() {
+        m_step = "demonstration";
+        tap(centreOf(m_lesson->getButton(UIViewXuehanzi::kBtnDemo)));
+        UIViewWordWrite* pad = m_lesson->getPad();
+        if (!waitFor([pad] { return pad->isDemoRunning(); }, 2.0f))
+            return fail("\"演\" started no demonstration");
+        // The demonstration's ink stays on the sheet after its end, until a mode is picked.
+        if (!waitFor([pad] { return !pad->isDemoRunning(); }, 60.0f))
+            return fail("the demonstration did not end within a minute");
+        settle(0.3f);
+        if (!shot("04-demonstration.png")) return false;
+        // The child picks the first writing.
+        tap(centreOf(m_lesson->getButton(UIViewXuehanzi::kBtnMode1)));
+        settle(0.3f);
+        if (g_word_write_mode != 0) return fail("the first mode button did not start the first writing");
+        return true;
+    }
+
+    bool writings() {
+        // The lesson's order of modes: trace, trace again, write without the model.
+        const int modes[] = {0, 2, 1};
+        int shotNumber = 5;
+        for (int w = 0; w < 3; ++w) {
+            m_step = "writing " + std::to_string(w + 1);
+            if (g_word_write_mode != modes[w])
+                return fail("the lesson is in mode " + std::to_string(g_word_write_mode) + ", not " +
+                            std::to_string(modes[w]));
+            const int strokes = int(m_lesson->getWord()->guides->count());
+            for (int k = 0; k < strokes; ++k) {
+                const bool last = k == strokes - 1;
+                const std::string picture = pad2(shotNumber) + "-writing" + std::to_string(w + 1) + ".png";
+                if (!traceStroke(k, last ? picture : std::string())) return false;
+            }
+            ++shotNumber;
+            m_step = "reward " + std::to_string(w + 1);
+            if (!waitFor([] { return findInScene<WriteEndViewController>() != nullptr; }, 2.0f))
+                return fail("no reward animation after the last stroke");
+            settle(1.6f);
+            if (!shot(pad2(shotNumber++) + "-reward" + std::to_string(w + 1) + ".png")) return false;
+            if (w < 2) {
+                if (!waitFor([] { return findInScene<WriteEndViewController>() == nullptr; }, 5.0f))
+                    return fail("the reward animation did not end");
+                settle(0.3f);
+            }
+        }
+        return true;
+    }
+
+    // Traces stroke k through its guide markers' centres. With `picture`, the screenshot is taken
+    // with the finger still down near the end of the stroke (ink and markers both in sight).
+    bool traceStroke(int k, const std::string& picture) {
+        UIViewWorld* guide = m_lesson->getGuideView();
+        if (guide->getCurrent() != k)
+            return fail("stroke " + std::to_string(k + 1) + " is not the one guided (" +
+                        std::to_string(guide->getCurrent() + 1) + " is)");
+        const std::vector<StrokeChecker::Marker> markers = guide->currentMarkers();
+        if (markers.empty()) return fail("stroke " + std::to_string(k + 1) + " shows no guide markers");
+        std::vector<Vec2> path;
+        for (size_t i = 0; i + 1 < markers.size(); ++i) {
+            const Vec2 a = markers[i].centre, b = markers[i + 1].centre;
+            const int n = std::max(1, int(a.distance(b) / kTraceStep));
+            for (int s = 0; s < n; ++s) path.push_back(a + (b - a) * (float(s) / n));
+        }
+        path.push_back(markers.back().centre);
+        if (path.size() == 1) path.push_back(path.front() + Vec2(1, 0));
+
+        EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+        events->dispatchTouchBegan(0, path.front());
+        frames(1);
+        const size_t shootAt = path.size() * 4 / 5;
+        for (size_t i = 1; i < path.size(); ++i) {
+            events->dispatchTouchMoved(0, path[i]);
+            frames(1);
+            if (!picture.empty() && i == shootAt && !shot(picture)) return false;
+        }
+        if (!picture.empty() && shootAt == 0 && !shot(picture)) return false;
+        events->dispatchTouchEnded(0, path.back());
+        frames(2);
+        const bool accepted = guide->getCurrent() > k || findInScene<WriteEndViewController>() != nullptr;
+        if (!accepted)
+            return fail("stroke " + std::to_string(k + 1) + " traced along its markers was rejected");
+        settle(0.2f);
+        return true;
+    }
+
+    bool sheet() {
+        m_step = "writing sheet";
+        // The third writing is encoded and recorded on a worker: wait for it in real time.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSaveTimeout);
+        while (!findInScene<WriteFinishViewController>()) {
+            if (std::chrono::steady_clock::now() > end)
+                return fail("the writing sheet did not follow the third writing");
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        settle(1.0f);
+        WriteFinishViewController* sheet = findInScene<WriteFinishViewController>();
+        if (!sheet->getWritingSprite()->hasTexture()) return fail("the writing sheet shows no saved writing");
+        Array* days = DBZihistory::sharedDBZihistory()->getAllDate();
+        Array* today = days->empty()
+                           ? nullptr
+                           : DBZihistory::sharedDBZihistory()->getAllItemByDate(days->at<PicInfo>(0)->date);
+        PicInfo* record = today && !today->empty() ? today->at<PicInfo>(0) : nullptr;
+        if (!record) return fail("no writing record was added");
+        m_records = int(today->count());
+        m_savedPath = record->ziHistory;
+        if (!fs::is_regular_file(m_savedPath))
+            return fail("the saved writing " + m_savedPath + " is missing");
+        std::error_code ec;
+        fs::copy_file(m_savedPath, m_dir + "/writing.png", fs::copy_options::overwrite_existing, ec);
+        if (ec) return fail("cannot copy the saved writing: " + ec.message());
+        return shot("11-sheet.png");
+    }
+
+    bool records() {
+        m_step = "records by date";
+        WriteFinishViewController* sheet = findInScene<WriteFinishViewController>();
+        tap(centreOf(sheet->getButton(WriteFinishViewController::kTagHistory)));
+        if (!waitFor([] { return findInScene<ZiHistoryViewController>() != nullptr; }))
+            return fail("the records button did not open the records browser");
+        settle(1.0f);
+        ZiHistoryViewController* browser = findInScene<ZiHistoryViewController>();
+        m_gridPictures = int(browser->getRecordList()->count());
+        if (browser->getBubbles()->empty() || m_gridPictures < 1 || browser->getTable()->numberOfCells() < 1)
+            return fail("the records browser shows no writing");
+        if (!shot("12-records-by-date.png")) return false;
+
+        m_step = "records by character";
+        tap(centreOf(browser->getSegment()->getItem(1)));
+        settle(1.0f);
+        if (browser->getSortType() != 1 || browser->getBubbles()->empty())
+            return fail("\"按汉字\" did not group the records by character");
+        m_characterBubbles = int(browser->getBubbles()->count());
+        return shot("13-records-by-character.png");
+    }
+
+    bool backToMenu() {
+        m_step = "back to the menu";
+        ZiHistoryViewController* browser = findInScene<ZiHistoryViewController>();
+        tap(centreOf(browser->getBackButton()));
+        if (!waitFor([] { return findInScene<MenuViewController>() != nullptr; }))
+            return fail("the back button did not return to the menu");
+        settle(1.0f);
+        return shot("14-menu.png");
+    }
+
+    void writeSummary() {
+        std::ofstream out(m_dir + "/tour.txt");
+        out << "character " << m_lesson->getWord()->keyZi << "\n"
+            << "records today " << m_records << "\n"
+            << "saved writing " << m_savedPath << "\n"
+            << "browser pictures " << m_gridPictures << "\n"
+            << "browser characters " << m_characterBubbles << "\n"
+            << "screenshots " << m_shots << "\n";
+    }
+
+    // Lets transfers still under way (the version check) end, then ends the run.
+    void finish() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (HttpTransport::runningWorkerCount() > 0 && std::chrono::steady_clock::now() < end) {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        frames(1);
+        Director::getInstance()->end();
+    }
+
+    // Simulated frames of the director's interval; the seconds they took.
+    float frames(int count) {
+        Director* director = Director::getInstance();
+        const float dt = float(director->getAnimationInterval());
+        for (int i = 0; i < count; ++i) director->step(dt);
+        return dt * count;
+    }
+    void settle(float seconds) {
+        frames(std::max(1, int(std::lround(seconds / Director::getInstance()->getAnimationInterval()))));
+    }
+    bool waitFor(const std::function<bool()>& done, float seconds = kScreenTimeout) {
+        for (float t = 0; t <= seconds; t += frames(1))
+            if (done()) return true;
+        return done();
+    }
+    // A finger drag from `from` by `delta`, a few points per frame.
+    void dragBy(const Vec2& from, const Vec2& delta) {
+        EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+        const int n = std::max(2, int(delta.length() / 20.0f));
+        events->dispatchTouchBegan(0, from);
+        frames(1);
+        for (int i = 1; i <= n; ++i) {
+            events->dispatchTouchMoved(0, from + delta * (float(i) / n));
+            frames(1);
+        }
+        // Held still before lifting, so the surface does not glide on.
+        for (int i = 0; i < 10; ++i) {
+            events->dispatchTouchMoved(0, from + delta);
+            frames(1);
+        }
+        events->dispatchTouchEnded(0, from + delta);
+        frames(1);
+    }
+    // A dialog the run did not ask for (the update offer) is answered "取消".
+    void dismissUpdateOffer() {
+        for (Node* child : Director::getInstance()->getRunningScene()->getChildren())
+            if (auto* alert = dynamic_cast<UIViewAlert*>(child))
+                if (alert->getTag() == MenuViewController::kUpdateAlertTag)
+                    if (Node* cancel = alert->getChildByTag(1)) {
+                        log("tour: the update offer showed; answering it \"取消\"");
+                        tap(centreOf(cancel));
+                        return;
+                    }
+    }
+    void tap(const Vec2& point) {
+        EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+        events->dispatchTouchBegan(0, point);
+        frames(2);
+        events->dispatchTouchEnded(0, point);
+        frames(1);
+    }
+    bool shot(const std::string& name) {
+        Renderer* renderer = Director::getInstance()->getRenderer();
+        Image* image = renderer ? renderer->readPixels(Rect(Vec2(), renderer->getOutputSize())) : nullptr;
+        const std::string path = m_dir + "/" + name;
+        if (!image || !image->saveToFile(path)) return fail("cannot write the screenshot " + path);
+        ++m_shots;
+        log("tour: %s", name.c_str());
+        return true;
+    }
+    bool fail(const std::string& message) {
+        fail(m_step, message);
+        return false;
+    }
+    int fail(const std::string& step, const std::string& message) {
+        log("tour: FAILED at step \"%s\": %s", step.c_str(), message.c_str());
+        return 1;
+    }
+    static std::string pad2(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+    std::string m_dir;
+    std::string m_step;
+    UIViewXuehanzi* m_lesson = nullptr;  // the process-wide lesson view
+    int m_shots = 0;
+    int m_records = 0;
+    int m_gridPictures = 0;
+    int m_characterBubbles = 0;
+    std::string m_savedPath;
+};
+
+}  // namespace
+
+int runTour(DesktopApp& app) {
+    return Tour(app.options().tour).run();
+}
+
+}  // namespace lianzi::desktop

@@ -1,0 +1,205 @@
+// The whole road end to end: the desktop program runs its headless tour from an empty data folder
+// as a child would (menu, grid, a character written three times, the writing sheet, the records
+// browser in both groupings, back to the menu). Checked from outside: the exit status, every
+// screenshot, the saved writing, the database row the app wrote, and the browser's grid.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Classes/model/DBZihistory.h"
+#include "Classes/model/PicInfo.h"
+#include "engine/base/Ref.h"
+#include "engine/platform/host/recording/RecordingHost.h"
+#include "engine/render/Image.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+constexpr const char* kPackage = "org.lianzi.app";  // the desktop host's package name
+constexpr int kWidth = 1024, kHeight = 768;
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the program with `args` (and extra environment entries), its output into a file.
+ProgramRun runProgram(const std::vector<std::string>& args, const std::string& outputFile,
+               const std::vector<std::string>& extraEnv = {}) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (const std::string& e : extraEnv) env.push_back(e);
+    std::vector<char*> argv{const_cast<char*>(LIANZI_BINARY)}, envp;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    ProgramRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, LIANZI_BINARY, &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(outputFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.output = text.str();
+    return run;
+}
+
+// "key value" lines of the tour's summary.
+std::map<std::string, std::string> readSummary(const std::string& path) {
+    std::map<std::string, std::string> facts;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t space = line.rfind(' ');
+        if (space != std::string::npos) facts[line.substr(0, space)] = line.substr(space + 1);
+    }
+    return facts;
+}
+
+// Ink red: the child's writing.
+int redPixels(const Image& image, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Color4B c = image.getPixel(x, y);
+            n += c.r > 200 && c.g < 80 && c.b < 80;
+        }
+    return n;
+}
+
+class TourTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/lianzi-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        data = root + "/data";
+        cache = root + "/cache";
+        tour = root + "/tour";
+    }
+    void TearDown() override {
+        Host::setInstance(nullptr);
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    std::vector<std::string> tourArgs() const {
+        // The maker's server is an address that refuses at once: the run needs no network.
+        return {"--headless",
+                "--size",
+                std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                "--data-dir",
+                data,
+                "--cache-dir",
+                cache,
+                "--tour",
+                tour,
+                "--server",
+                "http://127.0.0.1:1"};
+    }
+    std::string root, data, cache, tour;
+};
+
+TEST_F(TourTest, WholeRoadFromAnEmptyDataFolder) {
+    const ProgramRun run = runProgram(tourArgs(), root + "/output.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("tour: the whole road completed"), std::string::npos);
+
+    const char* shots[] = {"01-menu.png",
+                           "02-grid.png",
+                           "03-lesson.png",
+                           "04-demonstration.png",
+                           "05-writing1.png",
+                           "06-reward1.png",
+                           "07-writing2.png",
+                           "08-reward2.png",
+                           "09-writing3.png",
+                           "10-reward3.png",
+                           "11-sheet.png",
+                           "12-records-by-date.png",
+                           "13-records-by-character.png",
+                           "14-menu.png"};
+    for (const char* name : shots) {
+        SCOPED_TRACE(name);
+        RefPtr<Image> image(Image::create());
+        ASSERT_TRUE(image->initWithImageFile(tour + "/" + name));
+        EXPECT_EQ(image->getWidth(), kWidth);
+        EXPECT_EQ(image->getHeight(), kHeight);
+    }
+
+    // One saved writing: a window-sized PNG in the app's folder, with the child's red ink on it.
+    std::vector<fs::path> saved;
+    for (const auto& entry : fs::directory_iterator(data + "/" + kPackage))
+        if (entry.path().filename().string().rfind("history_", 0) == 0) saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u);
+    RefPtr<Image> writing(Image::create());
+    ASSERT_TRUE(writing->initWithImageFile(saved[0].string()));
+    EXPECT_EQ(writing->getWidth(), kWidth);
+    EXPECT_EQ(writing->getHeight(), kHeight);
+    EXPECT_GT(redPixels(*writing, 0, 0, kWidth, kHeight), 2000);
+
+    // One record row, read back through the app's own store on the same folder.
+    auto host = std::make_unique<RecordingHost>();
+    host->setString("getDownloadPath", data);
+    host->setString("getPackege", kPackage);
+    Host::setInstance(std::move(host));
+    DBZihistory* store = DBZihistory::sharedDBZihistory();
+    Array* days = store->getAllDate();
+    ASSERT_EQ(days->count(), 1u);
+    Array* records = store->getAllItemByDate(days->at<PicInfo>(0)->date);
+    ASSERT_EQ(records->count(), 1u);
+    const std::map<std::string, std::string> facts = readSummary(tour + "/tour.txt");
+    auto* record = records->at<PicInfo>(0);
+    EXPECT_EQ(record->keyZi, facts.at("character"));
+    EXPECT_EQ(fs::path(record->ziHistory), saved[0]);
+    EXPECT_FALSE(record->thumb.empty());
+    EXPECT_EQ(store->getAllZi()->count(), 1u);
+
+    // The browser showed that one writing, in both groupings.
+    EXPECT_EQ(facts.at("browser pictures"), "1");
+    EXPECT_EQ(facts.at("browser characters"), "1");
+    RefPtr<Image> browser(Image::create());
+    ASSERT_TRUE(browser->initWithImageFile(tour + "/12-records-by-date.png"));
+    // Ink in the first picture of the grid (left quarter, under the bubbles), none further right.
+    EXPECT_GT(redPixels(*browser, 0, kHeight / 3, kWidth / 4, kHeight), 300);
+    EXPECT_EQ(redPixels(*browser, kWidth / 4 + 20, kHeight / 3, kWidth, kHeight), 0);
+}
+
+TEST_F(TourTest, StopsWithAClearMessageAtTheFirstStepThatFails) {
+    // Without the app's pictures and course the menu still comes up, but the grid has nothing to
+    // open.
+    fs::create_directories(root + "/no-resources");
+    const ProgramRun run =
+        runProgram(tourArgs(), root + "/output.txt", {"LIANZI_RESOURCES=" + root + "/no-resources"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("tour: FAILED at step \"lesson\": the grid shows no first character"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(fs::exists(tour + "/01-menu.png"));
+    EXPECT_TRUE(fs::exists(tour + "/02-grid.png"));
+    EXPECT_FALSE(fs::exists(tour + "/03-lesson.png"));
+}
+
+}  // namespace
