@@ -31,8 +31,10 @@ constexpr const char* kStepTimer = "SaveWordToPic.step";
 // whole 2048 x 1536 picture at once costs about 20 ms, a quarter of it fits beside a normal frame.
 constexpr int kBands = 4;
 
-// One save, main thread only. The worker sees only the pixels and the path.
+// One save, main thread only. The worker sees only the pixels, the path and the job's number.
 struct Job {
+    unsigned long id = 0;
+    Renderer* renderer = nullptr;  // the renderer of the run that asked for it
     RefPtr<PicInfo> word;
     RefPtr<UIViewWordWrite> pad;
     RefPtr<RenderTexture> picture;
@@ -51,17 +53,25 @@ struct Job {
 struct Handover {
     std::mutex mutex;
     std::condition_variable idle;
-    std::vector<std::pair<Job*, bool>> finished;  // guarded by mutex
-    int writing = 0;                              // guarded by mutex
+    std::vector<std::pair<unsigned long, bool>> finished;  // job number, written; guarded by mutex
+    int writing = 0;                                       // guarded by mutex
 };
 Handover& handover() {
     static Handover* h = new Handover();
     return *h;
 }
 
+// Never destroyed either: a save pending at exit must not release nodes after the engine is gone.
 std::vector<std::unique_ptr<Job>>& jobs() {
-    static std::vector<std::unique_ptr<Job>> all;
-    return all;
+    static auto* all = new std::vector<std::unique_ptr<Job>>();
+    return *all;
+}
+unsigned long s_lastJobId = 0;
+
+Job* findJob(unsigned long id) {
+    for (const auto& j : jobs())
+        if (j->id == id) return j.get();
+    return nullptr;
 }
 int s_timerTarget;  // the scheduler target of the step timer
 
@@ -149,11 +159,11 @@ void startWriting(Job* job) {
         std::lock_guard<std::mutex> lock(h.mutex);
         ++h.writing;
     }
-    std::thread([job, pixels = std::move(job->pixels), path = job->path]() {
+    std::thread([id = job->id, pixels = std::move(job->pixels), path = job->path]() {
         const bool ok = Image::savePng(pixels, path);
         Handover& h = handover();
         std::lock_guard<std::mutex> lock(h.mutex);
-        h.finished.emplace_back(job, ok);
+        h.finished.emplace_back(id, ok);
         --h.writing;
         h.idle.notify_all();
     }).detach();
@@ -190,20 +200,29 @@ void removeJob(Job* job) {
 }
 
 void step(float) {
-    std::vector<std::pair<Job*, bool>> finished;
+    std::vector<std::pair<unsigned long, bool>> finished;
     {
         Handover& h = handover();
         std::lock_guard<std::mutex> lock(h.mutex);
         finished.swap(h.finished);
     }
-    for (auto& [job, ok] : finished) {
-        finish(job, ok);
-        removeJob(job);
+    for (auto& [id, ok] : finished) {
+        if (Job* job = findJob(id)) {
+            finish(job, ok);
+            removeJob(job);
+        }
     }
     // Copy: a finish may start another save.
     std::vector<Job*> open;
     for (const auto& j : jobs()) open.push_back(j.get());
+    Renderer* renderer = Director::getInstance()->getRenderer();
     for (Job* job : open) {
+        // A save left over from an engine that has been torn down cannot be drawn or read any more.
+        if (job->renderer != renderer && !job->writing) {
+            log("saveWordToPic: %s was left unfinished", job->path.c_str());
+            removeJob(job);
+            continue;
+        }
         advance(job);
         if (job->failed) {
             finish(job, false);
@@ -231,6 +250,8 @@ void saveWordToPic(PicInfo* word, UIViewWordWrite* pad, const Rect& sheetRect,
         return;
     }
     auto job = std::make_unique<Job>();
+    job->id = ++s_lastJobId;
+    job->renderer = Director::getInstance()->getRenderer();
     job->word = word;
     job->pad = pad;
     job->path = historyPicturePath(word->keyZi);
