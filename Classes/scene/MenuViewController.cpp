@@ -9,7 +9,6 @@
 #include "Classes/common/SizeClass.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/AppCheckVersionPrompt.h"
-#include "Classes/scene/GameViewController.h"
 #include "Classes/scene/GuankaViewController.h"
 #include "Classes/scene/MapLayer.h"
 #include "Classes/scene/MoreAppViewController.h"

@@ -3,8 +3,8 @@
 // browser in both groupings, back to the menu). Checked from outside: the exit status, every
 // screenshot, the saved writing, the database row the app wrote, and the browser's grid.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -39,7 +39,7 @@ struct ProgramRun {
 
 // Runs the program with `args` (and extra environment entries), its output into a file.
 ProgramRun runProgram(const std::vector<std::string>& args, const std::string& outputFile,
-               const std::vector<std::string>& extraEnv = {}) {
+                      const std::vector<std::string>& extraEnv = {}) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     for (const std::string& e : extraEnv) env.push_back(e);
