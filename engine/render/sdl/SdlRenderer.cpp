@@ -173,6 +173,64 @@ void blendFillArgb8888(SDL_Surface* surface, const PixelRect& area, const Color4
     }
 }
 
+// SDL 2.26's blended copy of straight-alpha ARGB8888 pixels, pixel for pixel (its x86 blitter):
+// a clear source pixel leaves the destination, an opaque one replaces it, any other gives
+// colour (s * a >> 8) + (d * (255 - a) >> 8) and alpha (a * 255 >> 8) + (dA * (255 - a) >> 8),
+// within 3 of the exact blend. On the software renderer SDL takes about three times as long; here
+// runs of four opaque or four clear pixels are stored or skipped whole.
+void blendRowArgb8888(uint32_t* dst, const uint32_t* src, int width) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i full = _mm_set1_epi16(255);
+    // The source's multiplier is 255 in the alpha lane of each pixel (16-bit lanes 3 and 7).
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    const __m128i colourLanes = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    // Two pixels in 16-bit lanes.
+    auto blend2 = [&](__m128i s, __m128i d) {
+        const __m128i a =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i bySource = _mm_or_si128(_mm_and_si128(a, colourLanes), alphaLanes);
+        return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, bySource), 8),
+                             _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), 8));
+    };
+    for (; x + 4 <= width; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i alpha = _mm_and_si128(s, alphaMask);
+        const __m128i opaque = _mm_cmpeq_epi32(alpha, alphaMask), clear = _mm_cmpeq_epi32(alpha, zero);
+        auto* at = reinterpret_cast<__m128i*>(dst + x);
+        if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+            _mm_storeu_si128(at, s);
+            continue;
+        }
+        if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+        const __m128i d = _mm_loadu_si128(at);
+        __m128i out = _mm_packus_epi16(blend2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                       blend2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+        // Opaque pixels are copied and clear ones leave the destination, as SDL does.
+        out = _mm_or_si128(_mm_andnot_si128(opaque, out), _mm_and_si128(opaque, s));
+        out = _mm_or_si128(_mm_andnot_si128(clear, out), _mm_and_si128(clear, d));
+        _mm_storeu_si128(at, out);
+    }
+#endif
+    for (; x < width; ++x) {
+        const uint32_t s = src[x], a = s >> 24;
+        if (a == 255) {
+            dst[x] = s;
+            continue;
+        }
+        if (a == 0) continue;
+        const uint32_t d = dst[x];
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t bySource = shift == 24 ? 255 : a;
+            out |= ((((s >> shift) & 255) * bySource >> 8) + (((d >> shift) & 255) * (255 - a) >> 8))
+                   << shift;
+        }
+        dst[x] = out;
+    }
+}
+
 bool samePoint(const SDL_FPoint& a, const SDL_FPoint& b) {
     return a.x == b.x && a.y == b.y;
 }
@@ -291,7 +349,9 @@ const SdlTextureHandle::Derived* derivedCopy(SDL_Renderer* renderer, SdlTextureH
                 opaque &= (p >> 24) == 255;
             }
         }
-        tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+        // Streaming: the renderer's own blended copy reads its pixels.
+        tex =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
         if (tex) SDL_UpdateTexture(tex, nullptr, to->pixels, to->pitch);
     }
     if (to) SDL_FreeSurface(to);
@@ -655,6 +715,10 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
             if (const auto* d = derivedCopy(m_renderer, *handle, part, dst.w, dst.h, color,
                                             texture->isLinearFilter(), m_frame)) {
                 const bool plainCopy = d->opaque && mode == SDL_BLENDMODE_BLEND;
+                const SDL_Rect whole{0, 0, dst.w, dst.h};
+                if (!plainCopy && mode == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE &&
+                    blendOntoSurface(d->texture, whole, dst))
+                    return;
                 SDL_SetTextureBlendMode(d->texture, plainCopy ? SDL_BLENDMODE_NONE : mode);
                 if (flip == SDL_FLIP_NONE)
                     SDL_RenderCopy(m_renderer, d->texture, nullptr, &dst);
@@ -664,6 +728,9 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
                 return;
             }
         }
+        if (!tinted && !scaled && mode == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE && m_software &&
+            !handle->target && blendOntoSurface(tex, srcRect, dst))
+            return;
         copyWithMods();
         if (flip == SDL_FLIP_NONE)
             SDL_RenderCopy(m_renderer, tex, &srcRect, &dst);
@@ -675,6 +742,33 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
     SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
     copyWithMods();
     SDL_RenderCopyExF(m_renderer, tex, &srcRect, &dst, turn, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+bool SdlRenderer::blendOntoSurface(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst) {
+    if (!m_surface || m_levels.size() != 1 || src.w != dst.w || src.h != dst.h) return false;
+    PixelRect area = PixelRect{dst.x, dst.y, dst.x + dst.w, dst.y + dst.h}.intersect(
+        PixelRect{0, 0, m_surface->w, m_surface->h});
+    if (!level().clips.empty()) {
+        const Clip& c = level().clips.back();
+        area = area.intersect(PixelRect{c.x0, c.y0, c.x1, c.y1});
+    }
+    if (area.empty()) return true;
+    const SDL_Rect from{src.x + (area.x0 - dst.x), src.y + (area.y0 - dst.y), area.x1 - area.x0,
+                        area.y1 - area.y0};
+    void* pixels = nullptr;
+    int pitch = 0;
+    // Streaming textures of the software renderer lock onto their own pixels.
+    if (SDL_LockTexture(tex, &from, &pixels, &pitch) != 0) return false;
+    SDL_RenderFlush(m_renderer);  // earlier draws land first
+    for (int y = 0; y < from.h; ++y)
+        blendRowArgb8888(
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(m_surface->pixels) +
+                                        size_t(area.y0 + y) * m_surface->pitch) +
+                area.x0,
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + size_t(y) * pitch),
+            from.w);
+    SDL_UnlockTexture(tex);
+    return true;
 }
 
 void SdlRenderer::drawTriangles(const V2F_C4B* vertices, size_t vertexCount, const uint16_t* indices,

@@ -15,6 +15,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace engine {
 
@@ -87,6 +88,10 @@ private:
     void drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src, const Size& size,
                   const AffineTransform& transform, bool flipX, bool flipY, const Color4B& color,
                   int sdlBlendMode, bool derivable);
+    // The normal blend of an unscaled, unflipped copy straight onto the offscreen surface (SDL's
+    // blended copy is about three times slower). False when it does not apply (a window, a render
+    // target pushed, a texture whose pixels cannot be read): the caller then asks SDL.
+    bool blendOntoSurface(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst);
 
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_surface = nullptr;

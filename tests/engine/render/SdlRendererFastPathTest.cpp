@@ -1,7 +1,7 @@
 // The offscreen back end's own drawing of what SDL's software renderer does slowly: blended solid
-// rectangles straight onto the window surface. Checked against SDL's own result (the same draws
-// into a render target, which keeps SDL's path) and against the straight-alpha blend, with clips
-// and render targets. Tolerance: 2 per channel.
+// rectangles and blended copies straight onto the window surface. Checked against SDL's own result
+// (the same draws into a render target, which keeps SDL's path) and against the straight-alpha
+// blend, with clips and render targets. Tolerance: 2 per channel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +35,24 @@ Image* rampPicture(bool opaque) {
         }
     Image* image = Image::create();
     image->initWithRawData(px.data(), kSide, kSide);
+    return image;
+}
+
+// A sprite with runs of opaque and of clear pixels and every alpha value between; an odd width,
+// so that rows end off any group of four.
+Image* spritePicture() {
+    constexpr int w = 61, h = 64;
+    std::vector<unsigned char> px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &px[(size_t(y) * w + x) * 4];
+            p[0] = static_cast<unsigned char>(255 - x * 4);
+            p[1] = static_cast<unsigned char>(y * 4);
+            p[2] = static_cast<unsigned char>(x * 3 + y);
+            p[3] = y < 8 ? 255 : y < 16 ? 0 : static_cast<unsigned char>((x * 5 + y * 16) & 255);
+        }
+    Image* image = Image::create();
+    image->initWithRawData(px.data(), w, h);
     return image;
 }
 
@@ -179,6 +197,70 @@ TEST_F(SdlRendererFastPathTest, BlendedFillsInARenderTargetLeaveTheWindowAlone) 
     r().drawSolidRect(Rect(0, 0, 20, 20), AffineTransform::IDENTITY, dim, BlendFunc::ALPHA_NON_PREMULTIPLIED);
     EXPECT_TRUE(colorNear(windowPixel(10, 10), straightBlend(white, dim), kTolerance));
     r().endFrame();
+}
+
+struct CopyCase {
+    const char* name;
+    AffineTransform transform;  // of the 61x64 sprite quad
+    Color4B color;
+    bool flipX;
+    Rect clip;  // empty: none
+};
+
+TEST_F(SdlRendererFastPathTest, BlendedCopiesOnTheWindowMatchSdlsCopy) {
+    const CopyCase cases[] = {
+        {"plain", {1, 0, 0, 1, 37, 41}, Color4B::WHITE, false, Rect()},
+        {"faded", {1, 0, 0, 1, 37, 41}, Color4B(255, 255, 255, 153), false, Rect()},
+        {"tinted", {1, 0, 0, 1, 37, 41}, Color4B(200, 120, 60, 255), false, Rect()},
+        {"scaled", {2.5f, 0, 0, 1.5f, 10, 20}, Color4B::WHITE, false, Rect()},
+        {"mirrored", {1, 0, 0, 1, 37, 41}, Color4B::WHITE, true, Rect()},
+        {"half off the window", {1, 0, 0, 1, -30, 220}, Color4B::WHITE, false, Rect()},
+        {"clipped", {3, 0, 0, 3, 20, 20}, Color4B(255, 255, 255, 200), false, Rect(50, 45, 77, 101)},
+    };
+    Texture2D* sprite = r().createTexture(*spritePicture());
+    ASSERT_NE(sprite, nullptr);
+    sprite->setAliasTexParameters();
+    Texture2D* target = r().createRenderTarget(kSide, kSide);
+    ASSERT_NE(target, nullptr);
+    const Color4B clearColour(9, 9, 9, 255);
+    for (bool opaque : {true, false}) {
+        Texture2D* ramp = r().createTexture(*rampPicture(opaque));
+        for (const CopyCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (opaque ? " over an opaque ramp" : " over a translucent ramp"));
+            auto draw = [&] {
+                r().drawTexture(ramp, Rect(0, 0, kSide, kSide), engine::Size(kSide, kSide),
+                                AffineTransform::IDENTITY, Color4B::WHITE, BlendFunc::DISABLE);
+                if (c.clip.size.width > 0) r().pushClip(c.clip);
+                r().drawTexture(sprite, Rect(0, 0, 61, 64), engine::Size(61, 64), c.transform, c.color,
+                                BlendFunc::ALPHA_NON_PREMULTIPLIED, c.flipX);
+                if (c.clip.size.width > 0) r().popClip();
+            };
+            r().beginFrame(clearColour);
+            r().pushTarget(target);
+            draw();
+            Image* sdl = r().readPixels(Rect(0, 0, kSide, kSide));
+            r().popTarget();
+            // Drawing into the target left the window as it was.
+            EXPECT_TRUE(colorNear(windowPixel(60, 60), clearColour, 0));
+            draw();
+            Image* fast = r().readPixels(Rect(0, 0, kSide, kSide));
+            r().endFrame();
+            ASSERT_NE(sdl, nullptr);
+            ASSERT_NE(fast, nullptr);
+            int worst = 0;
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x)
+                    worst = std::max(worst, channelDistance(fast->getPixel(x, y), sdl->getPixel(x, y)));
+            EXPECT_LE(worst, kTolerance);
+            // The sprite did land: its opaque top rows show its own colour.
+            if (c.clip.size.width == 0 && c.color == Color4B::WHITE && !c.flipX && c.transform.a == 1) {
+                const int left = int(c.transform.tx) + 20, top = kSide - int(c.transform.ty) - 64 + 2;
+                if (left >= 0 && top >= 0)
+                    EXPECT_TRUE(colorNear(fast->getPixel(left, top), Color4B(255 - 80, 8, 60 + 2, 255), 0));
+            }
+        }
+    }
 }
 
 }  // namespace
