@@ -12,6 +12,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/sdl/SdlImageCodec.h"
 #include "engine/scene/Director.h"
 #include "engine/sched/Scheduler.h"
 
@@ -103,6 +104,7 @@ AsyncImageLoader::Ticket AsyncImageLoader::load(const std::string& path, LoadedC
                 }
                 if (!job->decoded) job->image = ImageData();
             }
+            sdl::endWorkerThread();
             scheduler->performFunctionInMainThread([job] { handOver(job); });
             --g_runningWorkers;
         }).detach();

@@ -44,6 +44,10 @@ bool decodeImage(const unsigned char* data, size_t size, int maxSide, ImageData&
     return true;
 }
 
+void endWorkerThread() {
+    SDL_TLSCleanup();
+}
+
 bool encodePng(const ImageData& image, const std::string& path, bool dropAlpha) {
     initOnce();
     // SDL only reads the pixels here; the const_cast does not lead to a write.

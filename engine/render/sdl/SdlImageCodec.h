@@ -11,5 +11,9 @@ namespace engine::sdl {
 bool decodeImage(const unsigned char* data, size_t size, int maxSide, ImageData& out);
 // Writes the picture as PNG (RGB when dropAlpha).
 bool encodePng(const ImageData& image, const std::string& path, bool dropAlpha);
+// Frees what SDL keeps for the calling thread (the text of its last error, set by a failed decode
+// and by IMG_SavePNG). SDL frees it only for threads it started itself, so a worker thread that
+// decoded or encoded calls this as it ends.
+void endWorkerThread();
 
 }  // namespace engine::sdl
