@@ -56,8 +56,10 @@ AutoreleasePool& AutoreleasePool::getInstance() {
 }
 
 AutoreleasePool::Impl* AutoreleasePool::impl() {
-    static Impl instance;
-    return &instance;
+    // Never destroyed: a detached worker may still autorelease while the process exits, and objects
+    // left in the pool at exit stay reachable (LeakSanitizer reports only what nothing holds).
+    static Impl* instance = new Impl();
+    return instance;
 }
 
 void AutoreleasePool::addObject(Ref* object) {
