@@ -1,0 +1,27 @@
+// Course loader: any bytes as the stroke-data file, loaded as the lesson loads it (every character,
+// its strokes, demonstration points and guides), at the largest window the app supports.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Classes/GameState.h"
+#include "Classes/scene/game/GuankaParser.h"
+#include "engine/base/Array.h"
+#include "engine/scene/Director.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::initEngine();
+    engine::Director::getInstance()->setWinSize(engine::Size(2048, 1536));
+    if (g_arrayWords) g_arrayWords->release();
+    g_arrayWords = nullptr;
+
+    GuankaParser parser;
+    parser.setCourseFile(fuzz::writeScratchFile("course.plist", data, size));
+    parser.parserGuanka();
+
+    g_arrayWords->release();
+    g_arrayWords = nullptr;
+    fuzz::endInput();
+    return 0;
+}
