@@ -1,5 +1,6 @@
 #include "Classes/scene/game/GuankaParser.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Classes/GameState.h"
@@ -15,9 +16,15 @@ namespace {
 
 constexpr const char* kDataDir = "data/qiaolumen";
 
+// Largest scalar magnitude taken from the course file. The artwork is 1024 data units wide, so no
+// straight run or brush width goes further; the course's own values stay within 180. A bigger value
+// is damage: unbounded, a run's points would exhaust memory and the scaling would overflow an int.
+constexpr long kMaxScalar = 1024;
+
 // Every scalar of the course file is read as text and converted like atoi, so junk reads as 0.
 int scalarInt(const Value& value) {
-    return std::atoi(value.asString().c_str());
+    const long number = std::strtol(value.asString().c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp(number, -kMaxScalar, kMaxScalar));
 }
 
 std::string stringFormat(const char* format, const std::string& a, const std::string& b) {
