@@ -1,5 +1,8 @@
-// The JSON documents from the maker's server: any bytes as the version document, handled as the
-// version check handles its answer (the store page it names is then asked for and fails offline).
+// The JSON documents: any bytes as each of them, read by the app's own code. The station file of
+// the character grid; the version document, handled as the version check handles its answer; and
+// the app center's three lists (banners, categories, the apps of a category), handled as the app
+// center's parser handles each answer. Addresses a document names are then asked for and fail
+// offline (OfflineTransport.cpp).
 
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +10,12 @@
 
 #include "Classes/common/MCHttpRequest.h"
 #include "Classes/scene/AppCheckVersion.h"
+#include "Classes/scene/MoreAppParser.h"
+#include "Classes/scene/UIViewGuankaPage.h"
+#include "engine/base/Ref.h"
 #include "fuzz/FuzzSupport.h"
+
+using engine::RefPtr;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::initEngine();
@@ -16,11 +24,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     body.push_back('\0');
     const long length = long(size);
 
+    UIViewGuankaPage::readStations(fuzz::writeScratchFile("line_point.json", data, size));
+
     {
-        engine::RefPtr<AppCheckVersion> checker(AppCheckVersion::create());
+        RefPtr<AppCheckVersion> checker(AppCheckVersion::create());
         MCHttpRequest* request = MCHttpRequest::create();
         checker->setHttpRequest(request);
         checker->mcRequestFinish(request, body.data(), length);
+    }
+
+    MoreAppParser::parseAppList(body.data(), length, true);
+    MoreAppParser::parseAppList(body.data(), length, false);
+    MoreAppParser::parseSortList(body.data(), length);
+    {
+        RefPtr<MoreAppParser> parser(MoreAppParser::create());
+        MCHttpRequest* home = MCHttpRequest::create();
+        MCHttpRequest* sort = MCHttpRequest::create();
+        MCHttpRequest* list = MCHttpRequest::create();
+        parser->setHttpRequestHome(home);
+        parser->setHttpRequestSort(sort);
+        parser->setHttpRequest(list);
+        parser->mcRequestFinish(home, body.data(), length);
+        parser->mcRequestFinish(sort, body.data(), length);
+        parser->mcRequestFinish(list, body.data(), length);
     }
 
     fuzz::endInput();
