@@ -93,6 +93,9 @@ bool MoreAppViewController::init() {
     m_touchListener->onTouchEnded = [](Touch*) {};
     dispatcher->addEventListenerWithSceneGraphPriority(m_touchListener.get(), this);
     m_keyListener = EventListenerKeyboard::create();
+    // The back key belongs to the panel while it is shown: the menu below must not also ask
+    // about quitting.
+    m_keyListener->setSwallowKeys(true);
     m_keyListener->onKeyReleased = [this](KeyCode key) {
         if (key == KeyCode::Back) {
             RefPtr<MoreAppViewController> self(this);

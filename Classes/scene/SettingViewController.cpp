@@ -9,6 +9,8 @@
 #include "Classes/common/SizeClass.h"
 #include "Classes/scene/AppCheckVersionPrompt.h"
 #include "Classes/scene/VideoInfo.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/render/Label.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Director.h"
@@ -50,6 +52,10 @@ SettingViewController::~SettingViewController() {
 bool SettingViewController::init() {
     if (!PopViewController::init()) return false;
     setTitle(kTitle);
+    // The back key does nothing on this panel, and the menu below must not hear it either.
+    auto* keys = EventListenerKeyboard::create();
+    keys->setSwallowKeys(true);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     const Size win = Director::getInstance()->getWinSize();
     const float W = win.width, H = win.height;
     const float u = getLayoutUnit();

@@ -325,8 +325,9 @@ void EventDispatcher::dispatchKeyPressed(KeyCode key) {
     RetainedList hold(listeners);
     for (EventListener* l : listeners) {
         auto* k = static_cast<EventListenerKeyboard*>(l);
-        if (!canHear(k) || !k->onKeyPressed) continue;
-        withNodeHeld(k, [&] { k->onKeyPressed(key); });
+        if (!canHear(k)) continue;
+        if (k->onKeyPressed) withNodeHeld(k, [&] { k->onKeyPressed(key); });
+        if (k->isSwallowKeys()) break;
     }
 }
 
@@ -336,8 +337,9 @@ void EventDispatcher::dispatchKeyReleased(KeyCode key) {
     RetainedList hold(listeners);
     for (EventListener* l : listeners) {
         auto* k = static_cast<EventListenerKeyboard*>(l);
-        if (!canHear(k) || !k->onKeyReleased) continue;
-        withNodeHeld(k, [&] { k->onKeyReleased(key); });
+        if (!canHear(k)) continue;
+        if (k->onKeyReleased) withNodeHeld(k, [&] { k->onKeyReleased(key); });
+        if (k->isSwallowKeys()) break;
     }
 }
 

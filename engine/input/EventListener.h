@@ -47,11 +47,19 @@ private:
 
 enum class KeyCode { Unknown, Back, Escape, Backspace, Enter, Space, Left, Right, Up, Down };
 
+// Keys go to the front-most listeners first. A swallowing listener (a modal panel) keeps the keys
+// it hears from every listener behind it, as a swallowing touch listener keeps its touches.
 class EventListenerKeyboard : public EventListener {
 public:
     static EventListenerKeyboard* create();
+    void setSwallowKeys(bool swallow) { m_swallow = swallow; }
+    bool isSwallowKeys() const { return m_swallow; }
+
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
+
+private:
+    bool m_swallow = false;
 };
 
 }  // namespace engine

@@ -123,10 +123,7 @@ TEST_F(MenuToPanelsTest, MoreShowsTheAppCenterOfTheRunAndSettingsAnswersTheVersi
 
     headless().backKey();
     EXPECT_EQ(panel->getParent(), nullptr) << "the back key closes the app center";
-    // The menu below hears the same key and may ask about quitting: answer "取消".
-    for (UIViewAlert* quit = alert(MenuViewController::kQuitAlertTag); quit;
-         quit = alert(MenuViewController::kQuitAlertTag))
-        press(quit, 1);
+    EXPECT_EQ(alert(MenuViewController::kQuitAlertTag), nullptr) << "and only the app center";
     headless().tap(centreOf(menuButton(menu, "更多")));
     EXPECT_EQ(MoreAppViewController::sharedMoreAppViewController(), panel) << "one panel for the run";
     EXPECT_EQ(panel->getParent(), runningScene());
@@ -138,6 +135,9 @@ TEST_F(MenuToPanelsTest, MoreShowsTheAppCenterOfTheRunAndSettingsAnswersTheVersi
     ASSERT_NE(settings, nullptr);
     TableViewCell* versionRow = settings->getTable()->cellAtIndex(1);
     ASSERT_NE(versionRow, nullptr);
+    headless().backKey();
+    EXPECT_EQ(running<SettingViewController>(), settings) << "the back key does nothing on settings";
+    EXPECT_EQ(alert(MenuViewController::kQuitAlertTag), nullptr) << "nor on the menu below it";
     headless().tap(centreOf(versionRow->getChildByTag(SettingViewController::kRowTag)));
     ASSERT_TRUE(pump([&] { return alert(kVersionUpdateAlertTag) != nullptr; }));
     EXPECT_EQ(AppCheckVersion::sharedAppCheckVersion()->getDelegate(),

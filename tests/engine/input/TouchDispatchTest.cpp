@@ -214,5 +214,28 @@ TEST_F(TouchDispatch, BackKeyReachesKeyboardListenersOfRunningNodes) {
     EXPECT_EQ(pressed, (std::vector<KeyCode>{KeyCode::Back}));
 }
 
+TEST_F(TouchDispatch, SwallowingKeyListenerInFrontKeepsTheKeyFromThoseBehind) {
+    Node* below = Node::create();
+    Node* panel = Node::create();
+    scene->addChild(below);
+    scene->addChild(panel);  // drawn later, so in front
+    std::vector<std::string> heard;
+    auto listen = [&](Node* node, const std::string& name, bool swallow) {
+        auto* keys = EventListenerKeyboard::create();
+        keys->setSwallowKeys(swallow);
+        keys->onKeyReleased = [&heard, name](KeyCode) { heard.push_back(name); };
+        dispatcher->addEventListenerWithSceneGraphPriority(keys, node);
+    };
+    listen(below, "below", false);
+    listen(panel, "panel", true);
+    dispatcher->dispatchKeyReleased(KeyCode::Back);
+    EXPECT_EQ(heard, (std::vector<std::string>{"panel"}));
+
+    heard.clear();
+    panel->removeFromParent();  // closed: the key reaches the node below again
+    dispatcher->dispatchKeyReleased(KeyCode::Back);
+    EXPECT_EQ(heard, (std::vector<std::string>{"below"}));
+}
+
 }  // namespace
 }  // namespace engine
