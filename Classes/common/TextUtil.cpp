@@ -97,9 +97,10 @@ std::string getStringOfLength(const std::string& text, const std::string& /*font
     return text.substr(0, starts[k]);
 }
 
-std::string multiLineString(const std::string& text, float maxWidth, const std::string& /*font*/,
-                            int fontSize) {
-    const int k = charactersPerWidth(maxWidth, fontSize);
+namespace {
+
+// One paragraph (no line feed inside) cut into lines of k characters.
+std::string breakParagraph(const std::string& text, int k) {
     const std::vector<size_t> starts = utf8CharStarts(text);
     const size_t count = starts.size();
     if (count <= static_cast<size_t>(k)) return text;  // fits on one line
@@ -110,6 +111,26 @@ std::string multiLineString(const std::string& text, float maxWidth, const std::
         const size_t end = first + k < count ? starts[first + k] : text.size();
         if (first > 0) out += '\n';
         out.append(text, begin, end - begin);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string multiLineString(const std::string& text, float maxWidth, const std::string& /*font*/,
+                            int fontSize) {
+    const int k = charactersPerWidth(maxWidth, fontSize);
+    // A line feed already in the text ends its line: each paragraph is cut on its own, so the
+    // next line starts full-width instead of counting the line feed as a character.
+    std::string out;
+    size_t from = 0;
+    while (true) {
+        const size_t feed = text.find('\n', from);
+        out +=
+            breakParagraph(text.substr(from, feed == std::string::npos ? std::string::npos : feed - from), k);
+        if (feed == std::string::npos) break;
+        out += '\n';
+        from = feed + 1;
     }
     return out;
 }

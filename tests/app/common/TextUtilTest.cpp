@@ -58,6 +58,9 @@ TEST(TextUtil, MultiLineStringBreaksIntoFullLines) {
         {"no font size", "一二三四", 10, 0, "一二三四"},
         {"broken utf-8", "学\xE5\xAD\xFF", 60, 30, "学\xE5\n\xAD\xFF"},
         {"only stray bytes", "\x80\x81\x82", 30, 30, "\x80\n\x81\n\x82"},
+        // A line feed in the text ends its line; the next line starts full.
+        {"line feed starts a full line", "一二三四:\n五六七八九", 100, 30, "一二三\n四:\n五六七\n八九"},
+        {"line feed at the end", "一二\n", 100, 30, "一二\n"},
     };
     for (const CutCase& c : cases) {
         SCOPED_TRACE(c.name);
