@@ -177,12 +177,22 @@ void blendFillArgb8888(SDL_Surface* surface, const PixelRect& area, const Color4
 // a clear source pixel leaves the destination, an opaque one replaces it, any other gives
 // colour (s * a >> 8) + (d * (255 - a) >> 8) and alpha (a * 255 >> 8) + (dA * (255 - a) >> 8),
 // within 3 of the exact blend. On the software renderer SDL takes about three times as long; here
-// runs of four opaque or four clear pixels are stored or skipped whole.
-void blendRowArgb8888(uint32_t* dst, const uint32_t* src, int width) {
+// runs of four opaque or four clear pixels are stored or skipped whole. A tint `mod` first
+// multiplies every channel, alpha too, as the pre-tinted copies do (c * m / 255, truncated), so a
+// fading picture needs no new copy every frame.
+void blendRowArgb8888(uint32_t* dst, const uint32_t* src, int width, const Color4B& mod) {
+    const bool tinted = !(mod == Color4B(255, 255, 255, 255));
     int x = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), alphaMask = _mm_set1_epi32(int(0xFF000000u));
-    const __m128i full = _mm_set1_epi16(255);
+    const __m128i full = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
+    // Bytes of a pixel in memory: blue, green, red, alpha.
+    const __m128i mod16 = _mm_setr_epi16(mod.b, mod.g, mod.r, mod.a, mod.b, mod.g, mod.r, mod.a);
+    // x * m / 255 truncated is (t + 1 + (t >> 8)) >> 8 with t = x * m, for every t up to 255 * 255.
+    auto tint2 = [&](__m128i c) {
+        const __m128i t = _mm_mullo_epi16(c, mod16);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+    };
     // The source's multiplier is 255 in the alpha lane of each pixel (16-bit lanes 3 and 7).
     const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
     const __m128i colourLanes = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
@@ -195,7 +205,9 @@ void blendRowArgb8888(uint32_t* dst, const uint32_t* src, int width) {
                              _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), 8));
     };
     for (; x + 4 <= width; x += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        if (tinted)
+            s = _mm_packus_epi16(tint2(_mm_unpacklo_epi8(s, zero)), tint2(_mm_unpackhi_epi8(s, zero)));
         const __m128i alpha = _mm_and_si128(s, alphaMask);
         const __m128i opaque = _mm_cmpeq_epi32(alpha, alphaMask), clear = _mm_cmpeq_epi32(alpha, zero);
         auto* at = reinterpret_cast<__m128i*>(dst + x);
@@ -213,8 +225,15 @@ void blendRowArgb8888(uint32_t* dst, const uint32_t* src, int width) {
         _mm_storeu_si128(at, out);
     }
 #endif
+    const uint32_t mods[4] = {mod.b, mod.g, mod.r, mod.a};  // by shift / 8
     for (; x < width; ++x) {
-        const uint32_t s = src[x], a = s >> 24;
+        uint32_t s = src[x];
+        if (tinted) {
+            uint32_t t = 0;
+            for (int c = 0; c < 4; ++c) t |= (((s >> (8 * c)) & 255) * mods[c] / 255) << (8 * c);
+            s = t;
+        }
+        const uint32_t a = s >> 24;
         if (a == 255) {
             dst[x] = s;
             continue;
@@ -710,15 +729,27 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
         if (dst.w <= 0 || dst.h <= 0) return;
         const bool tinted = !(color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255);
         const bool scaled = dst.w != srcRect.w || dst.h != srcRect.h;
+        // Unscaled normal blends onto the offscreen surface, tinted or not, need no derived copy.
+        if (!scaled && mode == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE && m_software &&
+            !handle->target && blendOntoSurface(tex, srcRect, dst, color))
+            return;
         if (derivable && (tinted || scaled) && size_t(dst.w) * size_t(dst.h) <= kMaxDerivedPixels) {
             const PixelRect part{srcRect.x, srcRect.y, srcRect.x + srcRect.w, srcRect.y + srcRect.h};
-            if (const auto* d = derivedCopy(m_renderer, *handle, part, dst.w, dst.h, color,
-                                            texture->isLinearFilter(), m_frame)) {
-                const bool plainCopy = d->opaque && mode == SDL_BLENDMODE_BLEND;
-                const SDL_Rect whole{0, 0, dst.w, dst.h};
-                if (!plainCopy && mode == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE &&
-                    blendOntoSurface(d->texture, whole, dst))
+            // Onto the offscreen surface the tint is applied while blending, so that a fading picture
+            // keeps one scaled copy (the same pixels: the copy is scaled first, then tinted).
+            const bool direct =
+                m_surface && m_levels.size() == 1 && mode == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE;
+            if (const auto* d =
+                    derivedCopy(m_renderer, *handle, part, dst.w, dst.h, direct ? Color4B::WHITE : color,
+                                texture->isLinearFilter(), m_frame)) {
+                // What is still to be multiplied in: the tint when it is not in the copy.
+                const Color4B left = direct ? color : Color4B::WHITE;
+                const bool plainCopy = d->opaque && mode == SDL_BLENDMODE_BLEND && left == Color4B::WHITE;
+                if (!plainCopy && direct &&
+                    blendOntoSurface(d->texture, SDL_Rect{0, 0, dst.w, dst.h}, dst, left))
                     return;
+                SDL_SetTextureColorMod(d->texture, left.r, left.g, left.b);
+                SDL_SetTextureAlphaMod(d->texture, left.a);
                 SDL_SetTextureBlendMode(d->texture, plainCopy ? SDL_BLENDMODE_NONE : mode);
                 if (flip == SDL_FLIP_NONE)
                     SDL_RenderCopy(m_renderer, d->texture, nullptr, &dst);
@@ -728,9 +759,6 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
                 return;
             }
         }
-        if (!tinted && !scaled && mode == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE && m_software &&
-            !handle->target && blendOntoSurface(tex, srcRect, dst))
-            return;
         copyWithMods();
         if (flip == SDL_FLIP_NONE)
             SDL_RenderCopy(m_renderer, tex, &srcRect, &dst);
@@ -744,7 +772,8 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
     SDL_RenderCopyExF(m_renderer, tex, &srcRect, &dst, turn, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
-bool SdlRenderer::blendOntoSurface(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst) {
+bool SdlRenderer::blendOntoSurface(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst,
+                                   const Color4B& mod) {
     if (!m_surface || m_levels.size() != 1 || src.w != dst.w || src.h != dst.h) return false;
     PixelRect area = PixelRect{dst.x, dst.y, dst.x + dst.w, dst.y + dst.h}.intersect(
         PixelRect{0, 0, m_surface->w, m_surface->h});
@@ -766,7 +795,7 @@ bool SdlRenderer::blendOntoSurface(SDL_Texture* tex, const SDL_Rect& src, const 
                                         size_t(area.y0 + y) * m_surface->pitch) +
                 area.x0,
             reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + size_t(y) * pitch),
-            from.w);
+            from.w, mod);
     SDL_UnlockTexture(tex);
     return true;
 }

@@ -88,10 +88,11 @@ private:
     void drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src, const Size& size,
                   const AffineTransform& transform, bool flipX, bool flipY, const Color4B& color,
                   int sdlBlendMode, bool derivable);
-    // The normal blend of an unscaled, unflipped copy straight onto the offscreen surface (SDL's
-    // blended copy is about three times slower). False when it does not apply (a window, a render
-    // target pushed, a texture whose pixels cannot be read): the caller then asks SDL.
-    bool blendOntoSurface(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst);
+    // The normal blend of an unscaled, unflipped copy tinted by `mod` straight onto the offscreen
+    // surface (SDL's blended copy is about three times slower). False when it does not apply (a
+    // window, a render target pushed, a texture whose pixels cannot be read): the caller then asks
+    // SDL.
+    bool blendOntoSurface(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, const Color4B& mod);
 
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_surface = nullptr;
