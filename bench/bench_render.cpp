@@ -4,7 +4,8 @@
 //   BM_DialogOverLesson            the same with the app's dialog over it (box, full-window dimming
 //                                  layer, title, message, two buttons)
 //   BM_CompletionPanelOverLesson   the same with the completion panel's look over it (full-window
-//                                  (27, 28, 30) layer at opacity 153, particle effect, sprites)
+//                                  (27, 28, 30) layer at opacity 153, particle effect, a sprite,
+//                                  three fading fireworks)
 //   BM_MenuLikeScene               the main menu's look (background, balloon, particle effect, logo,
 //                                  buttons with titles)
 //   BM_FullWindowSprite            one full-window picture
@@ -14,6 +15,11 @@
 
 #include "Classes/common/UIViewAlert.h"
 #include "bench/harness/FrameTimer.h"
+#include "engine/action/DelayTime.h"
+#include "engine/action/FadeIn.h"
+#include "engine/action/FadeOut.h"
+#include "engine/action/RepeatForever.h"
+#include "engine/action/Sequence.h"
 #include "engine/render/DrawTrianglesNode.h"
 #include "engine/render/Label.h"
 #include "engine/render/ParticleSystem.h"
@@ -160,7 +166,9 @@ void BM_CompletionPanelOverLesson(benchmark::State& state) {
                                            std::to_string(i + 1) + "@2x~ipad.png");
         fireworks->setScale(u);
         fireworks->setAnchorPoint(Vec2(0, 0));
-        fireworks->setOpacity(200);  // mid fade
+        // Fading in and out all the time, as each firework does once.
+        fireworks->runAction(RepeatForever::create(
+            Sequence::create(FadeIn::create(0.5f), FadeOut::create(0.5f), DelayTime::create(0.2f * i))));
         fireworks->setPosition(win.width * (0.05f + 0.3f * i), 80 * u);
         scene->addChild(fireworks);
     }
