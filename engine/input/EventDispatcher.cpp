@@ -291,7 +291,7 @@ static void deliverEnd(std::vector<EventListener*>& listeners, Touch* touch, Tou
     }
 }
 
-void EventDispatcher::dispatchTouchEnded(int id, const Vec2& location) {
+void EventDispatcher::endTouch(int id, const Vec2& location, bool cancelled) {
     auto& touches = m_impl->touches;
     auto it =
         std::find_if(touches.begin(), touches.end(), [id](const Impl::ActiveTouch& t) { return t.id == id; });
@@ -301,46 +301,37 @@ void EventDispatcher::dispatchTouchEnded(int id, const Vec2& location) {
     active.touch->setTouchInfo(id, location);
     std::vector<EventListener*> listeners(active.claimers.begin(), active.claimers.end());
     RetainedList hold(listeners);
-    deliverEnd(listeners, active.touch, TouchEnd::Ended);
+    deliverEnd(listeners, active.touch, cancelled ? TouchEnd::Cancelled : TouchEnd::Ended);
     active.touch->release();
+}
+
+void EventDispatcher::dispatchTouchEnded(int id, const Vec2& location) {
+    endTouch(id, location, false);
 }
 
 void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) {
-    auto& touches = m_impl->touches;
-    auto it =
-        std::find_if(touches.begin(), touches.end(), [id](const Impl::ActiveTouch& t) { return t.id == id; });
-    if (it == touches.end()) return;
-    Impl::ActiveTouch active = std::move(*it);
-    touches.erase(it);
-    active.touch->setTouchInfo(id, location);
-    std::vector<EventListener*> listeners(active.claimers.begin(), active.claimers.end());
+    endTouch(id, location, true);
+}
+
+void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+    std::vector<EventListener*> listeners;
+    collectListeners(listeners, false);
     RetainedList hold(listeners);
-    deliverEnd(listeners, active.touch, TouchEnd::Cancelled);
-    active.touch->release();
+    for (EventListener* l : listeners) {
+        auto* k = static_cast<EventListenerKeyboard*>(l);
+        if (!canHear(k)) continue;
+        auto& handler = pressed ? k->onKeyPressed : k->onKeyReleased;
+        if (handler) withNodeHeld(k, [&] { handler(key); });
+        if (k->isSwallowKeys()) break;
+    }
 }
 
 void EventDispatcher::dispatchKeyPressed(KeyCode key) {
-    std::vector<EventListener*> listeners;
-    collectListeners(listeners, false);
-    RetainedList hold(listeners);
-    for (EventListener* l : listeners) {
-        auto* k = static_cast<EventListenerKeyboard*>(l);
-        if (!canHear(k)) continue;
-        if (k->onKeyPressed) withNodeHeld(k, [&] { k->onKeyPressed(key); });
-        if (k->isSwallowKeys()) break;
-    }
+    dispatchKey(key, true);
 }
 
 void EventDispatcher::dispatchKeyReleased(KeyCode key) {
-    std::vector<EventListener*> listeners;
-    collectListeners(listeners, false);
-    RetainedList hold(listeners);
-    for (EventListener* l : listeners) {
-        auto* k = static_cast<EventListenerKeyboard*>(l);
-        if (!canHear(k)) continue;
-        if (k->onKeyReleased) withNodeHeld(k, [&] { k->onKeyReleased(key); });
-        if (k->isSwallowKeys()) break;
-    }
+    dispatchKey(key, false);
 }
 
 }  // namespace engine

@@ -48,6 +48,8 @@ private:
     std::unique_ptr<Impl> m_impl;
     void unregister(EventListener* listener);
     void collectListeners(std::vector<EventListener*>& out, bool touch) const;
+    void endTouch(int id, const Vec2& location, bool cancelled);
+    void dispatchKey(KeyCode key, bool pressed);
 };
 
 }  // namespace engine
