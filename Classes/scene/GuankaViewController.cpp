@@ -1,5 +1,7 @@
 #include "Classes/scene/GuankaViewController.h"
 
+#include <algorithm>
+
 #include "Classes/GameState.h"
 #include "Classes/common/ButtonFactory.h"
 #include "Classes/common/NodeUtil.h"
