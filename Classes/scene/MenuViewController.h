@@ -31,10 +31,8 @@ constexpr int menuTag(const char (&code)[5]) {
 }
 
 // The menu's panels that other screens provide: the app center ("更多") and the settings panel
-// ("设置"). Each shows its panel over the running scene. The defaults, in MenuViewController.cpp,
-// only log while a panel is not part of the app; the panel's own code replaces them there (a
-// static library drops a file that nothing else names, so the menu names the panel). Tests may
-// swap them.
+// ("设置"). Each shows its panel over the running scene; they are set in MenuViewController.cpp
+// (the menu names the panels, so the linker keeps them). Tests may swap them.
 struct MenuPanelSeam {
     static std::function<void()> showMoreApps;
     static std::function<void()> showSettings;

@@ -101,6 +101,9 @@ protected:
         tour = root + "/tour";
     }
     void TearDown() override {
+        // No director runs here to drain the release pool, so the test does.
+        ::detail::resetSharedDBZihistory();
+        AutoreleasePool::getInstance().clear();
         Host::setInstance(nullptr);
         std::error_code ec;
         fs::remove_all(root, ec);
