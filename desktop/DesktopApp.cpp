@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "Classes/common/MakerServer.h"
 #include "Classes/scene/game/GuankaParser.h"
 #include "Classes/scene/game/TraceChecker.h"
 #include "desktop/FirstScene.h"
@@ -17,13 +18,13 @@
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/http/HttpTransport.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Director.h"
-#include "Classes/common/MakerServer.h"
 
 #ifndef LIANZI_RESOURCES_DIR
 #define LIANZI_RESOURCES_DIR "Resources"
@@ -161,9 +162,14 @@ int DesktopApp::run() {
         status = TraceChecker::run(m_options.traces, parser, std::cout, m_options.pathFactor);
     } else {
         runFirstScene(*this);
-        status = !m_options.tour.empty() ? runTour(*this) : m_options.headless ? loopHeadless() : loopWindow();
+        status = !m_options.tour.empty() ? runTour(*this)
+                 : m_options.headless    ? loopHeadless()
+                                         : loopWindow();
     }
     RenderTexture::waitForPendingSaves();
+    // A version check or a list may still be on its way: nothing may reach the scheduler that is
+    // about to go.
+    HttpTransport::abandonAll();
     Director::destroyInstance();
     TextureCache::destroyInstance();
     AudioEngine::install(nullptr);

@@ -1,10 +1,12 @@
 #include "engine/platform/http/HttpTransport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -14,7 +16,7 @@ namespace engine {
 
 namespace {
 std::atomic<int> g_runningWorkers{0};
-}
+}  // namespace
 
 // Everything the worker touches lives here, shared between the transport, the worker and the
 // function queued on the main thread; whichever lets go last frees it.
@@ -32,6 +34,10 @@ struct HttpTransport::Shared {
 };
 
 namespace {
+
+// Every exchange that was sent, so that the host can abandon them all before the engine goes away.
+std::mutex g_liveMutex;
+std::vector<std::weak_ptr<void>> g_live;  // each an HttpTransport::Shared
 
 bool isSuccessStatus(long status) {
     return status >= 200 && status <= 299;
@@ -81,6 +87,29 @@ bool HttpTransport::isFinished() const {
 }
 int HttpTransport::runningWorkerCount() {
     return g_runningWorkers;
+}
+
+void HttpTransport::abandonAll() {
+    std::vector<std::shared_ptr<Shared>> live;
+    {
+        std::lock_guard<std::mutex> lock(g_liveMutex);
+        for (const auto& w : g_live)
+            if (auto shared = w.lock()) live.push_back(std::static_pointer_cast<Shared>(shared));
+        g_live.clear();
+    }
+    std::vector<Callback> dropped;
+    for (const auto& shared : live) {
+        {
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            shared->abandoned = true;
+            shared->stop = true;
+            shared->scheduler = nullptr;  // the worker posts nothing from now on
+            dropped.push_back(std::move(shared->callback));
+            shared->callback = nullptr;
+        }
+        shared->wake.notify_all();
+    }
+    // `dropped` releases the callbacks here, on the calling (main) thread, after every lock.
 }
 
 void HttpTransportWorker::deliverOutcome(const std::shared_ptr<Shared>& shared) {
@@ -164,6 +193,12 @@ bool HttpTransport::send(const HttpRequest& request, Callback callback, Schedule
         std::lock_guard<std::mutex> lock(m_shared->mutex);
         m_shared->callback = std::move(callback);
         m_shared->scheduler = scheduler ? scheduler : Director::getInstance()->getScheduler();
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_liveMutex);
+        g_live.erase(std::remove_if(g_live.begin(), g_live.end(), [](const auto& w) { return w.expired(); }),
+                     g_live.end());
+        g_live.push_back(m_shared);
     }
     AttemptFunction attempt = makeAttempt();
     ++g_runningWorkers;

@@ -79,6 +79,9 @@ public:
     // Worker threads of all transports that have not yet ended (tests wait for 0 before tearing
     // the director down).
     static int runningWorkerCount();
+    // Stops every exchange still under way and makes sure none delivers anything: for the host
+    // before it tears the engine down while transfers may still run. Main thread.
+    static void abandonAll();
 
 protected:
     HttpTransport();

@@ -281,6 +281,23 @@ TEST_F(HttpTransportTest, StopDuringASlowBodyEndsPromptlyAndStillDeliversOneFail
     EXPECT_EQ(m_server.hits("/slow"), 1);
 }
 
+TEST_F(HttpTransportTest, AbandonAllEndsRunningExchangesAndPostsNothingToAGoneScheduler) {
+    // The host tears the engine down while a transfer is still running: the scheduler the
+    // transport was given goes away, and the still-owned transport must never post to it.
+    Delivery delivery;
+    auto scheduler = std::make_unique<Scheduler>();
+    auto transport = HttpTransport::create();
+    HttpRequest request;
+    request.url = m_server.url("/slow");
+    ASSERT_TRUE(transport->send(request, recordInto(delivery), scheduler.get()));
+    ASSERT_TRUE(waitFor([&] { return m_server.slowStarted(); }, 10.0));
+    HttpTransport::abandonAll();
+    scheduler.reset();
+    ASSERT_TRUE(waitFor([] { return HttpTransport::runningWorkerCount() == 0; }, 5.0));
+    EXPECT_TRUE(transport->isFinished());
+    EXPECT_EQ(delivery.calls, 0);
+}
+
 TEST_F(HttpTransportTest, StopBeforeAnyAttemptIsDeliveredAsFailure) {
     Delivery delivery;
     auto transport = HttpTransport::create();
