@@ -2,6 +2,10 @@
 // 0,1,3,1,2,3 (other index orders turn into a blended fill and stop wiping), sprites go through
 // SDL_RenderCopyEx (textured geometry overflows on large pictures), colour and opacity go into the
 // vertices (texture colour mods do not reach geometry), read-back always names its pixel format.
+// On the offscreen surface, with no render target pushed, blended solid rectangles and unscaled
+// normal-blended copies are drawn by this file's own loops with SDL's own arithmetic (SDL's
+// software fills and blended copies divide or branch per pixel: a full-window dimming layer took
+// 15-17 ms at 2048x1536); render targets and windows keep SDL's calls.
 #include "engine/render/sdl/SdlRenderer.h"
 
 #include <SDL2/SDL.h>
