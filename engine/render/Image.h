@@ -26,7 +26,7 @@ public:
     // Relative names are looked up on the file search path. False, a log line and an empty image
     // when the file is missing or not a picture.
     bool initWithImageFile(const std::string& path);
-    // PNG/JPEG/... bytes. Touches only this object, so a worker may decode into an Image it made
+    // PNG or JPEG bytes (other formats are refused). Touches only this object, so a worker may decode into an Image it made
     // and hand it to the main thread (or use decode() into a plain ImageData).
     bool initWithImageData(const unsigned char* data, size_t size);
     bool initWithRawData(const unsigned char* rgba, int width, int height);  // copies

@@ -1,5 +1,9 @@
 // SDL2_image decodes PNG and JPEG; it cannot report why a picture failed beyond SDL_GetError, and
 // IMG_SavePNG is slow for large pictures (about 0.7 s at 2048x1536), so callers encode on a worker.
+// Only PNG and JPEG are decoded, and only after their header's size was checked: SDL2_image makes
+// (and clears) the whole surface that a header states before it reads a pixel, so a 50-byte BMP
+// claiming two billion rows took 8 GB and 10 s before the size could be refused. A PNG whose
+// chunks run past its end is refused too (see pngChunksComplete).
 #include "engine/render/sdl/SdlImageCodec.h"
 
 #include <SDL2/SDL.h>
@@ -16,14 +20,86 @@ void initOnce() {
     static std::once_flag once;
     std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
 }
+// A picture's format and its size as its header states it.
+struct Header {
+    enum Format { kNone, kPng, kJpeg } format = kNone;
+    long width = 0;
+    long height = 0;
+};
+
+long bigEndian16(const unsigned char* p) {
+    return (long(p[0]) << 8) | long(p[1]);
+}
+long bigEndian32(const unsigned char* p) {
+    return (long(p[0]) << 24) | (long(p[1]) << 16) | (long(p[2]) << 8) | long(p[3]);
+}
+
+// Whether every chunk of a PNG lies whole inside the bytes, up to and including IEND. SDL2_image
+// ignores short reads, so libpng, told of a chunk longer than what is left, goes on reading stale
+// bytes as further chunks and never ends (a 3.5 KB picture hung the decoder).
+bool pngChunksComplete(const unsigned char* d, size_t n) {
+    size_t i = 8;
+    while (i + 12 <= n) {
+        const unsigned long length = static_cast<unsigned long>(bigEndian32(d + i));
+        if (length > 0x7fffffffUL || length > n - i - 12) return false;
+        if (std::memcmp(d + i + 4, "IEND", 4) == 0) return true;
+        i += 12 + length;
+    }
+    return false;
+}
+
+// PNG: the signature, then the IHDR chunk with width and height (and every chunk complete). JPEG:
+// the segments from the start marker up to the first start-of-frame, which holds height and width.
+// False for anything else.
+bool readHeader(const unsigned char* d, size_t n, Header& h) {
+    static const unsigned char kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (n >= 24 && std::memcmp(d, kPng, sizeof kPng) == 0 && std::memcmp(d + 12, "IHDR", 4) == 0) {
+        if (!pngChunksComplete(d, n)) return false;
+        h = {Header::kPng, bigEndian32(d + 16), bigEndian32(d + 20)};
+        return true;
+    }
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
+    size_t i = 2;
+    while (i + 4 <= n) {
+        if (d[i] != 0xFF) return false;
+        const unsigned char marker = d[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length follows
+            i += 2;
+            continue;
+        }
+        const long length = bigEndian16(d + i + 2);
+        const bool startOfFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (startOfFrame) {
+            if (length < 7 || i + 9 > n) return false;
+            h = {Header::kJpeg, bigEndian16(d + i + 7), bigEndian16(d + i + 5)};
+            return true;
+        }
+        if (length < 2) return false;
+        i += 2 + size_t(length);
+    }
+    return false;
+}
+
 }  // namespace
 
 bool decodeImage(const unsigned char* data, size_t size, int maxSide, ImageData& out) {
     initOnce();
     out = ImageData();
+    Header header;
+    if (!data || !readHeader(data, size, header) || header.width <= 0 || header.height <= 0 ||
+        header.width > maxSide || header.height > maxSide)
+        return false;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return false;
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    // The format's own reader: IMG_Load_RW (and IMG_LoadTyped_RW, whatever the type) tries every
+    // format's detection in turn, SVG among them.
+    SDL_Surface* loaded = header.format == Header::kPng ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
     if (!loaded) return false;
     if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > maxSide || loaded->h > maxSide) {
         SDL_FreeSurface(loaded);

@@ -7,7 +7,8 @@
 
 namespace engine::sdl {
 
-// Decodes any format SDL2_image reads into RGBA8888; refuses pictures with a side above maxSide.
+// Decodes PNG and JPEG into RGBA8888. Refuses other formats, and pictures whose header states a side
+// above maxSide, before anything is allocated for them.
 bool decodeImage(const unsigned char* data, size_t size, int maxSide, ImageData& out);
 // Writes the picture as PNG (RGB when dropAlpha).
 bool encodePng(const ImageData& image, const std::string& path, bool dropAlpha);
