@@ -141,6 +141,11 @@ TEST_F(Assets, EveryInterfacePictureDecodes) {
 }
 
 TEST_F(Assets, CourseHasAtLeast300CharactersWithEveryPicture) {
+#if defined(__SANITIZE_THREAD__)
+    // Decoding 1,300 pictures runs single-threaded and takes minutes under ThreadSanitizer; the
+    // plain and AddressSanitizer suites decode them all.
+    GTEST_SKIP() << "no threads to check here";
+#endif
     ValueMap root = course();
     ASSERT_GE(root.size(), 300u);
     for (const auto& [key, value] : root) {
