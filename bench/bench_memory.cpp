@@ -1,9 +1,7 @@
 // Peak memory of a headless lesson at 2048x1536: the desktop program walks the headless tour (menu,
 // grid, the first character's lesson written three times, its saving, the records browser) and
 // the peak resident size of that process is read from the kernel when it ends (getrusage through
-// wait4). The lesson is the heaviest part of the road, so the peak is the lesson's. Without the
-// tour in the program, the program only starts and draws 600 frames of the menu, and says so.
-// Goal: <= 200 MB.
+// wait4). The lesson is the heaviest part of the road, so the peak is the lesson's. Goal: <= 200 MB.
 //   build/bench/bench_memory           (finds build/lianzi beside bench/; LIANZI_BIN names another)
 
 #include <benchmark/benchmark.h>
@@ -27,13 +25,6 @@ std::string programPath() {
     if (n <= 0) return "lianzi";
     self[n] = '\0';
     return (std::filesystem::path(self).parent_path().parent_path() / "lianzi").string();
-}
-
-// Whether the program of this source tree has the tour (the program names the option before the
-// tour itself is built in).
-bool hasTour() {
-    return std::filesystem::exists(std::filesystem::path(LIANZI_RESOURCES_DIR).parent_path() / "desktop" /
-                                   "Tour.cpp");
 }
 
 // Runs the program with its output dropped; the peak resident size in kB, or -1.
@@ -67,14 +58,9 @@ void BM_PeakMemoryOfALesson(benchmark::State& state) {
     }
     char pattern[] = "/tmp/lianzi-bench-memory-XXXXXX";
     const std::string root = mkdtemp(pattern) ? pattern : "/tmp";
-    const bool tour = hasTour();
-    std::vector<std::string> args = {program, "--headless", "--size", "2048x1536", "--data-dir",
-                                     root + "/data", "--cache-dir", root + "/cache"};
-    if (tour) {
-        args.insert(args.end(), {"--tour", root + "/tour"});
-    } else {
-        args.insert(args.end(), {"--screenshot", root + "/menu.png", "--frames", "600"});
-    }
+    const std::vector<std::string> args = {program,       "--headless",   "--size",     "2048x1536",
+                                           "--tour",      root + "/tour", "--data-dir", root + "/data",
+                                           "--cache-dir", root + "/cache"};
     long peak = 0;
     for (auto _ : state) {
         int status = 0;
@@ -85,7 +71,6 @@ void BM_PeakMemoryOfALesson(benchmark::State& state) {
         }
     }
     state.counters["peak_mb"] = double(peak) / 1024.0;
-    state.SetLabel(tour ? "headless tour" : "menu only: the program has no tour yet");
     std::error_code ec;
     if (root != "/tmp") std::filesystem::remove_all(root, ec);
 }

@@ -36,8 +36,15 @@ MISSES = {
         "building strokes only when a lesson opens would make it a read of the keys alone."
     ),
     "memory": (
-        "Not known yet: measure where the resident memory goes (picture textures at 2048x1536, "
-        "render textures of the pad, the course) before changing anything."
+        "Measured with /usr/bin/time: the program's libraries take about 20 MB; the started menu "
+        "about 120 MB at 1024×768 and at 2048×1536 alike, of which the course is about 45 MB (its "
+        "whole dictionary is kept for the run beside the records built from it); the tour then adds "
+        "about 125 MB at 1024×768 and 210 MB at 2048×1536. What grows with the window are pictures "
+        "and window-sized render textures, and the texture cache keeps every texture until the run "
+        "ends (nothing calls its remove functions), so each screen's pictures stay after the screen "
+        "is gone. What would close it: drop the textures no node uses when a scene is replaced (a "
+        "removeUnusedTextures on the cache), and let the course loader drop its dictionary once the "
+        "records are built (or build a character's strokes when its lesson opens)."
     ),
 }
 
