@@ -25,15 +25,15 @@ MISSES = {
         "The load is bound by allocation: libplist first builds a node for every value of the "
         "1.9 MB binary list (about 290,000 nodes with the keys; the numbers are kept as text), the reader then "
         "copies them into the engine's values and frees libplist's tree, and the loader makes a "
-        "reference-counted record per stroke, point and guide. About 90 % of the time is the file "
-        "read (see BM_CourseFileRead), mostly malloc and free. What would close it: a reader of binary "
+        "reference-counted record per stroke, point and guide. {course_split} The profile of the "
+        "read is mostly malloc and free. What would close it: a reader of binary "
         "lists that walks the bytes straight into values (no libplist tree), numbers stored as numbers "
         "by tools/coursegen, or building a character's strokes and guides when its lesson opens "
         "instead of for every character at start."
     ),
     "dataset": (
-        "The same cost per character as the course, 30 times over. Closed by the same changes; "
-        "building strokes only when a lesson opens would make it a read of the keys alone."
+        "The same cause as the course's: {dataset_split} Closed by the same changes; building "
+        "strokes only when a lesson opens would make it a read of the keys alone."
     ),
     "memory": (
         "Measured with /usr/bin/time: the program's libraries take about 20 MB; the started menu "
@@ -192,6 +192,12 @@ def main():
     # Course load.
     _, items = find(runs, "BM_CourseLoad")
     chars = items[0].get("characters") if items else None
+    _, read_items = find(runs, "BM_CourseFileRead")
+    load_ms, read_ms = median_ms(items), median_ms(read_items)
+    facts = {"course_split": "", "dataset_split": ""}
+    if load_ms and read_ms:
+        facts["course_split"] = (f"Reading the file alone (BM_CourseFileRead) takes {read_ms:.0f} ms of the "
+                                 f"{load_ms:.0f} ms.")
     row("course", f"course load, the course ({chars:.0f} characters)" if chars else "course load, the course",
         median_ms(items), "ms", "≤ 30 ms", 30.0, "", items)
     _, items = find(runs, "BM_WholeDataSetLoad")
@@ -202,6 +208,12 @@ def main():
         rows.append(("dataset", what, "skipped", "≤ 1 s", None, skipped))
     else:
         row("dataset", what, median_ms(items), "ms", "≤ 1 s", 1000.0, "", items)
+        whole_ms = median_ms(items)
+        course_chars = find(runs, "BM_CourseLoad")[1]
+        course_chars = course_chars[0].get("characters") if course_chars else None
+        if whole_ms and chars and load_ms and course_chars:
+            facts["dataset_split"] = (f"{whole_ms / chars:.2f} ms a character against "
+                                      f"{load_ms / course_chars:.2f} ms in the course.")
 
     # Start to the first menu frame.
     _, items = find(runs, "BM_StartToFirstMenuFrame")
@@ -254,7 +266,7 @@ def main():
         lines += ["", "## Figures that miss their goal", ""]
         for key, what in misses:
             reason = MISSES.get(key, "No reason recorded yet: profile it (perf record on the benchmark) "
-                                     "and write the reason into bench/results.py.")
+                                     "and write the reason into bench/results.py.").format(**facts)
             lines.append(f"- **{what}**: {reason}")
     unmeasured = [(what, comment) for _, what, figure, _, met, comment in rows if met is None]
     if unmeasured:
