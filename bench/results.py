@@ -286,7 +286,7 @@ def main():
                      "; the last table is in `bench/trace_quality/README.md`.")
 
     lines += ["", "## Every benchmark", "", "| program | benchmark | median | counters |", "|---|---|---|---|"]
-    for name in sorted(runs):
+    for name in sorted(runs, key=lambda n: (runs[n][0]["program"], n)):
         if "#" in name:
             continue
         items = runs[name]
