@@ -44,7 +44,7 @@ constexpr int kStrokeOrderZ = 30000;
 const Color3B kTitleColor(255, 255, 255);
 const Color3B kTitlePressedColor(39, 203, 148);
 
-struct ButtonSpec {
+struct ButtonLook {
     const char* normal;
     const char* pressed;
     const char* title;
@@ -52,7 +52,7 @@ struct ButtonSpec {
     bool heightScaled;  // scale s (window height / 1536) instead of window width / 2048
 };
 
-const ButtonSpec kButtonSpecs[UIViewXuehanzi::kButtonCount] = {
+const ButtonLook kButtonLooks[UIViewXuehanzi::kButtonCount] = {
     {"data/qiaolumen/common/confirmBackBtn@2x~ipad.png", "data/qiaolumen/common/confirmBackBtn_d@2x~ipad.png",
      " ", false, true},
     {kBtnBg, kBtnBgPressed, "字", true, true},
@@ -250,7 +250,7 @@ void UIViewXuehanzi::buildButtons() {
         &UIViewXuehanzi::onStrokeOrder,
     };
     for (int i = 0; i < kButtonCount; ++i) {
-        const ButtonSpec& spec = kButtonSpecs[i];
+        const ButtonLook& look = kButtonLooks[i];
         Control::Handler handler;
         if (actions[i]) {
             handler = [this, action = actions[i]](Ref*, ControlEvent) { (this->*action)(); };
@@ -260,10 +260,10 @@ void UIViewXuehanzi::buildButtons() {
         } else {
             handler = [this, voice = i - kBtnPth](Ref*, ControlEvent) { onVoice(voice); };
         }
-        ControlButton* button = createBtnNotScale(spec.normal, spec.pressed, spec.title, kFont,
-                                                  spec.fixedFont ? 120 : standardFont, std::move(handler),
+        ControlButton* button = createBtnNotScale(look.normal, look.pressed, look.title, kFont,
+                                                  look.fixedFont ? 120 : standardFont, std::move(handler),
                                                   kTitleColor, kTitlePressedColor);
-        button->setScale(spec.heightScaled ? s : u);
+        button->setScale(look.heightScaled ? s : u);
         button->setAnchorPoint(Vec2(0, 0));
         addChild(button, kButtonZ);
         m_buttons[i] = button;
