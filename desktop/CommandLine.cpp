@@ -54,6 +54,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
                 o.error = "--size wants WIDTHxHEIGHT (16..8192), got '" + value + "'";
                 return o;
             }
+            o.sizeGiven = true;
         } else if (name == "--data-dir") {
             if (!takeValue()) return o;
             o.dataDir = value;
@@ -102,7 +103,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
 
 std::string usageText() {
     return "usage: lianzi [options]\n"
-           "  --size WxH          window size in pixels (default 1024x768)\n"
+           "  --size WxH          window size in pixels (default: the largest 4:3 size within 90 % of\n"
+           "                      the desktop; 1024x768 headless)\n"
            "  --headless          no window and no sound: draw offscreen\n"
            "  --screenshot FILE   run --frames frames, write the last as PNG, exit\n"
            "  --frames N          frames of 1/60 s before the screenshot (default 30)\n"

@@ -9,6 +9,7 @@ namespace lianzi::desktop {
 struct Options {
     int width = 1024;
     int height = 768;
+    bool sizeGiven = false;  // --size was on the command line (else the window picks its own)
     bool headless = false;   // offscreen renderer, no window, no audio device
     std::string dataDir;     // storage root; empty: the host's default
     std::string cacheDir;    // cache folder; empty: the host's default

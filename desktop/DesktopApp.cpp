@@ -1,5 +1,6 @@
-// The desktop host over SDL2. It cannot: follow a window resize (the window size is fixed at start,
-// as the app lays out once from it), or deliver more than one finger (the mouse is finger 0).
+// The desktop host over SDL2. It cannot: lay the app out again for a new window shape (the canvas
+// is chosen once, at start; a resized window shows it scaled), or deliver more than one finger (the
+// mouse is finger 0).
 #include "desktop/DesktopApp.h"
 
 #include <SDL2/SDL.h>
@@ -13,7 +14,9 @@
 #include "Classes/scene/game/GuankaParser.h"
 #include "Classes/scene/game/TraceChecker.h"
 #include "desktop/FirstScene.h"
+#include "desktop/MouseWheel.h"
 #include "desktop/Tour.h"
+#include "desktop/WindowSize.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
@@ -24,6 +27,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "engine/scene/CanvasFit.h"
 #include "engine/scene/Director.h"
 
 #ifndef LIANZI_RESOURCES_DIR
@@ -112,21 +116,35 @@ bool DesktopApp::setUp() {
     // desktop run never ends up drawing nowhere by accident.
     std::unique_ptr<SdlRenderer> renderer;
     if (m_options.headless) {
-        renderer = SdlRenderer::createOffscreen(m_options.width, m_options.height);
+        // The offscreen surface is the canvas; the window it stands for exists only in pictures.
+        const Size window(float(m_options.width), float(m_options.height));
+        const Size canvas = CanvasFit::canvasFor(window);
+        renderer = SdlRenderer::createOffscreen(int(canvas.width), int(canvas.height));
+        if (renderer) renderer->setWindowSize(window);
+        // Events only (no video): tests feed the host window and mouse events.
+        m_eventsStarted = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
     } else {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             log("lianzi: cannot start SDL video (%s); no display? Try --headless", SDL_GetError());
             return false;
         }
         m_videoStarted = true;
+        if (!m_options.sizeGiven) {
+            SDL_Rect usable{};
+            if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
+            const Size size = defaultWindowSize(usable.w, usable.h);
+            m_options.width = int(size.width);
+            m_options.height = int(size.height);
+        }
         renderer = SdlRenderer::createWindowed("练字 lianzi", m_options.width, m_options.height);
     }
     if (!renderer) {
         log("lianzi: no renderer; %s", m_options.headless ? "giving up" : "no display? Try --headless");
         return false;
     }
-    log("lianzi: renderer %s, %dx%d", renderer->name(), int(renderer->getOutputSize().width),
-        int(renderer->getOutputSize().height));
+    log("lianzi: renderer %s, canvas %dx%d in a window of %dx%d", renderer->name(),
+        int(renderer->getOutputSize().width), int(renderer->getOutputSize().height),
+        int(renderer->getWindowSize().width), int(renderer->getWindowSize().height));
     AudioEngine::install(createAudioEngine(m_options.headless));
     log("lianzi: audio %s", AudioEngine::getInstance()->getName().c_str());
     log("lianzi: resources %s, data %s, cache %s", m_resourcesDir.c_str(), m_dataDir.c_str(),
@@ -148,13 +166,36 @@ bool DesktopApp::setUp() {
     return true;
 }
 
-int DesktopApp::run() {
+bool DesktopApp::begin() {
     s_current = this;
     if (!setUp()) {
         s_current = nullptr;
+        if (m_eventsStarted) SDL_QuitSubSystem(SDL_INIT_EVENTS);
         if (m_videoStarted) SDL_Quit();
-        return 1;
+        m_eventsStarted = m_videoStarted = false;
+        return false;
     }
+    return true;
+}
+
+bool DesktopApp::start() {
+    if (!begin()) return false;
+    runFirstScene(*this);
+    return true;
+}
+
+void DesktopApp::pumpEvents() {
+    bool quit = false;
+    handleEvents(quit);
+    if (quit) Director::getInstance()->end();
+}
+
+void DesktopApp::stop() {
+    end();
+}
+
+int DesktopApp::run() {
+    if (!begin()) return 1;
     int status = 0;
     if (!m_options.traces.empty()) {
         // A tool run: the lesson's writing set-up judges the traces; no app screens.
@@ -166,6 +207,12 @@ int DesktopApp::run() {
                  : m_options.headless    ? loopHeadless()
                                          : loopWindow();
     }
+    end();
+    return status;
+}
+
+void DesktopApp::end() {
+    if (s_current != this) return;
     RenderTexture::waitForPendingSaves();
     // A version check or a list may still be on its way: nothing may reach the scheduler that is
     // about to go.
@@ -174,8 +221,9 @@ int DesktopApp::run() {
     TextureCache::destroyInstance();
     AudioEngine::install(nullptr);
     s_current = nullptr;
+    if (m_eventsStarted) SDL_QuitSubSystem(SDL_INIT_EVENTS);
     if (m_videoStarted) SDL_Quit();
-    return status;
+    m_eventsStarted = m_videoStarted = false;
 }
 
 int DesktopApp::loopHeadless() {
@@ -189,7 +237,7 @@ int DesktopApp::loopHeadless() {
     }
     if (!shooting) return 0;
     Renderer* renderer = director->getRenderer();
-    Image* image = renderer ? renderer->readPixels(Rect(Vec2(), renderer->getOutputSize())) : nullptr;
+    Image* image = renderer ? renderer->readWindowPixels() : nullptr;
     if (!image || !image->saveToFile(m_options.screenshot)) {
         log("lianzi: cannot write the screenshot %s", m_options.screenshot.c_str());
         return 1;
@@ -233,17 +281,19 @@ int DesktopApp::loopWindow() {
 void DesktopApp::handleEvents(bool& quit) {
     Director* director = Director::getInstance();
     EventDispatcher* events = director->getEventDispatcher();
-    Renderer* renderer = director->getRenderer();
-    const float height = renderer ? renderer->getOutputSize().height : float(m_options.height);
-    auto* sdl = dynamic_cast<SdlRenderer*>(renderer);
-    // Mouse positions are in window points; the renderer may have more pixels (high density).
-    float kx = 1, ky = 1;
-    if (sdl && sdl->getWindow()) {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(sdl->getWindow(), &ww, &wh);
-        if (ww > 0 && wh > 0) kx = renderer->getOutputSize().width / ww, ky = height / wh;
-    }
-    auto toEngine = [&](int x, int y) { return Vec2(float(x) * kx, height - float(y) * ky); };
+    auto* sdl = dynamic_cast<SdlRenderer*>(director->getRenderer());
+    // Mouse positions are in window points, y down; the window may have more pixels (high
+    // density), and the canvas stands in it scaled and centred.
+    auto toEngine = [&](int x, int y) {
+        const Size frame = director->getFrameSize();
+        float kx = 1, ky = 1;
+        if (sdl && sdl->getWindow()) {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(sdl->getWindow(), &ww, &wh);
+            if (ww > 0 && wh > 0) kx = frame.width / ww, ky = frame.height / wh;
+        }
+        return director->convertWindowToCanvas(Vec2(float(x) * kx, frame.height - float(y) * ky));
+    };
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -266,7 +316,18 @@ void DesktopApp::handleEvents(bool& quit) {
                     events->dispatchTouchEnded(0, toEngine(e.button.x, e.button.y));
                 }
                 break;
+            case SDL_MOUSEWHEEL: {
+                const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                const Vec2 at = toEngine(e.wheel.mouseX, e.wheel.mouseY);
+                scrollByWheel(director->getRunningScene(), at,
+                              Vec2(e.wheel.preciseX * flip, e.wheel.preciseY * flip));
+                break;
+            }
             case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_F11) {
+                    if (!e.key.repeat) toggleFullscreen();
+                    break;
+                }
                 if (!e.key.repeat) {
                     const KeyCode key = keyCodeOf(e.key.keysym.sym);
                     if (key != KeyCode::Unknown) events->dispatchKeyPressed(key);
@@ -278,7 +339,9 @@ void DesktopApp::handleEvents(bool& quit) {
                 break;
             }
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !m_background) {
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    windowResized(e.window.data1, e.window.data2);
+                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !m_background) {
                     m_background = true;
                     if (m_mouseDown) {
                         // The finger cannot stay down while the app is away.
@@ -297,6 +360,31 @@ void DesktopApp::handleEvents(bool& quit) {
                 break;
         }
     }
+}
+
+void DesktopApp::windowResized(int width, int height) {
+    Director* director = Director::getInstance();
+    auto* sdl = dynamic_cast<SdlRenderer*>(director->getRenderer());
+    // The event gives window points; the canvas is fitted into pixels.
+    if (sdl && sdl->getWindow()) SDL_GetRendererOutputSize(sdl->getSdlRenderer(), &width, &height);
+    if (width < 1 || height < 1) return;
+    director->setFrameSize(Size(float(width), float(height)));
+    const Rect placed = director->getCanvasFit().placed;
+    log("lianzi: window %dx%d, canvas shown at %d,%d %dx%d", width, height, int(placed.origin.x),
+        int(placed.origin.y), int(placed.size.width), int(placed.size.height));
+}
+
+void DesktopApp::toggleFullscreen() {
+    auto* sdl = dynamic_cast<SdlRenderer*>(Director::getInstance()->getRenderer());
+    SDL_Window* window = sdl ? sdl->getWindow() : nullptr;
+    if (!window) {
+        log("lianzi: no window to make fullscreen");
+        return;
+    }
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    // The size change that follows arrives as a window event and refits the canvas.
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        log("lianzi: cannot %s fullscreen: %s", full ? "leave" : "enter", SDL_GetError());
 }
 
 }  // namespace lianzi::desktop

@@ -1,7 +1,9 @@
 #pragma once
 // The desktop host: SDL window (or the offscreen renderer with --headless), the event loop, the
 // mouse as one finger, Escape/Backspace as the back key, minimise/restore as background and
-// foreground, and the frame loop at the director's animation interval.
+// foreground, and the frame loop at the director's animation interval. The window can be resized
+// and made fullscreen (F11): the canvas keeps its size and is shown scaled to fit, letterboxed,
+// and the mouse is mapped through the same fit. The wheel scrolls the list under the pointer.
 
 #include <functional>
 #include <string>
@@ -23,6 +25,13 @@ public:
     // Sets up the back ends, runs the first scene and loops until the director ends. Exit status.
     int run();
 
+    // The same in steps, for tests: start() sets up and runs the first scene, pumpEvents()
+    // handles the SDL events waiting as the window loop does once a frame (a quit ends the
+    // director), stop() tears down as run() does at its end.
+    bool start();
+    void pumpEvents();
+    void stop();
+
     const Options& options() const { return m_options; }
     const std::string& resourcesDir() const { return m_resourcesDir; }
     const std::string& dataDir() const { return m_dataDir; }
@@ -35,6 +44,10 @@ public:
 
 private:
     bool setUp();
+    bool begin();
+    void end();
+    void windowResized(int width, int height);
+    void toggleFullscreen();
     int loopWindow();
     int loopHeadless();
     void handleEvents(bool& quit);
@@ -44,6 +57,7 @@ private:
     bool m_mouseDown = false;
     bool m_background = false;
     bool m_videoStarted = false;
+    bool m_eventsStarted = false;
 };
 
 }  // namespace lianzi::desktop

@@ -358,7 +358,7 @@ private:
     }
     bool shot(const std::string& name) {
         Renderer* renderer = Director::getInstance()->getRenderer();
-        Image* image = renderer ? renderer->readPixels(Rect(Vec2(), renderer->getOutputSize())) : nullptr;
+        Image* image = renderer ? renderer->readWindowPixels() : nullptr;
         const std::string path = m_dir + "/" + name;
         if (!image || !image->saveToFile(path)) return fail("cannot write the screenshot " + path);
         ++m_shots;

@@ -61,7 +61,17 @@ class Renderer {
 public:
     virtual ~Renderer() = default;
     virtual const char* name() const = 0;
+    // The drawing surface: the canvas the app lays out on, in pixels.
     virtual Size getOutputSize() const = 0;
+    // The window the canvas is shown in, in pixels; by default the canvas itself. When the two
+    // differ the canvas is scaled to fit and centred (CanvasFit) and the margins get marginColor.
+    virtual Size getWindowSize() const { return getOutputSize(); }
+    // The host reports the window's new size (a resize, fullscreen); the canvas keeps its size.
+    virtual void setWindowSize(const Size& /*pixels*/) {}
+    // The whole window as last presented, margins included, RGBA rows top first. Autoreleased;
+    // nullptr on failure. Offscreen only: a window's frame is read with its capture instead.
+    virtual Image* readWindowPixels() { return readPixels(Rect(Vec2(), getOutputSize())); }
+    Color4B marginColor{40, 44, 52, 255};
     virtual bool isOffscreen() const { return false; }
     // Largest texture side the back end accepts (0 = no limit).
     virtual int getMaxTextureSize() const { return 0; }

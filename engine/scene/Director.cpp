@@ -62,6 +62,23 @@ void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
     }
 }
 
+Size Director::getFrameSize() const {
+    return m_renderer ? m_renderer->getWindowSize() : m_winSize;
+}
+
+void Director::setFrameSize(const Size& pixels) {
+    if (pixels.width < 1 || pixels.height < 1) return;
+    if (m_renderer) m_renderer->setWindowSize(pixels);
+}
+
+CanvasFit Director::getCanvasFit() const {
+    return CanvasFit::of(m_winSize, getFrameSize());
+}
+
+Vec2 Director::convertWindowToCanvas(const Vec2& windowPoint) const {
+    return getCanvasFit().toCanvas(windowPoint);
+}
+
 void Director::runWithScene(Scene* scene) {
     if (!scene) return;
     if (!m_sceneStack.empty()) {

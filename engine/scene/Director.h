@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/scene/CanvasFit.h"
 
 namespace engine {
 
@@ -24,10 +25,21 @@ public:
     // Tears the singleton down (tests): ends the scenes, drains the pool, drops the renderer.
     static void destroyInstance();
 
-    // The host installs the renderer; its output size becomes the window size.
+    // The host installs the renderer; its output size, the canvas, becomes the window size that
+    // the app lays out on.
     void setRenderer(std::unique_ptr<Renderer> renderer);
     Renderer* getRenderer() const { return m_renderer.get(); }
     const Size& getWinSize() const { return m_winSize; }
+
+    // The real window, in pixels, and where the canvas stands in it. The canvas keeps its size for
+    // the run; a window of another size or shape shows it scaled to fit and centred.
+    Size getFrameSize() const;
+    // The host reports a new window size (resize, fullscreen): the next frame fits the same canvas
+    // into it; the running scene is not touched.
+    void setFrameSize(const Size& pixels);
+    CanvasFit getCanvasFit() const;
+    // A point in window pixels (origin bottom-left, y up) to canvas coordinates, as touches need.
+    Vec2 convertWindowToCanvas(const Vec2& windowPoint) const;
     Size getVisibleSize() const { return m_winSize; }
     Vec2 getVisibleOrigin() const { return Vec2(); }
     void setWinSize(const Size& size) { m_winSize = size; }  // without a renderer (logic-only tests)

@@ -19,6 +19,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/CanvasFit.h"
 
 namespace engine {
 
@@ -415,8 +416,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
     }
     std::unique_ptr<SdlRenderer> self(new SdlRenderer());
     self->m_surface = surface;
-    self->m_width = width;
-    self->m_height = height;
+    self->m_width = self->m_windowWidth = width;
+    self->m_height = self->m_windowHeight = height;
     if (!self->setUp(renderer, "offscreen")) return nullptr;
     return self;
 }
@@ -428,7 +429,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindowed(const std::string& titl
         return nullptr;
     }
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, SDL_WINDOW_SHOWN);
+                                          width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window) {
         log("SdlRenderer: cannot open a window: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -451,8 +452,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindowed(const std::string& titl
     self->m_window = window;
     int w = width, h = height;
     SDL_GetRendererOutputSize(renderer, &w, &h);
-    self->m_width = w;
-    self->m_height = h;
+    const Size canvas = CanvasFit::canvasFor(Size(float(w), float(h)));
+    self->m_width = int(canvas.width);
+    self->m_height = int(canvas.height);
+    self->m_windowWidth = w;
+    self->m_windowHeight = h;
     if (!self->setUp(renderer, "window")) return nullptr;
     return self;
 }
@@ -478,6 +482,7 @@ SdlRenderer::~SdlRenderer() {
         if (m_levels[i].texture) m_levels[i].texture->release();
     m_levels.clear();
     m_alive.reset();  // textures still held elsewhere now know their SDL texture is gone
+    if (m_canvasTarget) SDL_DestroyTexture(m_canvasTarget);
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_surface) SDL_FreeSurface(m_surface);
     if (m_window) {
@@ -503,7 +508,8 @@ void SdlRenderer::beginFrame(const Color4B& clearColor) {
         log("SdlRenderer: %zu render targets were left open; closing them", m_levels.size() - 1);
         while (m_levels.size() > 1) popTarget();
     }
-    SDL_SetRenderTarget(m_renderer, nullptr);
+    level().sdlTexture = canvasTargetForFrame();
+    SDL_SetRenderTarget(m_renderer, level().sdlTexture);
     level().clips.clear();
     applyClip();
     m_drawCalls = 0;
@@ -516,12 +522,103 @@ void SdlRenderer::endFrame() {
         auto done = std::move(m_capture);
         m_capture = nullptr;
         while (m_levels.size() > 1) popTarget();
-        done(readPixels(Rect(0, 0, float(m_width), float(m_height))));
+        if (m_window && m_levels[0].sdlTexture) {
+            presentCanvas();
+            SDL_Texture* canvas = m_levels[0].sdlTexture;
+            m_levels[0].sdlTexture = nullptr;  // read the window, not the canvas
+            m_levels[0].width = m_windowWidth;
+            m_levels[0].height = m_windowHeight;
+            done(readPixels(Rect(0, 0, float(m_windowWidth), float(m_windowHeight))));
+            m_levels[0].sdlTexture = canvas;
+            m_levels[0].width = m_width;
+            m_levels[0].height = m_height;
+        } else {
+            done(m_window ? readPixels(Rect(0, 0, float(m_width), float(m_height))) : readWindowPixels());
+        }
+    } else if (m_window && m_levels[0].sdlTexture) {
+        while (m_levels.size() > 1) popTarget();
+        presentCanvas();
     }
     if (m_window)
         SDL_RenderPresent(m_renderer);
     else
         SDL_RenderFlush(m_renderer);
+}
+
+void SdlRenderer::setWindowSize(const Size& pixels) {
+    if (pixels.width < 1 || pixels.height < 1) return;
+    m_windowWidth = int(pixels.width);
+    m_windowHeight = int(pixels.height);
+}
+
+SDL_Texture* SdlRenderer::canvasTargetForFrame() {
+    if (!m_window || (m_windowWidth == m_width && m_windowHeight == m_height)) return nullptr;
+    if (!m_canvasTarget) {
+        m_canvasTarget = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                           m_width, m_height);
+        if (!m_canvasTarget) {
+            // Drawn unscaled from the window's corner rather than not at all.
+            log("SdlRenderer: cannot make the %dx%d canvas: %s", m_width, m_height, SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureScaleMode(m_canvasTarget, SDL_ScaleModeLinear);
+    }
+    return m_canvasTarget;
+}
+
+namespace {
+// The canvas's place in a window of `height` pixels, as an SDL rectangle (y down).
+SDL_Rect placedInWindow(const CanvasFit& fit, int height) {
+    const Rect& r = fit.placed;
+    return SDL_Rect{int(r.origin.x), height - int(r.origin.y) - int(r.size.height), int(r.size.width),
+                    int(r.size.height)};
+}
+}  // namespace
+
+void SdlRenderer::presentCanvas() {
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, marginColor.r, marginColor.g, marginColor.b, 255);
+    SDL_RenderClear(m_renderer);
+    const CanvasFit fit = CanvasFit::of(getOutputSize(), getWindowSize());
+    const SDL_Rect dst = placedInWindow(fit, m_windowHeight);
+    SDL_SetTextureBlendMode(m_levels[0].sdlTexture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(m_renderer, m_levels[0].sdlTexture, nullptr, &dst);
+}
+
+Image* SdlRenderer::readWindowPixels() {
+    if (!m_surface || (m_windowWidth == m_width && m_windowHeight == m_height))
+        return readPixels(Rect(0, 0, float(m_width), float(m_height)));
+    SDL_RenderFlush(m_renderer);
+    SDL_Surface* window =
+        SDL_CreateRGBSurfaceWithFormat(0, m_windowWidth, m_windowHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!window) {
+        log("SdlRenderer: cannot make a %dx%d window picture: %s", m_windowWidth, m_windowHeight,
+            SDL_GetError());
+        return nullptr;
+    }
+    SDL_FillRect(window, nullptr,
+                 SDL_MapRGBA(window->format, marginColor.r, marginColor.g, marginColor.b, 255));
+    const CanvasFit fit = CanvasFit::of(getOutputSize(), getWindowSize());
+    SDL_Rect dst = placedInWindow(fit, m_windowHeight);
+    SDL_Rect src{0, 0, m_width, m_height};
+    // Unscaled the pixels are copied as they are; scaled, filtered as the window's copy is.
+    if (dst.w == m_width && dst.h == m_height) {
+        SDL_SetSurfaceBlendMode(m_surface, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(m_surface, &src, window, &dst);
+    } else {
+        SDL_SoftStretchLinear(m_surface, &src, window, &dst);
+    }
+    ImageData data;
+    data.width = m_windowWidth;
+    data.height = m_windowHeight;
+    data.rgba.resize(size_t(data.width) * data.height * 4);
+    SDL_ConvertPixels(data.width, data.height, SDL_PIXELFORMAT_ARGB8888, window->pixels, window->pitch,
+                      SDL_PIXELFORMAT_RGBA32, data.rgba.data(), data.width * 4);
+    SDL_FreeSurface(window);
+    Image* image = Image::create();
+    image->initWithImageData(std::move(data));
+    return image;
 }
 
 bool SdlRenderer::clippedAway() const {
@@ -596,7 +693,7 @@ void SdlRenderer::popTarget() {
     m_levels.pop_back();
     // Find the nearest real target below (a refused push has no SDL texture).
     SDL_Texture* below = nullptr;
-    for (size_t i = m_levels.size(); i-- > 1;)
+    for (size_t i = m_levels.size(); i-- > 0;)
         if (m_levels[i].sdlTexture) {
             below = m_levels[i].sdlTexture;
             break;

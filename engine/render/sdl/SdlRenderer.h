@@ -1,6 +1,9 @@
 #pragma once
 // The SDL2 back end of Renderer: a window with SDL's default renderer (software as a fallback), or
 // an offscreen software surface that needs no display (tests, --headless; same pixels every run).
+// The canvas is drawn straight into the window while the two have the same size; otherwise into a
+// canvas-sized target that is scaled into the window at the end of the frame. An offscreen surface
+// always has the canvas's size; its window is only composed when read (readWindowPixels).
 // It cannot: blend premultiplied colours (the engine's pixels are straight alpha), shear a textured
 // quad (drawn as the nearest rotation and scale), or read back a window frame after endFrame.
 
@@ -23,8 +26,9 @@ class SdlRenderer : public Renderer {
 public:
     // A software renderer drawing into an ARGB8888 surface of width x height. nullptr on failure.
     static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
-    // A window of width x height (initialises SDL video if needed). nullptr, with a log line, when
-    // no window or renderer can be made.
+    // A resizable window of width x height (initialises SDL video if needed); the canvas is the
+    // largest landscape shape inside it (CanvasFit::canvasFor) and keeps its size when the window
+    // changes. nullptr, with a log line, when no window or renderer can be made.
     static std::unique_ptr<SdlRenderer> createWindowed(const std::string& title, int width, int height);
     ~SdlRenderer() override;
 
@@ -33,6 +37,9 @@ public:
 
     const char* name() const override { return m_name.c_str(); }
     Size getOutputSize() const override { return Size(float(m_width), float(m_height)); }
+    Size getWindowSize() const override { return Size(float(m_windowWidth), float(m_windowHeight)); }
+    void setWindowSize(const Size& pixels) override;
+    Image* readWindowPixels() override;
     bool isOffscreen() const override { return m_surface != nullptr; }
     int getMaxTextureSize() const override { return m_maxTextureSize; }
 
@@ -55,8 +62,8 @@ public:
     Texture2D* createRenderTarget(int width, int height) override;
     unsigned getDrawCallCount() const override { return m_drawCalls; }
 
-    // Hands the next frame's pixels to `done` just before it is presented (a window's frame cannot
-    // be read afterwards). The image is autoreleased.
+    // Hands the next frame's pixels, the whole window with its margins, to `done` just before it is
+    // presented (a window's frame cannot be read afterwards). The image is autoreleased.
     void captureNextFrame(std::function<void(Image*)> done) { m_capture = std::move(done); }
 
     // The SDL texture behind a texture made by this renderer; nullptr for any other texture.
@@ -79,6 +86,10 @@ private:
 
     SdlRenderer() = default;
     bool setUp(SDL_Renderer* renderer, const char* kind);
+    // Window back end: the target the canvas is drawn into this frame (nullptr: the window itself).
+    SDL_Texture* canvasTargetForFrame();
+    // Window back end: the canvas target scaled into the window, margins filled.
+    void presentCanvas();
     Level& level() { return m_levels.back(); }
     void applyClip();
     bool clippedAway() const;
@@ -99,7 +110,9 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     std::shared_ptr<int> m_alive;  // textures hold a weak reference to know the renderer still exists
     std::string m_name;
-    int m_width = 0, m_height = 0;
+    int m_width = 0, m_height = 0;              // the canvas
+    int m_windowWidth = 0, m_windowHeight = 0;  // the window, in pixels
+    SDL_Texture* m_canvasTarget = nullptr;      // a window's canvas while the two sizes differ
     int m_maxTextureSize = 0;
     std::vector<Level> m_levels;
     unsigned m_drawCalls = 0;
