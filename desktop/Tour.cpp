@@ -25,6 +25,7 @@
 #include "Classes/scene/game/WriteEndViewController.h"
 #include "Classes/scene/game/WriteFinishViewController.h"
 #include "desktop/DesktopApp.h"
+#include "desktop/LayoutReport.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/http/HttpTransport.h"
@@ -361,9 +362,21 @@ private:
         Image* image = renderer ? renderer->readWindowPixels() : nullptr;
         const std::string path = m_dir + "/" + name;
         if (!image || !image->saveToFile(path)) return fail("cannot write the screenshot " + path);
+        // Written after every screen, so a tour that fails later still leaves what it saw.
+        m_layout.addScreen(fs::path(name).stem().string(), sheetOnScreen());
+        if (!m_layout.write(m_dir + "/layout.json")) return fail("cannot write " + m_dir + "/layout.json");
         ++m_shots;
         log("tour: %s", name.c_str());
         return true;
+    }
+    // The writing sheet of the lesson or of the writing-sheet screen, on the canvas; empty elsewhere.
+    Rect sheetOnScreen() const {
+        if (auto* lesson = findInScene<UIViewXuehanzi>()) return lesson->getSheetRect();
+        if (auto* sheet = findInScene<WriteFinishViewController>())
+            if (Sprite* writing = sheet->getWritingSprite())
+                return rectApplyTransform(Rect(Vec2(), writing->getContentSize()),
+                                          writing->getNodeToWorldTransform());
+        return Rect();
     }
     bool fail(const std::string& message) {
         fail(m_step, message);
@@ -383,6 +396,7 @@ private:
     int m_gridPictures = 0;
     int m_characterBubbles = 0;
     std::string m_savedPath;
+    LayoutReport m_layout;
 };
 
 }  // namespace

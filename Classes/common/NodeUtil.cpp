@@ -1,5 +1,8 @@
 #include "Classes/common/NodeUtil.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
 #include "engine/action/OrbitCamera.h"
@@ -18,6 +21,17 @@ void setNodeFitWin(Node* node) {
         node->setScaleX(win.width / content.width);
     }
     node->setContentSize(win);
+}
+
+void setNodeCoverWin(Node* node) {
+    if (!node) return;
+    const Size& win = Director::getInstance()->getWinSize();
+    const Size& content = node->getContentSize();
+    if (content.width <= 0 || content.height <= 0) return;
+    const float scale = std::max(win.width / content.width, win.height / content.height);
+    node->setScale(scale);
+    node->setPosition(Vec2(std::floor((win.width - content.width * scale) / 2),
+                           std::floor((win.height - content.height * scale) / 2)));
 }
 
 namespace {

@@ -12,6 +12,12 @@ class Node;
 // (0, 0) and placed at (0, 0).
 void setNodeFitWin(engine::Node* node);
 
+// Covers the whole window with `node` keeping its aspect ratio: one scale, the larger of the two
+// that fit its width and its height, and the node centred, so the overflowing sides are cut off
+// evenly. On a window of the picture's own shape it is what setNodeFitWin gives. For background
+// pictures anchored at (0, 0); a node without content size is left alone.
+void setNodeCoverWin(engine::Node* node);
+
 // A card flip of `duration` seconds about the vertical axis (X) or the horizontal one (Y): the
 // node turns edge-on in the first half and back in the second; `callback` runs when the turn back
 // ends. The callback may be empty.

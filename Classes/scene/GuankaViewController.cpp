@@ -66,7 +66,7 @@ bool GuankaViewController::init() {
     Sprite* background = Sprite::create(kBackground);
     background->setAnchorPoint(Vec2(0, 0));
     background->setPosition(Vec2(0, 0));
-    setNodeFitWin(background);
+    setNodeCoverWin(background);
     addChild(background);
     ParticleSystem* particles = ParticleSystem::create(kParticles);
     particles->setPosition(Vec2(win.width * 0.5f, win.height * 0.5f));

@@ -1,5 +1,6 @@
 #include "Classes/scene/MenuViewController.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Classes/GameState.h"
@@ -110,7 +111,7 @@ void MenuViewController::menuInit() {
     m_background = Sprite::create(kBackground);
     m_background->setAnchorPoint(Vec2(0, 0));
     m_background->setPosition(Vec2(0, 0));
-    setNodeFitWin(m_background);
+    setNodeCoverWin(m_background);
     addChild(m_background);
 
     Sprite* balloon = Sprite::create(kBalloon);
@@ -150,6 +151,7 @@ void MenuViewController::menuInit() {
     const int n = static_cast<int>(m_items->count());
     const int logoY = static_cast<int>(m_logo->getPositionY());
     m_buttons = Array::create();
+    int widest = 0;
     for (int i = 0; i < n; ++i) {
         auto* item = m_items->at<PicInfo>(static_cast<size_t>(i));
         ControlButton* button = createBtn(
@@ -160,6 +162,18 @@ void MenuViewController::menuInit() {
         button->setAnchorPoint(Vec2(0, 0));
         button->setName("menuButton_" + item->title);
         if (win.width <= kNarrowWindow) button->setScale(kNarrowButtonWidth / button->getContentSize().width);
+        widest = std::max(widest, static_cast<int>(button->getBoundingBox().size.width));
+        m_buttons->addObject(button);
+    }
+    // A row wider than the window (four 250-wide buttons in 800) would overlap and run off both
+    // edges: it is scaled down until it fits with a margin between the buttons.
+    const int margin = static_cast<int>(u * 40);
+    if (n > 0 && n * widest > win.width) {
+        const float fit = (win.width - (n + 1) * margin) / float(n * widest);
+        for (Ref* b : *m_buttons) static_cast<Node*>(b)->setScale(static_cast<Node*>(b)->getScale() * fit);
+    }
+    for (int i = 0; i < n; ++i) {
+        auto* button = m_buttons->at<ControlButton>(static_cast<size_t>(i));
         const Size box = button->getBoundingBox().size;
         const int bw = static_cast<int>(box.width), bh = static_cast<int>(box.height);
         const int gap = static_cast<int>((win.width - n * bw) / (n + 1));
@@ -167,7 +181,6 @@ void MenuViewController::menuInit() {
         if (y < g_adHeight) y = g_adHeight;
         button->setPosition(Vec2(gap + i * (gap + bw), y));
         addChild(button);
-        m_buttons->addObject(button);
     }
 }
 

@@ -79,7 +79,7 @@ bool ZiHistoryViewController::init() {
     Sprite* background = Sprite::create(kBackground);
     background->setAnchorPoint(Vec2(0, 0));
     background->setPosition(Vec2(0, 0));
-    setNodeFitWin(background);
+    setNodeCoverWin(background);
     addChild(background);
     ParticleSystem* particles = ParticleSystem::create(kParticles);
     particles->setPosition(Vec2(win.width * 0.5f, win.height * 0.5f));

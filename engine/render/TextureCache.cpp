@@ -70,6 +70,13 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     return texture;
 }
 
+std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
+    if (!texture) return std::string();
+    for (const auto& [key, cached] : m_textures)
+        if (cached == texture) return key;
+    return std::string();
+}
+
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     auto it = m_textures.find(key);
     if (it != m_textures.end()) return it->second;

@@ -23,6 +23,8 @@ public:
     // Caches a texture made from image under key (replacing an older one).
     Texture2D* addImage(Image* image, const std::string& key);
     Texture2D* getTextureForKey(const std::string& key) const;
+    // The key a texture is cached under (a picture's path), or "" for a texture not in the cache.
+    std::string getKeyForTexture(const Texture2D* texture) const;
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& key);
     void removeAllTextures();

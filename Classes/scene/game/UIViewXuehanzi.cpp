@@ -172,7 +172,7 @@ void UIViewXuehanzi::initWithLevelQiaolumen(int level) {
     m_background = Sprite::create(kBackground);
     m_background->setAnchorPoint(Vec2(0, 0));
     m_background->setPosition(Vec2(0, 0));
-    setNodeFitWin(m_background);
+    setNodeCoverWin(m_background);
     addChild(m_background);
     ParticleSystem* effect = ParticleSystem::create(kBackgroundEffect);
     effect->setPosition(Vec2(win.width * 0.5f, win.height * 0.5f));
@@ -310,8 +310,12 @@ void UIViewXuehanzi::layoutSubView() {
     zi->setPosition(Vec2((W - onScreenWidth(zi)) * 0.5f, barY(zi)));
     pre->setPosition(Vec2(zi->getPositionX() - onScreenWidth(pre) - m, barY(pre)));
     next->setPosition(Vec2(zi->getPositionX() + onScreenWidth(zi) + m, barY(next)));
-    const int modeW = onScreenWidth(m_buttons[kBtnMode1]);
+    const float u = win.width / 2048;
     const float backRight = back->getPositionX() + onScreenWidth(back);
+    // Scaled by width but standing in a bar sized by height, the mode buttons outgrow the bar on
+    // wide windows (16:9): there they shrink to the back button's height.
+    fitRow(kBtnMode1, 3, u, onScreenHeight(back), int(pre->getPositionX() - backRight), m);
+    const int modeW = onScreenWidth(m_buttons[kBtnMode1]);
     const int gap = int((pre->getPositionX() - backRight - 3 * modeW) * 0.25f);
     const float modeY = barY(m_buttons[kBtnMode1]);
     for (int i = 0; i < 3; ++i)
@@ -319,11 +323,26 @@ void UIViewXuehanzi::layoutSubView() {
 
     // Bottom row under the illustration, above the banner.
     const int bottom = std::max(sy, g_adHeight);
+    fitRow(kBtnPth, 4, u, int(m_elementFrame->getPositionY()) - bottom, sx, m);
     ControlButton* pth = m_buttons[kBtnPth];
     const int rowW = onScreenWidth(pth), rowH = onScreenHeight(pth);
     const int gap4 = int((sx - 4 * rowW) / 5);
     const float rowY = bottom + int((m_elementFrame->getPositionY() - bottom - rowH) * 0.5f);
     for (int i = 0; i < 4; ++i) m_buttons[kBtnPth + i]->setPosition(Vec2((i + 1) * gap4 + i * rowW, rowY));
+}
+
+void UIViewXuehanzi::fitRow(int first, int count, float scale, int maxHeight, int maxWidth, int gap) {
+    for (int i = first; i < first + count; ++i) m_buttons[i]->setScale(scale);
+    const int w = onScreenWidth(m_buttons[first]), h = onScreenHeight(m_buttons[first]);
+    if (w <= 0 || h <= 0) return;
+    float fit = 1;
+    if (h > maxHeight) fit = std::min(fit, float(maxHeight) / h);
+    // Too wide: a gap is kept between the buttons and at both ends.
+    if (count * w > maxWidth) fit = std::min(fit, float(maxWidth - (count + 1) * gap) / (count * w));
+    // Never so small that a finger cannot find it.
+    fit = std::max(fit, kSmallestRowShare);
+    if (fit < 1)
+        for (int i = first; i < first + count; ++i) m_buttons[i]->setScale(scale * fit);
 }
 
 void UIViewXuehanzi::adBannerDidReceiveAd(int /*width*/, int height) {

@@ -115,7 +115,13 @@ protected:
     bool init() override;
 
 private:
+    // A row overfilled by its formula keeps at least this share of its size.
+    static constexpr float kSmallestRowShare = 0.3f;
+
     void buildButtons();
+    // Gives `count` buttons from `first` on the scale `scale` and, when the row is then taller
+    // than maxHeight or wider than maxWidth (less `gap` around each button), scales it down.
+    void fitRow(int first, int count, float scale, int maxHeight, int maxWidth, int gap);
     void setModeButtonPictures(int button, const char* normalSuffix, const char* pressedSuffix);
     void playVoice(int voice);
     void showWritingSheet();

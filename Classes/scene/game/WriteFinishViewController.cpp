@@ -61,7 +61,7 @@ bool WriteFinishViewController::init() {
     Sprite* background = Sprite::create("ui/common/GK_beijing.png");
     background->setAnchorPoint(Vec2(0, 0));
     background->setPosition(Vec2(0, 0));
-    setNodeFitWin(background);
+    setNodeCoverWin(background);
     addChild(background);
     ParticleSystem* effect = ParticleSystem::create(UIViewXuehanzi::kBackgroundEffect);
     effect->setPosition(Vec2(win.width * 0.5f, win.height * 0.5f));

@@ -1,0 +1,146 @@
+#include "desktop/LayoutReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "Classes/common/PopViewController.h"
+#include "Classes/common/UIViewSegmentItem.h"
+#include "Classes/scene/UIViewGuankaItem.h"
+#include "Classes/scene/UIViewHistoryDate.h"
+#include "Classes/scene/UIViewZiHistory.h"
+#include "Classes/scene/game/UIViewWordWrite.h"
+#include "engine/render/Label.h"
+#include "engine/render/Scale9Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/CanvasFit.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ControlButton.h"
+#include "engine/ui/ScrollView.h"
+
+using namespace engine;
+
+namespace lianzi::desktop {
+
+namespace {
+
+std::string pictureName(const Texture2D* texture) {
+    const std::string key = TextureCache::getInstance()->getKeyForTexture(texture);
+    return key.empty() ? std::string() : std::filesystem::path(key).filename().string();
+}
+
+bool isBlank(const std::string& text) {
+    return text.find_first_not_of(" \t\n") == std::string::npos;
+}
+
+// What a touch-taking view is called in the report; "" for nodes that take no touches of their own.
+std::string controlName(Node* node) {
+    if (auto* button = dynamic_cast<ControlButton*>(node)) {
+        if (!button->isEnabled()) return std::string();
+        if (button->getTitleLabel() && !isBlank(button->getTitleLabel()->getString()))
+            return button->getTitleLabel()->getString();
+        if (Scale9Sprite* bg = button->getBackgroundSprite()) {
+            const std::string picture = pictureName(bg->getTexture());
+            if (!picture.empty()) return picture;
+        }
+        return button->getName().empty() ? "button" : button->getName();
+    }
+    if (auto* item = dynamic_cast<UIViewGuankaItem*>(node))
+        return item->isClickable() ? "character " + std::to_string(item->getIndex() + 1) : std::string();
+    if (auto* bubble = dynamic_cast<UIViewHistoryDate*>(node))
+        return "bubble " + std::to_string(bubble->getIndex() + 1);
+    if (auto* picture = dynamic_cast<UIViewZiHistory*>(node))
+        return "writing " + std::to_string(picture->getIndex() + 1);
+    if (auto* tab = dynamic_cast<UIViewSegmentItem*>(node)) {
+        const Label* label = tab->getLabelTitle();
+        return label && !isBlank(label->getString()) ? label->getString()
+                                                     : "tab " + std::to_string(tab->getIndex() + 1);
+    }
+    if (dynamic_cast<UIViewWordWrite*>(node)) return "writing pad";
+    return std::string();
+}
+
+Rect intersection(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.getMinX(), b.getMinX()), y0 = std::max(a.getMinY(), b.getMinY());
+    const float x1 = std::min(a.getMaxX(), b.getMaxX()), y1 = std::min(a.getMaxY(), b.getMaxY());
+    return x1 > x0 && y1 > y0 ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
+}
+
+// A canvas rectangle in window pixels, top-left origin, as a JSON object.
+Json::Value windowRect(const CanvasFit& fit, const Rect& canvasRect) {
+    const Rect r = fit.toWindow(canvasRect);
+    Json::Value out(Json::objectValue);
+    out["x"] = std::round(r.origin.x * 100) / 100;
+    out["y"] = std::round((fit.window.height - r.getMaxY()) * 100) / 100;
+    out["width"] = std::round(r.size.width * 100) / 100;
+    out["height"] = std::round(r.size.height * 100) / 100;
+    return out;
+}
+
+Rect worldBox(Node* node) {
+    return rectApplyTransform(Rect(Vec2(), node->getContentSize()), node->getNodeToWorldTransform());
+}
+
+}  // namespace
+
+void LayoutReport::addScreen(const std::string& name, const Rect& sheet) {
+    Director* director = Director::getInstance();
+    const CanvasFit fit = director->getCanvasFit();
+    Json::Value screen(Json::objectValue);
+    screen["screen"] = name;
+    screen["window"]["width"] = int(fit.window.width);
+    screen["window"]["height"] = int(fit.window.height);
+    screen["canvas"] = windowRect(fit, Rect(Vec2(), fit.canvas));
+    if (sheet.size.width > 0 && sheet.size.height > 0) screen["sheet"] = windowRect(fit, sheet);
+
+    Json::Value controls(Json::arrayValue);
+    Scene* scene = director->getRunningScene();
+    // A modal panel on top takes every touch: only its own controls count.
+    Node* root = scene;
+    if (scene)
+        for (Node* child : scene->getChildren())
+            if (child->isVisible() && dynamic_cast<PopViewController*>(child)) root = child;
+    int lists = 0;
+    std::function<void(Node*, Rect, int)> walk = [&](Node* node, Rect view, int list) {
+        if (!node->isVisible()) return;
+        const std::string title = controlName(node);
+        if (!title.empty()) {
+            const Rect box = list ? intersection(worldBox(node), view) : worldBox(node);
+            if (box.size.width > 0 && box.size.height > 0) {
+                Json::Value control(Json::objectValue);
+                control["name"] = title;
+                control["rect"] = windowRect(fit, box);
+                if (list) control["list"] = list;
+                controls.append(control);
+            }
+            // A control's own parts are not controls of their own.
+            return;
+        }
+        if (auto* scroll = dynamic_cast<ScrollView*>(node)) {
+            const Rect inner = list ? intersection(scroll->getViewRect(), view) : scroll->getViewRect();
+            const int id = ++lists;
+            for (Node* child : node->getChildren()) walk(child, inner, id);
+            return;
+        }
+        for (Node* child : node->getChildren()) walk(child, view, list);
+    };
+    if (root) walk(root, Rect(), 0);
+    screen["controls"] = controls;
+    m_document["screens"].append(screen);
+}
+
+bool LayoutReport::write(const std::string& path) const {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = " ";
+    builder["emitUTF8"] = true;
+    std::ofstream out(path, std::ios::trunc);
+    if (!out) return false;
+    out << Json::writeString(builder, m_document) << "\n";
+    return bool(out);
+}
+
+}  // namespace lianzi::desktop

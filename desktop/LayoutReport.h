@@ -1,0 +1,28 @@
+#pragma once
+// The tour's layout report (layout.json beside its screenshots): for every screen photographed,
+// the window size, where the canvas stands in it, and each visible control that takes touches
+// with its title (or picture name) and its rectangle in window pixels, origin top-left, y down,
+// as in the screenshots. Controls scrolled inside a list or surface are cut to the part in view
+// and name the list they belong to.
+
+#include <json/json.h>
+
+#include <string>
+
+#include "engine/base/Types.h"
+
+namespace lianzi::desktop {
+
+class LayoutReport {
+public:
+    // Adds the running scene as screen `name`; `sheet`, when not empty, is the writing sheet's
+    // rectangle on the canvas.
+    void addScreen(const std::string& name, const engine::Rect& sheet = engine::Rect());
+    const Json::Value& document() const { return m_document; }
+    bool write(const std::string& path) const;
+
+private:
+    Json::Value m_document{Json::objectValue};
+};
+
+}  // namespace lianzi::desktop
