@@ -333,12 +333,13 @@ void UIViewXuehanzi::layoutSubView() {
 
 void UIViewXuehanzi::fitRow(int first, int count, float scale, int maxHeight, int maxWidth, int gap) {
     for (int i = first; i < first + count; ++i) m_buttons[i]->setScale(scale);
-    const int w = onScreenWidth(m_buttons[first]), h = onScreenHeight(m_buttons[first]);
+    const Size box = m_buttons[first]->getBoundingBox().size;
+    const float w = box.width, h = box.height;
     if (w <= 0 || h <= 0) return;
     float fit = 1;
-    if (h > maxHeight) fit = std::min(fit, float(maxHeight) / h);
+    if (h > maxHeight) fit = std::min(fit, maxHeight / h);
     // Too wide: a gap is kept between the buttons and at both ends.
-    if (count * w > maxWidth) fit = std::min(fit, float(maxWidth - (count + 1) * gap) / (count * w));
+    if (count * w > maxWidth) fit = std::min(fit, (maxWidth - (count + 1) * gap) / (count * w));
     // Never so small that a finger cannot find it.
     fit = std::max(fit, kSmallestRowShare);
     if (fit < 1)

@@ -31,6 +31,38 @@ TEST_F(NodeUtilTest, FitWinStretchesWithoutKeepingTheAspect) {
     setNodeFitWin(nullptr);
 }
 
+TEST_F(NodeUtilTest, CoverWinKeepsTheAspectFillsTheWindowAndCentresTheCut) {
+    struct Case {
+        Size picture;
+        float scale;
+        Vec2 position;
+    };
+    // The window is 1024 x 768: a picture of its shape fills it exactly.
+    const Case cases[] = {
+        {{2048, 1536}, 0.5f, {0, 0}},
+        {{1920, 1080}, 768.0f / 1080, {std::floor((1024 - 1920 * (768.0f / 1080)) / 2), 0}},  // sides cut
+        {{1000, 1000}, 1.024f, {0, std::floor((768 - 1024.0f) / 2)}},  // top and bottom cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture.width);
+        Node* picture = Node::create();
+        picture->setContentSize(c.picture);
+        setNodeCoverWin(picture);
+        EXPECT_FLOAT_EQ(picture->getScaleX(), c.scale);
+        EXPECT_FLOAT_EQ(picture->getScaleY(), c.scale);
+        EXPECT_EQ(picture->getPosition(), c.position);
+        const Rect box = picture->getBoundingBox();
+        EXPECT_LE(box.getMinX(), 0);
+        EXPECT_LE(box.getMinY(), 0);
+        EXPECT_GE(box.getMaxX(), 1024 - 0.01f);
+        EXPECT_GE(box.getMaxY(), 768 - 0.01f);
+    }
+    Node* empty = Node::create();
+    setNodeCoverWin(empty);
+    EXPECT_EQ(empty->getScaleX(), 1);
+    setNodeCoverWin(nullptr);
+}
+
 struct FlipCase {
     const char* name;
     void (*flip)(Node*, float, std::function<void()>);

@@ -96,6 +96,52 @@ TEST_F(LessonScreenSmallTest, ScalesTheLayoutAt1024x768) {
     EXPECT_EQ(lesson()->getSheetRect(), Rect(388, 84, 600, 600));
 }
 
+// Where the formulas overfill a row (the mode buttons, scaled by width, outgrow the top bar at
+// 16:9) the row shrinks; elsewhere it keeps the formulas' scale. Every button and the sheet stay
+// inside the window, none over another.
+class LessonScreenShapesTest : public LessonScreenTest, public ::testing::WithParamInterface<Size> {
+protected:
+    Size windowSize() const override { return GetParam(); }
+};
+
+TEST_P(LessonScreenShapesTest, ButtonRowsFitTheWindowAndTheTopBar) {
+    open(3);
+    const Size win = GetParam();
+    const float u = win.width / 2048, s = win.height / 1536;
+    const bool fourThirds = std::abs(win.width / win.height - 4.0f / 3.0f) < 0.01f;
+    std::vector<Rect> boxes{lesson()->getSheetRect()};
+    for (int i = 0; i < B::kButtonCount; ++i)
+        boxes.push_back(lesson()->getButton(B::Button(i))->getBoundingBox());
+    const Rect window(0, 0, win.width, win.height);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(boxes[i].getMinX(), 0);
+        EXPECT_GE(boxes[i].getMinY(), 0);
+        EXPECT_LE(boxes[i].getMaxX(), win.width);
+        EXPECT_LE(boxes[i].getMaxY(), win.height);
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const float w = std::min(boxes[i].getMaxX(), boxes[j].getMaxX()) -
+                            std::max(boxes[i].getMinX(), boxes[j].getMinX());
+            const float h = std::min(boxes[i].getMaxY(), boxes[j].getMaxY()) -
+                            std::max(boxes[i].getMinY(), boxes[j].getMinY());
+            EXPECT_FALSE(w > 0.5f && h > 0.5f) << "boxes " << i << " and " << j << " overlap";
+        }
+    }
+    const float backHeight = lesson()->getButton(B::kBtnBack)->getBoundingBox().size.height;
+    for (B::Button mode : {B::kBtnMode1, B::kBtnMode2, B::kBtnMode3}) {
+        Node* button = lesson()->getButton(mode);
+        EXPECT_LE(button->getBoundingBox().size.height, backHeight + 0.5f);
+        // The formulas' own scale on the shape they were drawn for.
+        if (fourThirds) EXPECT_FLOAT_EQ(button->getScale(), u);
+    }
+    EXPECT_FLOAT_EQ(lesson()->getButton(B::kBtnBack)->getScale(), s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LessonScreenShapesTest,
+                         ::testing::Values(Size(2048, 1536), Size(1024, 768), Size(1280, 720),
+                                           Size(1366, 768), Size(1920, 1080), Size(800, 600), Size(640, 480),
+                                           Size(768, 576)));
+
 TEST_F(LessonScreenTest, ABannerHeightChangeMovesTheBottomRowOnly) {
     open(3);
     ASSERT_NE(MapLayer::sharedMapLayer()->getBanner(), nullptr);

@@ -109,20 +109,49 @@ TEST_F(MenuTest, LogoFloatsUpAndDown) {
     EXPECT_EQ(headless().audio()->backgroundMusicPath(), "sound/bg.mp3");
 }
 
-class NarrowMenuTest : public MenuTest {
+// Windows up to 800 wide make the buttons 250 wide where that row fits; a row that would not
+// fit (four buttons in 800) is scaled down until it does, with a margin between the buttons.
+struct NarrowRow {
+    Size window;
+    bool fourButtons;
+    float width;  // every button's width; 0: shrunk to fit
+};
+
+class NarrowMenuTest : public MenuTest, public ::testing::WithParamInterface<NarrowRow> {
 protected:
-    Size windowSize() const override { return Size(800, 600); }
+    Size windowSize() const override { return GetParam().window; }
 };
 class JustWiderMenuTest : public MenuTest {
 protected:
     Size windowSize() const override { return Size(801, 600); }
 };
 
-TEST_F(NarrowMenuTest, WindowOf800ScalesEveryButtonTo250) {
+TEST_P(NarrowMenuTest, RowOfButtonsFitsTheWindow) {
+    const NarrowRow& c = GetParam();
+    g_app_check_has_finished = c.fourButtons;
     MenuViewController* menu = openMenu();
-    for (Ref* b : *menu->getButtons())
-        EXPECT_FLOAT_EQ(static_cast<Node*>(b)->getBoundingBox().size.width, 250);
+    const float w = c.window.width;
+    const int margin = int(w / 2048 * 40);
+    float right = 0, width = -1;
+    for (Ref* b : *menu->getButtons()) {
+        const Rect box = static_cast<Node*>(b)->getBoundingBox();
+        if (c.width > 0) EXPECT_FLOAT_EQ(box.size.width, c.width);
+        if (width >= 0) EXPECT_FLOAT_EQ(box.size.width, width);  // one size for the whole row
+        width = box.size.width;
+        EXPECT_GE(box.getMinX(), right + (c.width > 0 ? 0 : margin - 1)) << "overlaps the one before";
+        right = box.getMaxX();
+        EXPECT_GE(box.getMinY(), 0);
+        EXPECT_LE(box.getMaxY(), c.window.height);
+    }
+    EXPECT_LE(right, w - (c.width > 0 ? 0 : margin - 1));
+    if (c.width == 0) EXPECT_LT(width, 250);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NarrowMenuTest,
+                         ::testing::Values(NarrowRow{Size(800, 600), false, 250},
+                                           NarrowRow{Size(800, 600), true, 0},
+                                           NarrowRow{Size(640, 480), true, 0},
+                                           NarrowRow{Size(768, 576), true, 0}));
 
 TEST_F(JustWiderMenuTest, WindowOf801KeepsThePictureSize) {
     MenuViewController* menu = openMenu();
