@@ -3,10 +3,7 @@
 // browser in both groupings, back to the menu). Checked from outside: the exit status, every
 // screenshot, the saved writing, the database row the app wrote, and the browser's grid.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,51 +18,17 @@
 #include "engine/base/Ref.h"
 #include "engine/platform/host/recording/RecordingHost.h"
 #include "engine/render/Image.h"
-
-extern char** environ;
+#include "tests/e2e/ProgramRun.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
+using lianzi::test::ProgramRun;
+using lianzi::test::runProgram;
 
 namespace {
 
 constexpr const char* kPackage = "org.lianzi.app";  // the desktop host's package name
 constexpr int kWidth = 1024, kHeight = 768;
-
-struct ProgramRun {
-    int status = -1;
-    std::string output;
-};
-
-// Runs the program with `args` (and extra environment entries), its output into a file.
-ProgramRun runProgram(const std::vector<std::string>& args, const std::string& outputFile,
-                      const std::vector<std::string>& extraEnv = {}) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    for (const std::string& e : extraEnv) env.push_back(e);
-    std::vector<char*> argv{const_cast<char*>(LIANZI_BINARY)}, envp;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    ProgramRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, LIANZI_BINARY, &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream in(outputFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.output = text.str();
-    return run;
-}
 
 // "key value" lines of the tour's summary.
 std::map<std::string, std::string> readSummary(const std::string& path) {
