@@ -561,7 +561,9 @@ SDL_Texture* SdlRenderer::canvasTargetForFrame() {
             log("SdlRenderer: cannot make the %dx%d canvas: %s", m_width, m_height, SDL_GetError());
             return nullptr;
         }
-        SDL_SetTextureScaleMode(m_canvasTarget, SDL_ScaleModeLinear);
+        // The software renderer's filtered copy costs about twice the nearest one (13.6 against
+        // 5.9 ms a frame for 2048 x 1536 into 2560 x 1440): it gets the nearest pixel.
+        SDL_SetTextureScaleMode(m_canvasTarget, m_software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
     return m_canvasTarget;
 }
