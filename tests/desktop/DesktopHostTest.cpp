@@ -24,6 +24,7 @@
 #include "engine/base/Array.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ScrollView.h"
@@ -229,6 +230,49 @@ TEST_F(DesktopHostTest, WheelScrollsTheGridUnderThePointerAlsoInALetterboxedWind
     push(e);
     frames(1);
     EXPECT_EQ(surface->getContentOffset().x, 0);
+}
+
+// A real window on SDL's dummy video driver (a 1024 x 768 desktop): its default size, and F11.
+TEST(DesktopWindow, OpensAtTheDefaultSizeAndF11TogglesFullscreen) {
+    char pattern[] = "/tmp/lianzi-window-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    lianzi::desktop::Options options;
+    options.dataDir = root + "/data";
+    options.cacheDir = root + "/cache";
+    options.server = "http://127.0.0.1:1";
+    DesktopApp app(options);
+    if (!app.start()) GTEST_SKIP() << "no window can be made here";
+    auto* sdl = dynamic_cast<SdlRenderer*>(Director::getInstance()->getRenderer());
+    ASSERT_NE(sdl, nullptr);
+    ASSERT_NE(sdl->getWindow(), nullptr);
+    SDL_Rect desktop{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &desktop), 0);
+    const Size expected = lianzi::desktop::defaultWindowSize(desktop.w, desktop.h);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdl->getWindow(), &w, &h);
+    EXPECT_EQ(Size(float(w), float(h)), expected);
+    EXPECT_EQ(Director::getInstance()->getWinSize(), expected);
+    EXPECT_TRUE(SDL_GetWindowFlags(sdl->getWindow()) & SDL_WINDOW_RESIZABLE);
+
+    auto pressF11 = [&] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F11;
+        SDL_PushEvent(&e);
+        app.pumpEvents();
+        Director::getInstance()->step(1.0f / 60);
+        app.pumpEvents();  // the size change the switch brings
+    };
+    pressF11();
+    EXPECT_TRUE(SDL_GetWindowFlags(sdl->getWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    pressF11();
+    EXPECT_FALSE(SDL_GetWindowFlags(sdl->getWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // The app's canvas never changed.
+    EXPECT_EQ(Director::getInstance()->getWinSize(), expected);
+    app.stop();
+    std::error_code ec;
+    fs::remove_all(root, ec);
 }
 
 TEST(DefaultWindowSize, LargestFourThirdsWindowInNinetyPercentOfTheDesktop) {
