@@ -3,6 +3,7 @@
 #include "Classes/GameState.h"
 #include "Classes/common/HostBridge.h"
 #include "Classes/scene/MenuViewController.h"
+#include "Classes/scene/game/SaveWordToPic.h"
 #include "engine/scene/Director.h"
 
 using namespace engine;
@@ -18,6 +19,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     loadLaunchState();
     cleanCache();
+    // A save cut off by a crash or a kill is completed or cleared away before anything lists them.
+    recoverWordSaves();
 
     director->runWithScene(MenuViewController::scene());
     return true;

@@ -1,6 +1,7 @@
 #include "desktop/CommandLine.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace lianzi::desktop {
 
@@ -18,6 +19,17 @@ bool parseSize(const std::string& text, int& width, int& height) {
     width = int(w);
     height = int(h);
     return true;
+}
+
+// Folders are taken against the working directory at start: the app later reads saved pictures by
+// path, and a relative one would be looked for among the resources.
+std::string absoluteFolder(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    if (ec) return path;
+    std::string text = full.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
 }
 
 }  // namespace
@@ -57,10 +69,18 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             o.sizeGiven = true;
         } else if (name == "--data-dir") {
             if (!takeValue()) return o;
-            o.dataDir = value;
+            if (value.empty()) {
+                o.error = "--data-dir needs a folder";
+                return o;
+            }
+            o.dataDir = absoluteFolder(value);
         } else if (name == "--cache-dir") {
             if (!takeValue()) return o;
-            o.cacheDir = value;
+            if (value.empty()) {
+                o.error = "--cache-dir needs a folder";
+                return o;
+            }
+            o.cacheDir = absoluteFolder(value);
         } else if (name == "--screenshot") {
             if (!takeValue()) return o;
             o.screenshot = value;
@@ -112,7 +132,7 @@ std::string usageText() {
            "  --check-traces FILE with --headless: judge the stroke traces in FILE (JSON), one line each\n"
            "  --path-factor K     with --check-traces: try another path-length factor\n"
            "  --data-dir DIR      where records and saved writings are kept\n"
-           "  --cache-dir DIR     where downloaded documents are cached\n"
+           "  --cache-dir DIR     where downloaded documents are cached (in DIR/<package>, emptied at start)\n"
            "  --server URL        the maker's server (default: the build setting)\n"
            "  --help              this text\n"
            "Resources come from LIANZI_RESOURCES when set, else from the build's Resources folder.\n";

@@ -6,15 +6,18 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
 #include "Classes/common/MakerServer.h"
 #include "Classes/scene/game/GuankaParser.h"
+#include "Classes/scene/game/SaveWordToPic.h"
 #include "Classes/scene/game/TraceChecker.h"
 #include "desktop/FirstScene.h"
 #include "desktop/MouseWheel.h"
+#include "desktop/QuitSignals.h"
 #include "desktop/Tour.h"
 #include "desktop/WindowSize.h"
 #include "engine/audio/AudioEngine.h"
@@ -29,6 +32,7 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/CanvasFit.h"
 #include "engine/scene/Director.h"
+#include "engine/sched/Scheduler.h"
 
 #ifndef LIANZI_RESOURCES_DIR
 #define LIANZI_RESOURCES_DIR "Resources"
@@ -98,9 +102,19 @@ bool DesktopApp::setUp() {
             m_resourcesDir.c_str());
     m_dataDir =
         !m_options.dataDir.empty() ? m_options.dataDir : envOr("XDG_DATA_HOME", homeDir() + "/.local/share");
-    m_cacheDir = !m_options.cacheDir.empty()
-                     ? m_options.cacheDir
-                     : envOr("XDG_CACHE_HOME", homeDir() + "/.cache") + "/" + LIANZI_PACKAGE_NAME;
+    // The cache is a folder of the app's own inside the cache root (emptied at every start), so
+    // --cache-dir ~/.cache never touches anything else there.
+    m_cacheDir =
+        (!m_options.cacheDir.empty() ? m_options.cacheDir : envOr("XDG_CACHE_HOME", homeDir() + "/.cache")) +
+        "/" + LIANZI_PACKAGE_NAME;
+    // One copy at a time on a data folder; the tool runs (--check-traces) store nothing.
+    if (m_options.traces.empty() &&
+        m_lock.acquire(m_dataDir + "/" + LIANZI_PACKAGE_NAME) == InstanceLock::Result::HeldElsewhere) {
+        std::fprintf(stderr, "lianzi: already running on %s/%s; this copy exits\n", m_dataDir.c_str(),
+                     LIANZI_PACKAGE_NAME);
+        m_alreadyRunning = true;
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(m_dataDir, ec);
     std::filesystem::create_directories(m_cacheDir, ec);
@@ -195,7 +209,8 @@ void DesktopApp::stop() {
 }
 
 int DesktopApp::run() {
-    if (!begin()) return 1;
+    // A second copy on the same data folder leaves quietly: not an error.
+    if (!begin()) return m_alreadyRunning ? 0 : 1;
     int status = 0;
     if (!m_options.traces.empty()) {
         // A tool run: the lesson's writing set-up judges the traces; no app screens.
@@ -203,6 +218,13 @@ int DesktopApp::run() {
         status = TraceChecker::run(m_options.traces, parser, std::cout, m_options.pathFactor);
     } else {
         runFirstScene(*this);
+        // SIGTERM and SIGINT end the run as closing the window does.
+        static int quitTarget;
+        Director::getInstance()->getScheduler()->schedule(
+            [](float) {
+                if (quitRequested()) Director::getInstance()->end();
+            },
+            &quitTarget, 0.0f, false, "DesktopApp.quitSignal");
         status = !m_options.tour.empty() ? runTour(*this)
                  : m_options.headless    ? loopHeadless()
                                          : loopWindow();
@@ -213,6 +235,8 @@ int DesktopApp::run() {
 
 void DesktopApp::end() {
     if (s_current != this) return;
+    // However the run ended (window, quit dialog, signal, tour), the writings under way are kept.
+    finishPendingWordSaves();
     RenderTexture::waitForPendingSaves();
     // A version check or a list may still be on its way: nothing may reach the scheduler that is
     // about to go.
@@ -256,6 +280,8 @@ int DesktopApp::loopWindow() {
     const bool shooting = !m_options.screenshot.empty();
     while (!quit && !director->isEnded()) {
         handleEvents(quit);
+        // Also while minimised, when the frame loop (and the scheduler) stands still.
+        if (quitRequested()) quit = true;
         const Uint64 now = SDL_GetPerformanceCounter();
         // A long pause (dragging the window, a breakpoint) counts as one short frame, not a jump.
         const double dt = std::min(0.25, double(now - last) / double(frequency));

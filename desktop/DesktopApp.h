@@ -9,6 +9,7 @@
 #include <string>
 
 #include "desktop/CommandLine.h"
+#include "desktop/InstanceLock.h"
 
 namespace lianzi::desktop {
 
@@ -58,6 +59,8 @@ private:
     bool m_background = false;
     bool m_videoStarted = false;
     bool m_eventsStarted = false;
+    bool m_alreadyRunning = false;  // another copy holds the data folder
+    InstanceLock m_lock;
 };
 
 }  // namespace lianzi::desktop

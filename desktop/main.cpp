@@ -5,6 +5,7 @@
 
 #include "desktop/CommandLine.h"
 #include "desktop/DesktopApp.h"
+#include "desktop/QuitSignals.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         std::fputs(lianzi::desktop::usageText().c_str(), stdout);
         return 0;
     }
+    lianzi::desktop::installQuitSignals();
     lianzi::desktop::DesktopApp app(options);
     return app.run();
 }

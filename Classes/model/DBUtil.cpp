@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cstdio>
+
 #include "Classes/common/HostBridge.h"
 #include "engine/base/Log.h"
 
@@ -19,7 +22,22 @@ int bindAll(sqlite3_stmt* stmt, const DBValues& values) {
     return SQLITE_OK;
 }
 
+std::atomic<int> s_busyTimeoutMs{5000};
+
 }  // namespace
+
+int DBUtil::busyTimeoutMs() {
+    return s_busyTimeoutMs;
+}
+
+void DBUtil::setBusyTimeoutMs(int ms) {
+    s_busyTimeoutMs = ms;
+}
+
+bool DBUtil::isDamaged(int resultCode) {
+    const int primary = resultCode & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
 
 DBUtil::~DBUtil() {
     closeDB();
@@ -31,17 +49,29 @@ std::string DBUtil::pathForName(const std::string& name) {
 
 void DBUtil::openDBWithName(const std::string& name) {
     m_dbName = name;
+    m_path = pathForName(name);
+    openPath();
+}
+
+void DBUtil::openDBWithPath(const std::string& path) {
+    m_dbName.clear();
+    m_path = path;
+    openPath();
+}
+
+void DBUtil::openPath() {
     closeDB();
-    const std::string path = pathForName(name);
-    log("path=%s", path.c_str());
+    log("path=%s", m_path.c_str());
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         log("打开数据库失败，错误码:%d，错误原因:%s\n", rc, "");
         // SQLite hands out a handle even when the open fails; it must still be closed.
         sqlite3_close(db);
         return;
     }
+    // Another connection's lock (a second copy, a backup tool) is waited for, not failed on.
+    sqlite3_busy_timeout(db, busyTimeoutMs());
     m_db = db;
 }
 
@@ -53,8 +83,33 @@ int DBUtil::closeDB() {
 }
 
 bool DBUtil::reopen() {
-    openDBWithName(m_dbName);
+    openPath();
     return m_db != nullptr;
+}
+
+bool DBUtil::setAside(int resultCode) {
+    closeDB();
+    const std::string aside = m_path + ".corrupt";
+    // The journal belongs to the damaged file: left beside a new one, SQLite would play it back
+    // into it.
+    const bool moved = std::rename(m_path.c_str(), aside.c_str()) == 0;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const std::string from = m_path + suffix, to = aside + suffix;
+        if (std::rename(from.c_str(), to.c_str()) != 0) std::remove(from.c_str());
+    }
+    if (!moved) {
+        log("DBUtil: %s is damaged (code %d) and cannot be set aside", m_path.c_str(), resultCode);
+        return false;
+    }
+    log("DBUtil: %s is damaged (code %d); set aside as %s, starting a new one", m_path.c_str(), resultCode,
+        aside.c_str());
+    if (!reopen()) return false;
+    if (!m_createStatement.empty()) execute(m_createStatement, {}, "创建表失败，错误码:%d，错误原因:%s\n");
+    return true;
+}
+
+bool DBUtil::executeOn(const std::string& statement, const DBValues& values, const char* failureFormat) {
+    return execute(statement, values, failureFormat) == SQLITE_OK;
 }
 
 int DBUtil::execute(const std::string& statement, const DBValues& values, const char* failureFormat) {
@@ -91,19 +146,45 @@ bool DBUtil::isExistTableByName(const std::string& name) {
     return rc == SQLITE_OK && count != 0;
 }
 
+void DBUtil::setTableSchema(const std::string& statement, const std::string& name) {
+    m_createStatement = statement;
+    m_tableName = name;
+}
+
 void DBUtil::createTable(const std::string& statement, const std::string& name) {
+    setTableSchema(statement, name);
     if (!reopen()) return;
-    if (!isExistTableByName(name)) execute(statement, {}, "创建表失败，错误码:%d，错误原因:%s\n");
+    // Reading the catalogue is the first thing that finds a file that is not a database at all.
+    sqlite3_stmt* probe = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "select count(*) from sqlite_master", -1, &probe, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(probe);
+    sqlite3_finalize(probe);
+    if (isDamaged(rc)) {
+        setAside(rc);
+    } else if (!isExistTableByName(name)) {
+        execute(statement, {}, "创建表失败，错误码:%d，错误原因:%s\n");
+    }
     closeDB();
 }
 
-void DBUtil::insertData(const std::string& statement, const DBValues& values) {
-    if (!reopen()) return;
-    const int begun = beginTransaction();
-    const int rc = execute(statement, values, "插入记录失败，错误码:%d，错误原因:%s\n");
-    // Without an open transaction there is nothing to commit or roll back.
-    if (begun == SQLITE_OK) comitTransaction(rc);
+bool DBUtil::insertData(const std::string& statement, const DBValues& values) {
+    if (!reopen()) return false;
+    int rc = SQLITE_OK;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int begun = beginTransaction();
+        rc =
+            begun == SQLITE_OK ? execute(statement, values, "插入记录失败，错误码:%d，错误原因:%s\n") : begun;
+        // Without an open transaction there is nothing to commit or roll back.
+        if (begun == SQLITE_OK) {
+            const int ended = comitTransaction(rc);
+            if (rc == SQLITE_OK) rc = ended;
+            // A failed commit leaves the transaction open.
+            if (ended != SQLITE_OK && sqlite3_get_autocommit(m_db) == 0) comitTransaction(1);
+        }
+        if (rc == SQLITE_OK || attempt > 0 || !isDamaged(rc) || !setAside(rc)) break;
+    }
     closeDB();
+    return rc == SQLITE_OK;
 }
 
 int DBUtil::beginTransaction() {
@@ -143,6 +224,8 @@ std::vector<DBRow> DBUtil::searchData(const std::string& statement, const DBValu
     }
     if (rc != SQLITE_OK) log("查询失败，错误码:%d，错误原因:%s\n", rc, sqlite3_errmsg(m_db));
     sqlite3_finalize(stmt);
+    // A damaged file would fail every later query and insert: a new one starts empty.
+    if (isDamaged(rc)) setAside(rc);
     closeDB();
     return rows;
 }

@@ -4,7 +4,14 @@
 // inside a transaction, and queries collected as rows of column texts. Every value travels as a
 // bound parameter beside the statement text; nothing is spliced into SQL. Failures are logged
 // with SQLite's result code and message, and the operation goes on with what it has. Not shared:
-// its owner (a record store) makes one and keeps it. Main thread only.
+// its owner (a record store) makes one and keeps it; a worker thread may keep one of its own on the
+// same file (openDBWithPath).
+//
+// A connection waits up to busyTimeoutMs for a lock that another connection or program holds (a
+// second copy's write, a backup tool's read) before an operation fails. A file that SQLite finds
+// damaged ("file is not a database", "malformed") is renamed aside to <file>.corrupt, with its
+// journal, logged, and a new file started in its place (the table made again from the create
+// statement last given to createTable); the insert that found it is tried once more.
 
 #include <map>
 #include <string>
@@ -28,6 +35,8 @@ public:
     // "<download folder>/<name>.db" (created when missing). A failure is logged; the wrapper then
     // holds no connection.
     void openDBWithName(const std::string& name);
+    // The same for a full path, fixed by the caller (a worker thread, which must not ask the host).
+    void openDBWithPath(const std::string& path);
     // Closes the connection if one is held; SQLite's result, 0 when nothing was open.
     int closeDB();
     bool isOpen() const { return m_db != nullptr; }
@@ -35,10 +44,15 @@ public:
 
     // On the connection already open (false without one): whether a table of that name exists.
     bool isExistTableByName(const std::string& name);
-    // Opens, runs `statement` when table `name` is missing, closes.
+    // Opens, runs `statement` when table `name` is missing, closes. The statement is kept for
+    // remaking the table in a new file after a damaged one was set aside.
     void createTable(const std::string& statement, const std::string& name);
-    // Opens, runs the statement inside a transaction (rolled back when it fails), closes.
-    void insertData(const std::string& statement, const DBValues& values = {});
+    // Remembers the create statement without running it (a second connection on a file whose table
+    // its owner made).
+    void setTableSchema(const std::string& statement, const std::string& name);
+    // Opens, runs the statement inside a transaction (rolled back when it fails), closes. True when
+    // the row was committed.
+    bool insertData(const std::string& statement, const DBValues& values = {});
     // On the open connection: "begin transaction"; SQLite's result.
     int beginTransaction();
     // On the open connection: commit when `failed` is 0, else roll back; SQLite's result.
@@ -47,16 +61,32 @@ public:
     // Each column's name and value go to the log.
     std::vector<DBRow> searchData(const std::string& statement, const DBValues& values = {});
 
+    // Statements on a connection that are not single inserts (adding columns): true on success.
+    bool executeOn(const std::string& statement, const DBValues& values, const char* failureFormat);
+
     // The file behind a name: "<download folder>/<name>.db".
     static std::string pathForName(const std::string& name);
+    const std::string& getPath() const { return m_path; }
+
+    // How long an operation waits for another connection's lock; 5 s unless a test changes it.
+    static int busyTimeoutMs();
+    static void setBusyTimeoutMs(int ms);
+    // True for SQLite results that mean the file itself is damaged.
+    static bool isDamaged(int resultCode);
 
 private:
-    // Opens m_dbName for one operation; false (logged) when it cannot be opened.
+    // Opens the file for one operation; false (logged) when it cannot be opened.
     bool reopen();
+    void openPath();
+    // Closes, renames the damaged file (and its journal) aside, opens a new one and makes the
+    // table again. True when the new file is open.
+    bool setAside(int resultCode);
     // Prepares, binds and steps a statement that returns no rows; SQLite's result (SQLITE_OK or
     // the failing code). `failureFormat` has two placeholders: code and message.
     int execute(const std::string& statement, const DBValues& values, const char* failureFormat);
 
     sqlite3* m_db = nullptr;
     std::string m_dbName;
+    std::string m_path;
+    std::string m_createStatement, m_tableName;
 };

@@ -1,6 +1,7 @@
 #include "Classes/model/DBZihistory.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "Classes/GameKeys.h"
 #include "Classes/common/DateUtil.h"
@@ -12,7 +13,25 @@ using namespace engine;
 
 namespace {
 DBZihistory* s_shared = nullptr;  // one reference held for the run
+
+// The rectangle of the handwriting in a row's own picture, added after the first six columns.
+constexpr const char* kRectColumns[] = {"dispX", "dispY", "dispW", "dispH"};
+
+std::string numberText(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(v));
+    return text;
 }
+
+// A column's number, or false when it is empty (rows from before the column) or not a number.
+bool numberOf(const DBRow& row, const char* column, float& out) {
+    auto it = row.find(column);
+    if (it == row.end() || it->second.empty()) return false;
+    char* end = nullptr;
+    out = std::strtof(it->second.c_str(), &end);
+    return end && *end == '\0';
+}
+}  // namespace
 
 DBZihistory* DBZihistory::sharedDBZihistory() {
     if (!s_shared) {
@@ -50,11 +69,31 @@ void DBZihistory::db_open(const std::string& name) {
     db_createtable();
 }
 
+std::string DBZihistory::createStatement() const {
+    // Untyped columns, every value stored as text; the implicit row number is the only key.
+    return "create table if not exists " + m_tableName +
+           " (title, keyZi, ziHistory, date, thumb, addtime, dispX, dispY, dispW, dispH)";
+}
+
 void DBZihistory::db_createtable() {
-    // Six untyped columns, every value stored as text; the implicit row number is the only key.
-    const std::string sql =
-        "create table if not exists " + m_tableName + " (title, keyZi, ziHistory, date, thumb, addtime)";
-    m_db->createTable(sql, m_tableName);
+    m_db->createTable(createStatement(), m_tableName);
+    addMissingColumns();
+}
+
+void DBZihistory::addMissingColumns() {
+    std::vector<DBRow> columns = m_db->searchData("select name from pragma_table_info(?)", {m_tableName});
+    if (columns.empty()) return;  // no table (the file could not be opened)
+    for (const char* column : kRectColumns) {
+        bool present = false;
+        for (const DBRow& c : columns) present = present || c.at("name") == column;
+        if (present) continue;
+        DBUtil* db = m_db.get();
+        // A connection of its own: the wrapper's operations each open and close the file.
+        DBUtil once;
+        once.openDBWithPath(db->getPath());
+        once.executeOn("alter table " + m_tableName + " add column " + column, {},
+                       "添加列失败，错误码:%d，错误原因:%s\n");
+    }
 }
 
 std::string DBZihistory::dateText(int year, int month, int day) {
@@ -63,11 +102,14 @@ std::string DBZihistory::dateText(int year, int month, int day) {
     return text;
 }
 
-void DBZihistory::addItem(PicInfo* item) {
-    if (!item) return;
-    DateParts now{};
-    getLocalDate(&now);
+bool DBZihistory::addItem(PicInfo* item) {
+    if (!item) return false;
+    storeDispRect();
+    const PendingRow row = prepareRow(item);
+    return m_db->insertData(row.insertStatement, row.values);
+}
 
+void DBZihistory::storeDispRect() {
     // Every write of the store is a whole-file write with fsync; the rectangle rarely changes, so
     // only a changed value is written (a key that is never written reads as 0, as it is kept).
     UserDefault* store = UserDefault::getInstance();
@@ -78,12 +120,56 @@ void DBZihistory::addItem(PicInfo* item) {
                                                   {kKeyHistoryDisplayH, rect.size.height}};
     for (const auto& [key, value] : keys)
         if (!store->hasKey(key) || store->getFloatForKey(key) != value) store->setFloatForKey(key, value);
+}
 
+DBZihistory::PendingRow DBZihistory::prepareRow(PicInfo* item) const {
+    DateParts now{};
+    getLocalDate(&now);
     item->date = dateText(now.year, now.month, now.day);
-    const std::string sql = "insert into " + m_tableName +
-                            " (title, keyZi, ziHistory, date, thumb, addtime) values (?, ?, ?, ?, ?, ?)";
-    m_db->insertData(sql,
-                     {item->title, item->keyZi, item->ziHistory, item->date, item->thumb, getTimeString()});
+    const Rect rect = getDispRect();
+    item->rect = rect;
+    PendingRow row;
+    row.path = m_db->getPath();
+    row.createStatement = createStatement();
+    row.tableName = m_tableName;
+    row.insertStatement = "insert into " + m_tableName +
+                          " (title, keyZi, ziHistory, date, thumb, addtime, dispX, dispY, dispW, dispH)"
+                          " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    row.values = {item->title,
+                  item->keyZi,
+                  item->ziHistory,
+                  item->date,
+                  item->thumb,
+                  getTimeString(),
+                  numberText(rect.origin.x),
+                  numberText(rect.origin.y),
+                  numberText(rect.size.width),
+                  numberText(rect.size.height)};
+    return row;
+}
+
+bool DBZihistory::insertRow(const PendingRow& row) {
+    DBUtil db;
+    db.setTableSchema(row.createStatement, row.tableName);
+    db.openDBWithPath(row.path);
+    return db.insertData(row.insertStatement, row.values);
+}
+
+bool DBZihistory::hasRecordOf(const std::string& ziHistory) {
+    return !m_db->searchData("select rowid from " + m_tableName + " where ziHistory = ? limit 1", {ziHistory})
+                .empty();
+}
+
+bool DBZihistory::deleteRowsOf(const PendingRow& row, const std::string& ziHistory) {
+    DBUtil db;
+    db.setTableSchema(row.createStatement, row.tableName);
+    db.openDBWithPath(row.path);
+    return db.insertData("delete from " + row.tableName + " where ziHistory = ?", {ziHistory});
+}
+
+Rect DBZihistory::displayRectOf(const PicInfo* record) const {
+    if (record && record->rect.size.width > 0 && record->rect.size.height > 0) return record->rect;
+    return getDispRect();
 }
 
 PicInfo* DBZihistory::getInfo(const DBRow& row) const {
@@ -97,6 +183,10 @@ PicInfo* DBZihistory::getInfo(const DBRow& row) const {
     take("ziHistory", info->ziHistory);
     take("date", info->date);
     take("thumb", info->thumb);
+    float v[4];
+    bool whole = true;
+    for (int i = 0; i < 4; ++i) whole = numberOf(row, kRectColumns[i], v[i]) && whole;
+    if (whole) info->rect = Rect(v[0], v[1], v[2], v[3]);
     return info;
 }
 

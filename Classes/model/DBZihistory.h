@@ -1,10 +1,14 @@
 #pragma once
 // The writing-record store: one row per finished character (title, key, saved picture, day, thumb,
 // moment added) in the table "table_zi" of the file "table_zi.db" in the download folder, served
-// through its own DBUtil. Rows go in and come out as PicInfo records. It also keeps the rectangle
-// of the handwriting inside saved pictures (dispRect), in four persisted keys between runs.
-// A process-wide instance (sharedDBZihistory); main thread only; failures are logged and give
-// empty results.
+// through its own DBUtil. Rows go in and come out as PicInfo records. Each row also keeps the
+// rectangle of the handwriting inside its own picture (columns dispX, dispY, dispW, dispH, read
+// into PicInfo::rect), since pictures saved at different window sizes have different rectangles.
+// Rows written before those columns existed have them empty and show with the store's dispRect,
+// kept in four persisted keys between runs, as before. A file from before gets the columns added
+// when it is opened; its rows stay as they are.
+// A process-wide instance (sharedDBZihistory); main thread only, except insertRow; failures are
+// logged and give empty results.
 
 #include <memory>
 #include <string>
@@ -36,9 +40,32 @@ public:
     void db_open(const std::string& name);
     void db_createtable();
 
-    // Adds one row for `item` (title, keyZi, ziHistory, thumb), with today's date (also written
-    // into item->date) and the moment; writes dispRect to the persisted keys first.
-    void addItem(PicInfo* item);
+    // Adds one row for `item` (title, keyZi, ziHistory, thumb, and dispRect as its rectangle), with
+    // today's date (also written into item->date, and dispRect into item->rect) and the moment;
+    // writes dispRect to the persisted keys first. True when the row was committed.
+    bool addItem(PicInfo* item);
+
+    // A row made ready on the main thread and added later, possibly on a worker thread.
+    struct PendingRow {
+        std::string path;             // the database file
+        std::string createStatement;  // to make the table again in a new file
+        std::string tableName;
+        std::string insertStatement;
+        DBValues values;
+    };
+    // The row addItem would add for `item` (item->date and item->rect are set); writes no key.
+    PendingRow prepareRow(PicInfo* item) const;
+    // Adds a prepared row through a connection of its own; any thread. True when committed.
+    static bool insertRow(const PendingRow& row);
+    // Removes the rows naming this picture from a prepared row's table; any thread.
+    static bool deleteRowsOf(const PendingRow& row, const std::string& ziHistory);
+    // Writes dispRect to the four persisted keys (only those that changed).
+    void storeDispRect();
+
+    // Whether a row names this saved picture.
+    bool hasRecordOf(const std::string& ziHistory);
+    // The rectangle to show of a record's picture: its own, or dispRect for rows from before.
+    engine::Rect displayRectOf(const PicInfo* record) const;
     // Rows of one day / one character, newest first (new autoreleased arrays of PicInfo).
     engine::Array* getAllItemByDate(const std::string& date);
     engine::Array* getAllItemByZi(const std::string& keyZi);
@@ -64,6 +91,9 @@ protected:
 
 private:
     engine::Array* itemsOf(const std::vector<DBRow>& rows) const;
+    std::string createStatement() const;
+    // Adds the rectangle columns to a table made before they existed.
+    void addMissingColumns();
 
     engine::Rect m_dispRect;
     std::unique_ptr<DBUtil> m_db;

@@ -36,6 +36,9 @@ public:
     int angle = 0;           // guide point: marker rotation in degrees
     int totalPoints = 0;     // demonstration point: number of points it stands for
     bool hit = false;        // guide point: touched during the current attempt
+    // record: the handwriting's rectangle in its own picture, origin bottom-left; no size for rows
+    // written before records kept one (DBZihistory::displayRectOf then gives the store's)
+    engine::Rect rect;
 
     // Lists are retained by the record (assigning a RefPtr retains; the record drops them when
     // destroyed). Null until someone assigns one.
@@ -47,7 +50,6 @@ public:
     int value1 = 0, value2 = 0;
     float floatValue = 0.0f;
     bool flag1 = false, flag2 = false;
-    engine::Rect rect;
     engine::RefPtr<engine::Array> list1, list2, list3, list4;
     void* userData = nullptr;  // not owned
 

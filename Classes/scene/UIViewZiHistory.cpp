@@ -59,7 +59,7 @@ void UIViewZiHistory::updateFrame(const Rect& rect) {
 void UIViewZiHistory::updateItem(PicInfo* record) {
     if (!record) return;
     spriteUpdateTextureWithRect(m_picture, record->ziHistory,
-                                DBZihistory::sharedDBZihistory()->getDispRect());
+                                DBZihistory::sharedDBZihistory()->displayRectOf(record));
     const float width = m_picture->getContentSize().width;
     if (m_picture->hasTexture() && width > 0) m_picture->setScale(m_frame.size.width / width);
 }

@@ -1,5 +1,7 @@
 #include "Classes/scene/game/SaveWordToPic.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -14,10 +16,13 @@
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/game/UIViewWordWrite.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/sched/Scheduler.h"
 
@@ -30,6 +35,10 @@ constexpr const char* kStepTimer = "SaveWordToPic.step";
 // The picture is read back in this many bands of rows, one band a frame: reading and converting a
 // whole 2048 x 1536 picture at once costs about 20 ms, a quarter of it fits beside a normal frame.
 constexpr int kBands = 4;
+constexpr const char* kPartSuffix = ".part";
+
+// How a save ended on its worker.
+enum class Outcome { Saved, NotWritten, NotRecorded };
 
 // One save, main thread only. The worker sees only the pixels, the path and the job's number.
 struct Job {
@@ -39,6 +48,7 @@ struct Job {
     RefPtr<UIViewWordWrite> pad;
     RefPtr<RenderTexture> picture;
     std::string path;
+    DBZihistory::PendingRow row;
     Rect sheetRect;
     std::function<void(bool)> done;
     ImageData pixels;
@@ -53,8 +63,10 @@ struct Job {
 struct Handover {
     std::mutex mutex;
     std::condition_variable idle;
-    std::vector<std::pair<unsigned long, bool>> finished;  // job number, written; guarded by mutex
-    int writing = 0;                                       // guarded by mutex
+    std::vector<std::pair<unsigned long, Outcome>> finished;  // guarded by mutex
+    int writing = 0;                                          // guarded by mutex
+    // The last picture target, kept for the next save: making a window-size one costs a frame.
+    RefPtr<RenderTexture> spare;  // main thread only
 };
 Handover& handover() {
     static Handover* h = new Handover();
@@ -75,24 +87,38 @@ Job* findJob(unsigned long id) {
 }
 int s_timerTarget;  // the scheduler target of the step timer
 
-void finish(Job* job, bool ok) {
+// Main thread. `notify`: the lesson hears of it (not while the program is closing).
+void finish(Job* job, Outcome outcome, bool notify = true) {
     PicInfo* word = job->word;
+    const bool ok = outcome == Outcome::Saved;
     if (ok) {
         // A later save of the same character may have taken the field meanwhile.
         word->ziHistory = job->path;
+        word->rect = job->sheetRect;
         DBZihistory* store = DBZihistory::sharedDBZihistory();
         store->setDispRect(job->sheetRect);
-        store->addItem(word);
+        store->storeDispRect();
     } else {
-        log("saveWordToPic: could not write %s; no record added", job->path.c_str());
+        if (outcome == Outcome::NotRecorded)
+            log("saveWordToPic: could not record %s; its picture was removed", job->path.c_str());
+        else
+            log("saveWordToPic: could not write %s; no record added", job->path.c_str());
         if (word->ziHistory == job->path) word->ziHistory.clear();
     }
-    if (job->done) job->done(ok);
+    if (notify && job->done) job->done(ok);
 }
 
 // A window-size picture to draw into (making one costs about 10 ms at 2048 x 1536).
 void createPicture(Job* job) {
     const Size win = Director::getInstance()->getWinSize();
+    RefPtr<RenderTexture>& spare = handover().spare;
+    if (spare && spare->getTexture()->isValid() && spare->getPixelsWide() == int(win.width) &&
+        spare->getPixelsHigh() == int(win.height)) {
+        job->picture = spare;
+        spare.reset();
+        return;
+    }
+    spare.reset();
     RenderTexture* picture = RenderTexture::create(int(win.width), int(win.height), PixelFormat::RGBA8888);
     if (!picture) {
         job->failed = true;
@@ -106,7 +132,8 @@ void draw(Job* job) {
     job->drawn = true;
     const Size win = Director::getInstance()->getWinSize();
     RenderTexture* picture = job->picture;
-    picture->begin();
+    // A reused target still holds the last writing.
+    picture->beginWithClear(0, 0, 0, 0);
     // The sheet, as wide as the writing sheet, where the pad lies.
     Sprite* sheet = Sprite::create(kSheetPicture);
     if (sheet->hasTexture() && sheet->getContentSize().width > 0) {
@@ -151,19 +178,58 @@ bool readBand(Job* job) {
     return true;
 }
 
+// Worker: the picture under a temporary name, synced; the record; only then the picture under its
+// own name. A kill at any moment leaves either a record whose picture is whole (perhaps still under
+// the temporary name, which the next start completes) or no record and at most a temporary file
+// (which the next start removes): never a record without its picture, never a picture without one.
+Outcome writeAndRecord(const ImageData& pixels, const std::string& path, const DBZihistory::PendingRow& row) {
+    const std::string part = path + kPartSuffix;
+    // Something that a picture cannot replace (a folder) stands in the way.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Outcome::NotWritten;
+    if (!writePngFile(pixels, part)) return Outcome::NotWritten;
+    if (!DBZihistory::insertRow(row)) {
+        std::remove(part.c_str());
+        syncFolderOf(part);
+        return Outcome::NotRecorded;
+    }
+    if (std::rename(part.c_str(), path.c_str()) != 0) {
+        // Rare (the folder changed under us): take the record back rather than leave it pointing
+        // at nothing; if even that fails, the next start completes the rename.
+        if (DBZihistory::deleteRowsOf(row, path)) {
+            std::remove(part.c_str());
+            syncFolderOf(part);
+            return Outcome::NotWritten;
+        }
+        log("saveWordToPic: %s stays as %s until the next start", path.c_str(), part.c_str());
+    }
+    syncFolderOf(path);
+    return Outcome::Saved;
+}
+
 void startWriting(Job* job) {
     job->writing = true;
-    job->picture.reset();
+    // The target waits for the next save.
     Handover& h = handover();
+    h.spare = job->picture;
+    job->picture.reset();
+    // The row as the record store would add it now (date and moment of the save).
+    job->word->ziHistory = job->path;
+    DBZihistory* store = DBZihistory::sharedDBZihistory();
+    const Rect previous = store->getDispRect();
+    store->setDispRect(job->sheetRect);
+    job->row = store->prepareRow(job->word);
+    store->setDispRect(previous);
     {
         std::lock_guard<std::mutex> lock(h.mutex);
         ++h.writing;
     }
-    std::thread([id = job->id, pixels = std::move(job->pixels), path = job->path]() {
-        const bool ok = Image::savePng(pixels, path);
+    std::thread([id = job->id, pixels = std::move(job->pixels), path = job->path, row = job->row]() {
+        const Outcome outcome = writeAndRecord(pixels, path, row);
+        endPictureWorker();
         Handover& h = handover();
         std::lock_guard<std::mutex> lock(h.mutex);
-        h.finished.emplace_back(id, ok);
+        h.finished.emplace_back(id, outcome);
         --h.writing;
         h.idle.notify_all();
     }).detach();
@@ -199,19 +265,24 @@ void removeJob(Job* job) {
               all.end());
 }
 
-void step(float) {
-    std::vector<std::pair<unsigned long, bool>> finished;
+// Hands what the workers finished to the lesson; `notify` as for finish.
+void collectFinished(bool notify) {
+    std::vector<std::pair<unsigned long, Outcome>> finished;
     {
         Handover& h = handover();
         std::lock_guard<std::mutex> lock(h.mutex);
         finished.swap(h.finished);
     }
-    for (auto& [id, ok] : finished) {
+    for (auto& [id, outcome] : finished) {
         if (Job* job = findJob(id)) {
-            finish(job, ok);
+            finish(job, outcome, notify);
             removeJob(job);
         }
     }
+}
+
+void step(float) {
+    collectFinished(true);
     // Copy: a finish may start another save.
     std::vector<Job*> open;
     for (const auto& j : jobs()) open.push_back(j.get());
@@ -225,11 +296,15 @@ void step(float) {
         }
         advance(job);
         if (job->failed) {
-            finish(job, false);
+            finish(job, Outcome::NotWritten);
             removeJob(job);
         }
     }
     if (jobs().empty()) Director::getInstance()->getScheduler()->unschedule(kStepTimer, &s_timerTarget);
+}
+
+bool endsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
 }  // namespace
@@ -271,6 +346,45 @@ void waitForPendingWordSaves() {
     h.idle.wait(lock, [&h] { return h.writing == 0; });
 }
 
+void finishPendingWordSaves() {
+    if (jobs().empty()) return;
+    log("saveWordToPic: finishing %d save(s) before closing", pendingWordSaves());
+    for (const auto& j : jobs())
+        while (!j->writing && !j->failed) advance(j.get(), true);
+    {
+        Handover& h = handover();
+        std::unique_lock<std::mutex> lock(h.mutex);
+        h.idle.wait(lock, [&h] { return h.writing == 0; });
+    }
+    collectFinished(false);
+    // Those that failed on the main thread.
+    for (const auto& j : jobs())
+        if (j->failed) finish(j.get(), Outcome::NotWritten, false);
+    jobs().clear();
+    handover().spare.reset();
+    Director::getInstance()->getScheduler()->unschedule(kStepTimer, &s_timerTarget);
+}
+
+void recoverWordSaves() {
+    const std::string folder = getDownloadPath();
+    FileUtils* files = FileUtils::getInstance();
+    for (const std::string& name : files->listFiles(folder)) {
+        if (name.rfind("history_", 0) != 0 || !endsWith(name, std::string(".png") + kPartSuffix)) continue;
+        const std::string part = folder + "/" + name;
+        const std::string path = part.substr(0, part.size() - std::strlen(kPartSuffix));
+        // A record names it: the save was killed between the record and the rename. The picture
+        // was synced before the record was added, so it is whole.
+        if (DBZihistory::sharedDBZihistory()->hasRecordOf(path) &&
+            std::rename(part.c_str(), path.c_str()) == 0) {
+            log("saveWordToPic: completed %s, interrupted before", path.c_str());
+        } else {
+            files->removeFile(part);
+            log("saveWordToPic: removed %s, left by a save that did not finish", part.c_str());
+        }
+        syncFolderOf(part);
+    }
+}
+
 namespace detail {
 void dropWordSaves() {
     Handover& h = handover();
@@ -280,5 +394,6 @@ void dropWordSaves() {
         h.finished.clear();
     }
     jobs().clear();
+    h.spare.reset();
 }
 }  // namespace detail

@@ -1,10 +1,12 @@
 #pragma once
 // Saving a finished writing, spread over frames so that none stalls: in the next frame the writing
-// sheet, the model character and the pad's ink are drawn into a window-size picture; its pixels
-// are read back on the main thread a band of rows per frame; a worker encodes and writes the PNG
-// (a 2048 x 1536 picture takes most of a second); and back on the main thread the record store
-// gets the display rectangle and a new record. A picture that cannot be written is logged and gets
-// no record: a record must never point at a file that is not there.
+// sheet, the model character and the pad's ink are drawn into a window-size picture (the target is
+// kept for the next save); its pixels are read back on the main thread a band of rows per frame; a
+// worker encodes the PNG under a temporary name (a 2048 x 1536 picture takes most of a second),
+// checks and syncs it, adds the record (the rectangle of the sheet kept with it) and only then gives
+// the picture its own name; back on the main thread the lesson hears of it. A picture that cannot be
+// written gets no record, a record that cannot be added takes its picture away, and both are
+// logged: a record must never point at a file that is not there, nor a picture lie unlisted.
 
 #include <functional>
 #include <string>
@@ -29,9 +31,17 @@ void saveWordToPic(PicInfo* word, UIViewWordWrite* pad, const engine::Rect& shee
 // Saves started whose outcome has not reached the main thread yet.
 int pendingWordSaves();
 
-// Does the main-thread part of every pending save now and waits until every picture is written;
-// the records follow in the next frame as usual (tests, shutdown).
+// Does the main-thread part of every pending save now and waits until every picture is written
+// and recorded; the lesson hears of it in the next frame as usual (tests).
 void waitForPendingWordSaves();
+
+// Before the program closes: finishes every pending save now (drawing, reading, writing and
+// recording) without telling the lesson, and forgets them. Main thread, with the engine still up.
+void finishPendingWordSaves();
+
+// At start: a temporary picture whose record exists (killed between the two) takes its own name;
+// any other temporary picture, left by a save that never finished, is removed.
+void recoverWordSaves();
 
 namespace detail {
 // Waits for the workers, then forgets every pending save without finishing it (tests).

@@ -126,7 +126,7 @@ bool WriteFinishViewController::init() {
 void WriteFinishViewController::updateItem(PicInfo* record) {
     if (!record) return;
     spriteUpdateTextureWithRect(m_writingSprite, record->ziHistory,
-                                DBZihistory::sharedDBZihistory()->getDispRect());
+                                DBZihistory::sharedDBZihistory()->displayRectOf(record));
     const float width = m_writingSprite->getContentSize().width;
     if (width > 0) m_writingSprite->setScale(m_elementFrame->getBoundingBox().size.width / width);
     m_writingSprite->setPosition(Vec2(int(m_writingSprite->getBoundingBox().size.width) + 2 * m_margin,
