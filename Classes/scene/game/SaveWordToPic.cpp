@@ -333,6 +333,7 @@ void saveWordToPic(PicInfo* word, UIViewWordWrite* pad, const Rect& sheetRect,
     job->sheetRect = sheetRect;
     job->done = std::move(done);
     word->ziHistory = job->path;
+    log("saveWordToPic: saving %s", job->path.c_str());
     jobs().push_back(std::move(job));
     // From the next frame on: the drawing, the bands, the hand-over, the record.
     Director::getInstance()->getScheduler()->schedule(step, &s_timerTarget, 0.0f, false, kStepTimer);

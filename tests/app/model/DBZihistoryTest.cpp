@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/common/DateUtil.h"
@@ -279,6 +284,183 @@ TEST_F(RecordsTest, TableTestNeedsAnOpenConnection) {
     DBUtil db;
     EXPECT_FALSE(db.isExistTableByName("table_zi"));
     EXPECT_EQ(db.closeDB(), 0);
+}
+
+// ---- Damaged files, locks, files from an earlier build ------------------------------------------
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Ways a file can be damaged, each applied to a store that already holds rows.
+struct Damage {
+    const char* name;
+    std::function<void(const std::string& path)> apply;
+};
+
+class DamagedRecordsTest : public RecordsTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedRecordsTest, IsSetAsideAndANewFileTakesTheNextWritings) {
+    DBZihistory* store = DBZihistory::sharedDBZihistory();
+    // Enough rows for several pages, so that a damaged page is one the table uses.
+    for (int i = 0; i < 200; ++i)
+        store->addItem(writing("old" + std::to_string(i), "/p/old" + std::to_string(i) + ".png"));
+    const std::string picture = dir / "sd/org.test/history_ri_1.png";
+    std::ofstream(picture) << "a saved writing";
+    ::detail::resetSharedDBZihistory();
+    GetParam().apply(dbFile());
+    const std::string damaged = fileBytes(dbFile());
+
+    log.clear();
+    store = DBZihistory::sharedDBZihistory();
+    EXPECT_TRUE(store->addItem(writing("ri", picture)));
+    EXPECT_TRUE(logged("is damaged")) << GetParam().name;
+    EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), std::vector<std::string>{"ri"});
+    // A later run finds the new file sound, and the damaged one kept aside as it was.
+    ::detail::resetSharedDBZihistory();
+    log.clear();
+    EXPECT_TRUE(DBZihistory::sharedDBZihistory()->addItem(writing("yi", picture)));
+    EXPECT_FALSE(logged("is damaged"));
+    EXPECT_EQ(DBZihistory::sharedDBZihistory()->getAllZi()->count(), 2u);
+    EXPECT_EQ(fileBytes(dbFile() + ".corrupt"), damaged);
+    EXPECT_EQ(fileBytes(picture), "a saved writing");
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedRecordsTest,
+                         ::testing::Values(Damage{"garbage",
+                                                  [](const std::string& path) {
+                                                      std::ofstream(path, std::ios::binary | std::ios::trunc)
+                                                          << std::string(5000, 'x') << "not a database";
+                                                  }},
+                                           Damage{"truncated",
+                                                  [](const std::string& path) {
+                                                      std::filesystem::resize_file(
+                                                          path, std::filesystem::file_size(path) / 3 + 100);
+                                                  }},
+                                           Damage{"bad pages",
+                                                  [](const std::string& path) {
+                                                      // Page 2 onwards (the table's pages) overwritten; page
+                                                      // 1 intact.
+                                                      std::fstream f(path, std::ios::binary | std::ios::in |
+                                                                               std::ios::out);
+                                                      f.seekp(4096);
+                                                      const std::string junk(8192, char(0x5a));
+                                                      f.write(junk.data(), std::streamsize(junk.size()));
+                                                  }}),
+                         [](const ::testing::TestParamInfo<Damage>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (c == ' ') c = '_';
+                             return name;
+                         });
+
+// Holds a write lock on the file from another connection, as a second copy or a backup would.
+class Locker {
+public:
+    explicit Locker(const std::string& path) {
+        sqlite3_open(path.c_str(), &m_db);
+        sqlite3_exec(m_db, "begin exclusive", nullptr, nullptr, nullptr);
+    }
+    void release() {
+        if (!m_db) return;
+        sqlite3_exec(m_db, "commit", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+    ~Locker() { release(); }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+TEST_F(RecordsTest, ABrieflyLockedFileIsWaitedFor) {
+    DBZihistory* store = DBZihistory::sharedDBZihistory();
+    Locker locker(dbFile());
+    std::thread later([&locker] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        locker.release();
+    });
+    EXPECT_TRUE(store->addItem(writing("ri", "/p/1.png")));
+    later.join();
+    EXPECT_EQ(store->getAllZi()->count(), 1u);
+}
+
+TEST_F(RecordsTest, AFileLockedForLongerThanTheWaitRefusesTheRowAndSaysWhy) {
+    const int wait = DBUtil::busyTimeoutMs();
+    DBUtil::setBusyTimeoutMs(100);
+    DBZihistory* store = DBZihistory::sharedDBZihistory();
+    {
+        Locker locker(dbFile());
+        log.clear();
+        EXPECT_FALSE(store->addItem(writing("ri", "/p/1.png")));
+    }
+    DBUtil::setBusyTimeoutMs(wait);
+    EXPECT_TRUE(logged("database is locked"));
+    // A lock is not damage: the file stays where it is, with what it holds.
+    EXPECT_FALSE(std::filesystem::exists(dbFile() + ".corrupt"));
+    EXPECT_TRUE(store->addItem(writing("yi", "/p/2.png")));
+    EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), std::vector<std::string>{"yi"});
+}
+
+TEST_F(RecordsTest, EachRecordKeepsItsOwnRectangle) {
+    DBZihistory* store = DBZihistory::sharedDBZihistory();
+    store->setDispRect(Rect(388, 84, 600, 600));
+    store->addItem(writing("ri", "/p/small.png"));
+    at(2026, 3, 5, 10, 0, 1);
+    store->setDispRect(Rect(776, 168, 1200, 1200));
+    store->addItem(writing("ri", "/p/large.png"));
+
+    restart();
+    ::detail::resetSharedDBZihistory();
+    DBZihistory* again = DBZihistory::sharedDBZihistory();
+    Array* rows = again->getAllItemByZi("ri");
+    ASSERT_EQ(rows->count(), 2u);
+    EXPECT_EQ(rows->at<PicInfo>(0)->ziHistory, "/p/large.png");
+    EXPECT_EQ(again->displayRectOf(rows->at<PicInfo>(0)), Rect(776, 168, 1200, 1200));
+    EXPECT_EQ(again->displayRectOf(rows->at<PicInfo>(1)), Rect(388, 84, 600, 600));
+}
+
+// A file written by the build before rectangles were kept: six columns and the four keys.
+TEST_F(RecordsTest, AFileFromTheEarlierBuildOpensAndShowsAsBefore) {
+    {
+        sqlite3* db = nullptr;
+        std::filesystem::create_directories(dir / "sd/org.test");
+        ASSERT_EQ(sqlite3_open(dbFile().c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db,
+                     "create table table_zi (title, keyZi, ziHistory, date, thumb, addtime);"
+                     "insert into table_zi values ('letter_ri', 'ri', '/p/old.png', '2026/3月4日', "
+                     "'data/t.png', '2026-03-04 09-00-00');",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    UserDefault* keys = UserDefault::getInstance();
+    keys->setFloatForKey("key_history_display_x", 388);
+    keys->setFloatForKey("key_history_display_y", 84);
+    keys->setFloatForKey("key_history_display_w", 600);
+    keys->setFloatForKey("key_history_display_h", 600);
+
+    DBZihistory* store = DBZihistory::sharedDBZihistory();
+    Array* old = store->getAllItemByZi("ri");
+    ASSERT_EQ(old->count(), 1u);
+    EXPECT_EQ(old->at<PicInfo>(0)->date, "2026/3月4日");
+    EXPECT_EQ(store->displayRectOf(old->at<PicInfo>(0)), Rect(388, 84, 600, 600));
+
+    // The new row keeps its own rectangle; the old one still has none of its own.
+    store->setDispRect(Rect(776, 168, 1200, 1200));
+    EXPECT_TRUE(store->addItem(writing("ri", "/p/new.png")));
+    Array* both = store->getAllItemByZi("ri");
+    ASSERT_EQ(both->count(), 2u);
+    EXPECT_EQ(both->at<PicInfo>(0)->rect, Rect(776, 168, 1200, 1200));
+    EXPECT_EQ(both->at<PicInfo>(1)->rect, Rect());
+    // An earlier build still reads the file: its columns and its query are as they were.
+    DBUtil db;
+    db.openDBWithName("table_zi");
+    const std::vector<DBRow> rows =
+        db.searchData("select title, keyZi, ziHistory, date, thumb, addtime from table_zi order by rowid");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("ziHistory"), "/p/old.png");
+    EXPECT_EQ(rows[1].at("ziHistory"), "/p/new.png");
 }
 
 }  // namespace

@@ -1,0 +1,273 @@
+// What the child made and what belongs to the user survive the ways a desktop run ends or is
+// started: killed or told to quit in the middle of saving the third writing, a second copy on the
+// same data folder, relative folder flags, a cache root that holds the user's own files. Checked
+// from outside, on the program itself, as TourTest does.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Classes/model/DBUtil.h"
+#include "engine/render/Image.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+constexpr const char* kPackage = "org.lianzi.app";
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The program started with its output into a file; not waited for.
+class Program {
+public:
+    Program(const std::vector<std::string>& args, const std::string& outputFile, const std::string& cwd = "")
+        : m_output(outputFile) {
+        std::vector<char*> argv{const_cast<char*>(LIANZI_BINARY)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+        posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawn(&m_pid, LIANZI_BINARY, &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Program() {
+        if (m_pid > 0 && !m_done) {
+            ::kill(m_pid, SIGKILL);
+            wait();
+        }
+    }
+    bool started() const { return m_pid > 0; }
+    std::string output() const { return readAll(m_output); }
+    // Waits (up to `seconds`) until the output holds `text`; false when it never did or the
+    // program ended first.
+    bool waitForOutput(const std::string& text, double seconds = 60) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (output().find(text) != std::string::npos) return true;
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_done = true;
+                m_status = status;
+                return output().find(text) != std::string::npos;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    void signal(int sig) { ::kill(m_pid, sig); }
+    // The raw wait status.
+    int wait() {
+        if (!m_done) {
+            ::waitpid(m_pid, &m_status, 0);
+            m_done = true;
+        }
+        return m_status;
+    }
+
+private:
+    std::string m_output;
+    pid_t m_pid = -1;
+    bool m_done = false;
+    int m_status = 0;
+};
+
+class DataSafetyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/lianzi-safety-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        data = root + "/data";
+        cache = root + "/cache";
+        appFolder = data + "/" + kPackage;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    std::vector<std::string> tourArgs(const std::string& size = "1024x768") const {
+        return {"--headless", "--size",       size,       "--data-dir",        data, "--cache-dir", cache,
+                "--tour",     root + "/tour", "--server", "http://127.0.0.1:1"};
+    }
+    // A start of the program that draws a few frames and leaves.
+    int startBriefly() {
+        Program run({"--headless", "--data-dir", data, "--cache-dir", cache, "--screenshot",
+                     root + "/shot.png", "--frames", "3", "--server", "http://127.0.0.1:1"},
+                    root + "/brief.txt");
+        const int status = run.wait();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // ziHistory of every record, as the file holds them.
+    std::vector<std::string> recordedPictures() {
+        std::vector<std::string> paths;
+        if (!fs::exists(appFolder + "/table_zi.db")) return paths;
+        DBUtil db;
+        db.openDBWithPath(appFolder + "/table_zi.db");
+        for (const DBRow& row : db.searchData("select ziHistory from table_zi order by rowid"))
+            paths.push_back(row.at("ziHistory"));
+        return paths;
+    }
+    // Names in the app's folder that begin with "history_".
+    std::set<std::string> pictureFiles() {
+        std::set<std::string> names;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(appFolder, ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("history_", 0) == 0) names.insert(appFolder + "/" + name);
+        }
+        return names;
+    }
+    // Every record's picture is there and decodes; nothing else named history_ is.
+    void expectEveryRecordWholeAndNoStrays() {
+        const std::vector<std::string> records = recordedPictures();
+        std::set<std::string> files = pictureFiles();
+        for (const std::string& path : records) {
+            SCOPED_TRACE(path);
+            EXPECT_EQ(files.erase(path), 1u) << "a record without its picture";
+            Image* image = Image::create();
+            EXPECT_TRUE(image->initWithImageFile(path));
+            EXPECT_GT(image->getWidth(), 0);
+            image->release();
+        }
+        for (const std::string& stray : files) ADD_FAILURE() << "left behind: " << stray;
+    }
+
+    std::string root, data, cache, appFolder;
+};
+
+// Killed at random moments while the third writing is being saved (read back, encoded, recorded),
+// then started again: every record's picture is whole, and no picture without a record, nor a
+// temporary picture, stays.
+TEST_F(DataSafetyTest, KilledWhileSavingTheThirdWritingLeavesOnlyWholeRecordedPictures) {
+    std::mt19937 random(15);
+    int recorded = 0, interrupted = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Program tour(tourArgs(), root + "/tour.txt");
+        ASSERT_TRUE(tour.started());
+        ASSERT_TRUE(tour.waitForOutput("saveWordToPic: saving")) << tour.output();
+        // At 1024 x 768 the record is in about 60 ms after the save starts: the kills fall from its
+        // first frames to just after it.
+        std::this_thread::sleep_for(std::chrono::microseconds(round == 0 ? 0 : random() % 120000));
+        tour.signal(SIGKILL);
+        tour.wait();
+        interrupted += tour.output().find("the whole road completed") == std::string::npos;
+        EXPECT_EQ(startBriefly(), 0) << readAll(root + "/brief.txt");
+        expectEveryRecordWholeAndNoStrays();
+        recorded = int(recordedPictures().size());
+    }
+    // Some kills came before the record and some after.
+    EXPECT_GT(interrupted, 0);
+    EXPECT_GT(recorded, 0);
+}
+
+// Told to quit (as a session's end or Ctrl-C does) right after the last stroke: the writing is
+// finished, recorded and whole before the program exits.
+TEST_F(DataSafetyTest, QuitSignalsDuringTheSaveKeepTheWriting) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        const size_t before = recordedPictures().size();
+        Program tour(tourArgs(), root + "/tour.txt");
+        ASSERT_TRUE(tour.waitForOutput("saveWordToPic: saving")) << tour.output();
+        tour.signal(sig);
+        const int status = tour.wait();
+        // The program leaves by itself, not by the signal.
+        EXPECT_TRUE(WIFEXITED(status)) << tour.output();
+        EXPECT_EQ(recordedPictures().size(), before + 1) << tour.output();
+        expectEveryRecordWholeAndNoStrays();
+    }
+}
+
+TEST_F(DataSafetyTest, QuitSignalsEndAnIdleRunWithStatusZero) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        Program idle(
+            {"--headless", "--data-dir", data, "--cache-dir", cache, "--server", "http://127.0.0.1:1"},
+            root + "/idle.txt");
+        ASSERT_TRUE(idle.waitForOutput("lianzi: renderer")) << idle.output();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        idle.signal(sig);
+        const int status = idle.wait();
+        ASSERT_TRUE(WIFEXITED(status)) << idle.output();
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
+// A second copy on the same data folder says so and leaves at once, writing nothing there.
+TEST_F(DataSafetyTest, ASecondCopyLeavesTheFirstOnesDataAlone) {
+    fs::create_directories(appFolder);
+    const std::string settings = appFolder + "/UserDefault.xml";
+    std::ofstream(settings) << "the first copy's settings";
+    const int fd = ::open((appFolder + "/.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);  // the first copy, as the program takes it
+    const auto entriesBefore = std::distance(fs::directory_iterator(appFolder), fs::directory_iterator());
+
+    EXPECT_EQ(startBriefly(), 0);
+    EXPECT_NE(readAll(root + "/brief.txt").find("already running"), std::string::npos)
+        << readAll(root + "/brief.txt");
+    EXPECT_EQ(readAll(settings), "the first copy's settings");
+    EXPECT_EQ(std::distance(fs::directory_iterator(appFolder), fs::directory_iterator()), entriesBefore);
+    EXPECT_FALSE(fs::exists(root + "/shot.png"));
+
+    // Once the first copy is gone, the next one runs.
+    ::close(fd);
+    EXPECT_EQ(startBriefly(), 0);
+    EXPECT_TRUE(fs::exists(root + "/shot.png"));
+    EXPECT_NE(readAll(settings), "the first copy's settings");
+}
+
+// Relative folders are taken against the working directory (the sheet shows the saved writing,
+// which the tour checks), and the cache is a folder of the app's own inside the cache root: the
+// user's files beside it stay.
+TEST_F(DataSafetyTest, RelativeFoldersWorkAndTheCacheRootKeepsTheUsersFiles) {
+    fs::create_directories(cache + "/someone-elses-cache");
+    fs::create_directories(cache + "/an-empty-folder");
+    std::ofstream(cache + "/notes.txt") << "mine";
+    fs::create_directories(cache + "/" + kPackage);
+    std::ofstream(cache + "/" + kPackage + "/STALE") << "from an earlier run";
+
+    Program tour({"--headless", "--data-dir", "data", "--cache-dir", "cache", "--tour", "tour", "--server",
+                  "http://127.0.0.1:1"},
+                 root + "/tour.txt", root);
+    const int status = tour.wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << tour.output();
+    EXPECT_NE(tour.output().find("tour: the whole road completed"), std::string::npos);
+    EXPECT_EQ(recordedPictures().size(), 1u);
+    expectEveryRecordWholeAndNoStrays();
+    for (const std::string& path : recordedPictures()) EXPECT_EQ(path.rfind(appFolder + "/", 0), 0u) << path;
+
+    EXPECT_EQ(readAll(cache + "/notes.txt"), "mine");
+    EXPECT_TRUE(fs::is_directory(cache + "/someone-elses-cache"));
+    EXPECT_TRUE(fs::is_directory(cache + "/an-empty-folder"));
+    EXPECT_FALSE(fs::exists(cache + "/" + kPackage + "/STALE"));
+}
+
+}  // namespace
