@@ -72,7 +72,7 @@ public:
     // The part of src that holds any pixel that is not transparent.
     PixelRect visiblePart(const PixelRect& src) const {
         if (target) return src.intersect(used);
-        if (rows.empty()) return src;
+        if (rows.empty() || src.empty()) return src;
         PixelRect out{src.x1, src.y1, src.x0, src.y0};
         for (int y = src.y0; y < src.y1; ++y) {
             const Row& r = rows[size_t(y)];
@@ -731,6 +731,8 @@ void SdlRenderer::drawTexture(Texture2D* texture, const Rect& textureRect, const
     PixelRect src{int(std::lround(textureRect.getMinX())), int(std::lround(textureRect.getMinY())),
                   int(std::lround(textureRect.getMaxX())), int(std::lround(textureRect.getMaxY()))};
     src = src.intersect(PixelRect{0, 0, texture->getPixelsWide(), texture->getPixelsHigh()});
+    // Wholly outside (the intersection is then inverted, not just empty): nothing to read.
+    if (src.empty()) return;
     // Transparent margins add nothing to a normal or additive blend: leave them out.
     if (mode == BlendMode::Normal || mode == BlendMode::Add) src = handle->visiblePart(src);
     if (src.empty()) return;
