@@ -1,9 +1,9 @@
-// Saving the third writing at 2048 x 1536: the frame in which the last stroke is accepted (the
-// sheet, the model and the ink drawn into a picture and its pixels read back) and every frame
-// after it until the record is in the store (the PNG is encoded and written on a worker meanwhile).
-// The goal is that no frame of them takes longer than 50 ms. BM_EncodePngOnMainThread shows what
-// the frame would cost if the PNG were written in it.
-//   build/bench/bench_save_writing   (counters: max_frame_ms, frames, save_ms)
+// Saving the third writing at 2048 x 1536, in the real lesson: every frame from the last stroke to
+// the writing sheet against the lesson's normal frame of the same run (goal: the longest <= 2 x the
+// normal one), cold and warm; the record's insert alone; and what encoding the PNG in a frame
+// would cost.
+//   build/bench/bench_save_writing   (counters: longest_ms, normal_ms, ratio, slowest_frame)
+//   LIANZI_BENCH_VERBOSE=1 lists every frame
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/GameState.h"
@@ -27,6 +28,7 @@
 #include "Classes/scene/game/SaveWordToPic.h"
 #include "Classes/scene/game/StrokeChecker.h"
 #include "Classes/scene/game/UIViewXuehanzi.h"
+#include "Classes/scene/game/WriteFinishViewController.h"
 #include "bench/harness/FrameTimer.h"
 #include "engine/base/Ref.h"
 #include "engine/input/EventDispatcher.h"
@@ -35,6 +37,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 using namespace engine;
 
@@ -67,6 +70,7 @@ struct App {
         arrayGameName->retain();
         arrayGameName->addObject(ObjString::create(kGameNameWriting));
         MapLayer::sharedMapLayer()->parserGuanka();
+        recoverWordSaves();  // as the app's launch does: the records file is open from the start
     }
     ~App() {
         ::detail::dropWordSaves();
@@ -91,69 +95,110 @@ std::vector<Vec2> strokePath(UIViewXuehanzi* lesson) {
     return path;
 }
 
-void BM_SaveThirdWriting(benchmark::State& state) {
-    lianzi::bench::FrameTimer timer(kWidth, kHeight);
-    App app;
+// From the last stroke of the third writing to the writing sheet, in one run of the real lesson
+// (the hub scene and the lesson view built by the app's own code, mode 1 as the child reaches it):
+// the frame that accepts the last stroke (the reward panel is built, the save requested), the
+// save's stages (drawing, read-back, hand-over), the reward's three seconds, the writing sheet's
+// first frames. The normal frame is the median of the frames in which the child traced the strokes
+// before, in the same run. Goal: the longest frame <= 2 x the normal one.
+struct SaveFrames {
+    double longest = 0, normal = 0;
+    double modeFrame = 0;  // the frame in which the third writing begins
+    int slowest = -1;      // frame number after the last stroke
+    bool sheet = false;
+};
+
+bool sheetShows() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    for (Node* child : scene->getChildren())
+        if (dynamic_cast<WriteFinishViewController*>(child)) return true;
+    return false;
+}
+
+SaveFrames lastStrokeToSheet(lianzi::bench::FrameTimer& timer, int level) {
     Director* director = Director::getInstance();
     EventDispatcher* input = director->getEventDispatcher();
     UIViewXuehanzi* lesson = UIViewXuehanzi::sharedUIViewXuehanzi();
-    const int level = lesson->getLevelOfKeyZi("ri4_cn");
-    double worst = 0, frames = 0, saveMs = 0;
-    for (auto _ : state) {
-        // Untimed: the lesson in mode 1 with every stroke but the last written.
-        timer.run(GameViewController::sceneWithLevel(level));
-        lesson->setMode(int(state.range(0)));
-        const int strokes = int(lesson->getWord()->guides->count());
-        std::vector<Vec2> path;
-        for (int k = 0; k < strokes; ++k) {
-            path = strokePath(lesson);
-            input->dispatchTouchBegan(0, path.front());
-            director->step(kFrame);
-            for (size_t i = 1; i < path.size(); ++i) {
-                input->dispatchTouchMoved(0, path[i]);
-                director->step(kFrame);
-            }
-            if (k + 1 < strokes) {
-                input->dispatchTouchEnded(0, path.back());
-                director->step(kFrame);
-            }
-        }
-        // Timed: the frame that accepts the last stroke, then each frame until the record is in.
-        const size_t before = DBZihistory::sharedDBZihistory()->getAllItemByZi("ri4_cn")->count();
-        AutoreleasePool::getInstance().clear();
-        const auto saveStart = Clock::now();
-        auto frameStart = Clock::now();
-        input->dispatchTouchEnded(0, path.back());
+    const bool verbose = std::getenv("LIANZI_BENCH_VERBOSE") != nullptr;
+    SaveFrames out;
+    timer.run(GameViewController::sceneWithLevel(level));
+    {
+        const auto t = Clock::now();
+        lesson->setMode(1);
         director->step(kFrame);
-        double longest = msSince(frameStart);
-        if (std::getenv("LIANZI_BENCH_VERBOSE")) std::fprintf(stderr, "FRAME 0 %.1f\n", longest);
-        int count = 1;
-        // Mode 0 saves nothing: the frames of the reward alone, for comparison.
-        int extra = state.range(0) == 1 ? 0 : 12;
-        while (pendingWordSaves() > 0 || extra-- > 0) {
-            frameStart = Clock::now();
+        out.modeFrame = msSince(t);
+    }
+    const int strokes = int(lesson->getWord()->guides->count());
+    std::vector<double> tracing;
+    std::vector<Vec2> path;
+    for (int k = 0; k < strokes; ++k) {
+        path = strokePath(lesson);
+        input->dispatchTouchBegan(0, path.front());
+        director->step(kFrame);
+        for (size_t i = 1; i < path.size(); ++i) {
+            input->dispatchTouchMoved(0, path[i]);
+            const auto t = Clock::now();
             director->step(kFrame);
-            const double ms = msSince(frameStart);
-            if (std::getenv("LIANZI_BENCH_VERBOSE")) std::fprintf(stderr, "FRAME %d %.1f\n", count, ms);
-            longest = std::max(longest, ms);
-            ++count;
+            tracing.push_back(msSince(t));
         }
-        saveMs = msSince(saveStart);
-        state.SetIterationTime(longest / 1000.0);
-        worst = std::max(worst, longest);
-        frames = count;
-        const bool recorded =
-            state.range(0) != 1 ||
-            DBZihistory::sharedDBZihistory()->getAllItemByZi("ri4_cn")->count() == before + 1;
-        AutoreleasePool::getInstance().clear();
-        if (!recorded) {
-            state.SkipWithError("no record was added");
-            break;
+        if (k + 1 < strokes) {
+            input->dispatchTouchEnded(0, path.back());
+            director->step(kFrame);
         }
     }
-    state.counters["max_frame_ms"] = worst;
-    state.counters["frames"] = frames;
-    state.counters["save_ms"] = saveMs;
+    out.normal = lianzi::bench::FrameTimer::median(tracing);
+    input->dispatchTouchEnded(0, path.back());
+    // Until the sheet has drawn a few frames (10 s of frames at most).
+    int sheetFrames = 0;
+    for (int frame = 0; sheetFrames < 5 && frame < 600; ++frame) {
+        const auto t = Clock::now();
+        director->step(kFrame);
+        const double ms = msSince(t);
+        if (verbose) std::fprintf(stderr, "frame %d %.1f ms%s\n", frame, ms, sheetShows() ? " (sheet)" : "");
+        if (ms > out.longest) out.longest = ms, out.slowest = frame;
+        sheetFrames += sheetShows();
+        // The worker writes in real time; frames come at about the app's pace.
+        if (pendingWordSaves() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    out.sheet = sheetFrames > 0;
+    AutoreleasePool::getInstance().clear();
+    return out;
+}
+
+// Arg 0: cold, the first save of the process (run once): the picture target is made in the frame
+// the third writing begins (mode1_frame_ms), the reward's turned copies were made by the lesson's
+// own background effect. Arg 1: warm, later saves of the same run.
+void BM_LastStrokeToSheet(benchmark::State& state) {
+    lianzi::bench::FrameTimer timer(kWidth, kHeight);
+    App app;
+    const int level = UIViewXuehanzi::sharedUIViewXuehanzi()->getLevelOfKeyZi("ri4_cn");
+    const bool warm = state.range(0) == 1;
+    static bool saved = false;
+    if (warm && !saved) saved = lastStrokeToSheet(timer, level).sheet;  // untimed
+    std::vector<double> longest, normal, ratios, modeFrames;
+    int slowest = -1;
+    for (auto _ : state) {
+        const SaveFrames f = lastStrokeToSheet(timer, level);
+        saved = true;
+        if (!f.sheet) {
+            state.SkipWithError("the writing sheet never came");
+            return;
+        }
+        state.SetIterationTime(f.longest / 1000.0);
+        longest.push_back(f.longest);
+        normal.push_back(f.normal);
+        ratios.push_back(f.longest / f.normal);
+        modeFrames.push_back(f.modeFrame);
+        slowest = f.slowest;
+    }
+    state.counters["longest_ms"] = lianzi::bench::FrameTimer::median(longest);
+    state.counters["normal_ms"] = lianzi::bench::FrameTimer::median(normal);
+    state.counters["ratio"] = lianzi::bench::FrameTimer::median(ratios);
+    state.counters["ratio_worst"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["slowest_frame"] = slowest;
+    // Where the picture target of a cold save is made instead.
+    state.counters["mode1_frame_ms"] = lianzi::bench::FrameTimer::median(modeFrames);
 }
 
 // The main-thread part of recording: one row added to the records database (its own transaction,
@@ -193,7 +238,7 @@ void BM_EncodePngOnMainThread(benchmark::State& state) {
 
 }  // namespace
 
-// Arg: the lesson mode of the writing; 1 saves it, 0 is the same character's reward without a save.
-BENCHMARK(BM_SaveThirdWriting)->Arg(1)->Arg(0)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LastStrokeToSheet)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LastStrokeToSheet)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddRecord)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodePngOnMainThread)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -15,6 +16,28 @@ namespace {
 
 // Bad numbers in a file must not make the system allocate without bound.
 constexpr int kMaxTotalParticles = 20000;
+
+// Work shared by every system drawing the same texture, done once for the run: the screens of the
+// app each make their own system from the same file, and the reward panel's first frame, which
+// made the turned copies and decoded the texture's file again, was the longest of a lesson.
+struct TurnedCopies {
+    RefPtr<Texture2D> source;  // keeps the key's address from being reused by another texture
+    RefPtr<Texture2D> grid;
+    int cell = 0;
+};
+std::map<const Texture2D*, TurnedCopies>& turnedCopies() {
+    static auto* all = new std::map<const Texture2D*, TurnedCopies>();  // main thread only
+    return *all;
+}
+struct VisiblePart {
+    int width = 0, height = 0;  // of the picture measured
+    Rect rect;
+    float radius = 0;
+};
+std::map<std::string, VisiblePart>& visibleParts() {
+    static auto* all = new std::map<std::string, VisiblePart>();
+    return *all;
+}
 
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
@@ -213,6 +236,21 @@ void ParticleSystem::setTexture(Texture2D* texture) {
 }
 
 void ParticleSystem::measureVisiblePart(const std::string& path) {
+    const std::string key = FileUtils::getInstance()->fullPathForFilename(path);
+    auto known = visibleParts().find(key);
+    if (known != visibleParts().end() && m_texture && known->second.width == m_texture->getPixelsWide() &&
+        known->second.height == m_texture->getPixelsHigh()) {
+        m_visibleRect = known->second.rect;
+        m_visibleRadius = known->second.radius;
+        return;
+    }
+    measureVisiblePartOfFile(path);
+    if (m_texture && !key.empty())
+        visibleParts()[key] = VisiblePart{m_texture->getPixelsWide(), m_texture->getPixelsHigh(),
+                                          m_visibleRect, m_visibleRadius};
+}
+
+void ParticleSystem::measureVisiblePartOfFile(const std::string& path) {
     std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(path);
     ImageData image;
     if (bytes.empty() || !Image::decode(bytes.data(), bytes.size(), image) || !m_texture ||
@@ -249,6 +287,16 @@ bool ParticleSystem::prepareTurnedCopies(Renderer& renderer) {
     if (m_turned && m_turned->isValid()) return true;
     m_turned.reset();
     if (!m_texture || !m_texture->isValid() || m_visibleRadius <= 0) return false;
+    // Another system of the same texture made them already.
+    auto shared = turnedCopies().find(m_texture);
+    if (shared != turnedCopies().end()) {
+        if (shared->second.grid && shared->second.grid->isValid()) {
+            m_turned = shared->second.grid;
+            m_turnCell = shared->second.cell;
+            return true;
+        }
+        turnedCopies().erase(shared);
+    }
     const float tw = float(m_texture->getPixelsWide()), th = float(m_texture->getPixelsHigh());
     // Room for the turned visible part, and a clear margin so that filtering never reaches a
     // neighbour.
@@ -274,6 +322,10 @@ bool ParticleSystem::prepareTurnedCopies(Renderer& renderer) {
     renderer.popTarget();
     m_turned = grid;
     m_turnCell = cell;
+    // Textures of a renderer that is gone are dropped when one of the same address is next drawn.
+    for (auto it = turnedCopies().begin(); it != turnedCopies().end();)
+        it = it->second.grid->isValid() ? std::next(it) : turnedCopies().erase(it);
+    turnedCopies()[m_texture] = TurnedCopies{m_texture, grid, cell};
     return true;
 }
 

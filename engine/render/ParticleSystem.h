@@ -114,7 +114,8 @@ protected:
 private:
     void addParticle();
     bool prepareTurnedCopies(Renderer& renderer);
-    void measureVisiblePart(const std::string& path);
+    void measureVisiblePart(const std::string& path);  // once per picture file for the run
+    void measureVisiblePartOfFile(const std::string& path);
     float random01();
     float random11() { return random01() * 2.0f - 1.0f; }
 

@@ -1,5 +1,6 @@
 #include "Classes/scene/game/SaveWordToPic.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -53,9 +54,13 @@ struct Job {
     std::function<void(bool)> done;
     ImageData pixels;
     bool started = false;  // the frame of the request has passed
-    bool drawn = false;
+    bool sheetDrawn = false;
+    bool drawn = false;     // the sheet and the model character
+    bool padDrawn = false;  // the ink over them
     bool failed = false;
-    bool writing = false;  // handed to the worker
+    bool writing = false;          // handed to the worker
+    bool pictureKept = false;      // its target became the spare, holding the picture
+    unsigned long spareTaken = 0;  // Handover::spareTaken when it did
 };
 
 // What the workers hand back, and how many are still writing. Never destroyed: a worker may finish
@@ -66,7 +71,9 @@ struct Handover {
     std::vector<std::pair<unsigned long, Outcome>> finished;  // guarded by mutex
     int writing = 0;                                          // guarded by mutex
     // The last picture target, kept for the next save: making a window-size one costs a frame.
-    RefPtr<RenderTexture> spare;  // main thread only
+    RefPtr<RenderTexture> spare;   // main thread only
+    std::string spareHolds;        // the path of the saved picture the spare still holds
+    unsigned long spareTaken = 0;  // times a save took the spare
 };
 Handover& handover() {
     static Handover* h = new Handover();
@@ -92,6 +99,8 @@ void finish(Job* job, Outcome outcome, bool notify = true) {
     PicInfo* word = job->word;
     const bool ok = outcome == Outcome::Saved;
     if (ok) {
+        // Unless a later save took the target to draw into meanwhile.
+        if (job->pictureKept && handover().spareTaken == job->spareTaken) handover().spareHolds = job->path;
         // A later save of the same character may have taken the field meanwhile.
         word->ziHistory = job->path;
         word->rect = job->sheetRect;
@@ -116,9 +125,14 @@ void createPicture(Job* job) {
         spare->getPixelsHigh() == int(win.height)) {
         job->picture = spare;
         spare.reset();
+        ++handover().spareTaken;
+        handover().spareHolds.clear();
+        // It still holds the last writing.
+        job->picture->clear(0, 0, 0, 0);
         return;
     }
     spare.reset();
+    handover().spareHolds.clear();
     RenderTexture* picture = RenderTexture::create(int(win.width), int(win.height), PixelFormat::RGBA8888);
     if (!picture) {
         job->failed = true;
@@ -127,33 +141,43 @@ void createPicture(Job* job) {
     job->picture = picture;
 }
 
-// Draws the sheet, the model character and the pad into the picture.
+// The sheet, as wide as the writing sheet, where the pad lies, into the (cleared) picture.
+void drawSheet(Job* job) {
+    job->sheetDrawn = true;
+    RenderTexture* picture = job->picture;
+    Sprite* sheet = Sprite::create(kSheetPicture);
+    if (!sheet->hasTexture() || sheet->getContentSize().width <= 0) return;
+    sheet->setScale(job->sheetRect.size.width / sheet->getContentSize().width);
+    sheet->setAnchorPoint(Vec2(0, 0));
+    sheet->setPosition(job->pad->getPosition());
+    picture->begin();
+    picture->drawNode(sheet);
+    picture->end();
+}
+
+// The model character where the model view shows it, although it was hidden while writing.
 void draw(Job* job) {
     job->drawn = true;
     const Size win = Director::getInstance()->getWinSize();
     RenderTexture* picture = job->picture;
-    // A reused target still holds the last writing.
-    picture->beginWithClear(0, 0, 0, 0);
-    // The sheet, as wide as the writing sheet, where the pad lies.
-    Sprite* sheet = Sprite::create(kSheetPicture);
-    if (sheet->hasTexture() && sheet->getContentSize().width > 0) {
-        sheet->setScale(job->sheetRect.size.width / sheet->getContentSize().width);
-        sheet->setAnchorPoint(Vec2(0, 0));
-        sheet->setPosition(job->pad->getPosition());
-        picture->drawNode(sheet);
-    }
-    // The model character where the model view shows it, although it was hidden while writing.
     Sprite* letter = Sprite::create(job->word->picLetter);
-    if (letter->hasTexture()) {
-        const float scale = win.height / 1536;
-        letter->setScale(scale);
-        letter->setAnchorPoint(Vec2(0, 0));
-        const int pw = int(letter->getContentSize().width * scale);
-        const int ph = int(letter->getContentSize().height * scale);
-        letter->setPosition(Vec2(int(win.width - pw), int((win.height - ph) * 0.5f)));
-        picture->drawNode(letter);
-    }
-    // The accepted strokes and the live ink.
+    if (!letter->hasTexture()) return;
+    const float scale = win.height / 1536;
+    letter->setScale(scale);
+    letter->setAnchorPoint(Vec2(0, 0));
+    const int pw = int(letter->getContentSize().width * scale);
+    const int ph = int(letter->getContentSize().height * scale);
+    letter->setPosition(Vec2(int(win.width - pw), int((win.height - ph) * 0.5f)));
+    picture->begin();
+    picture->drawNode(letter);
+    picture->end();
+}
+
+// The accepted strokes and the live ink, over them.
+void drawPad(Job* job) {
+    job->padDrawn = true;
+    RenderTexture* picture = job->picture;
+    picture->begin();
     picture->drawNode(job->pad);
     picture->end();
     job->pixels.width = picture->getPixelsWide();
@@ -212,6 +236,9 @@ void startWriting(Job* job) {
     // The target waits for the next save.
     Handover& h = handover();
     h.spare = job->picture;
+    h.spareHolds.clear();
+    job->pictureKept = true;
+    job->spareTaken = h.spareTaken;
     job->picture.reset();
     // The row as the record store would add it now (date and moment of the save).
     job->word->ziHistory = job->path;
@@ -225,6 +252,8 @@ void startWriting(Job* job) {
         ++h.writing;
     }
     std::thread([id = job->id, pixels = std::move(job->pixels), path = job->path, row = job->row]() {
+        // Below the main thread, whose frames must not wait for a core (Linux: this thread only).
+        setpriority(PRIO_PROCESS, 0, 10);
         const Outcome outcome = writeAndRecord(pixels, path, row);
         endPictureWorker();
         Handover& h = handover();
@@ -236,8 +265,8 @@ void startWriting(Job* job) {
 }
 
 // One stage of a job that is still on the main thread, a stage a frame: none in the frame of the
-// request (it already builds the reward), then the picture, the drawing, a band of rows at a time,
-// and the hand-over to a worker.
+// request (it already builds the reward), then the picture (made, or the last one cleared), the
+// sheet, the model, the ink, a band of rows at a time, and the hand-over to a worker.
 void advance(Job* job, bool now = false) {
     if (job->writing || job->failed) return;
     if (!job->started && !now) {
@@ -248,8 +277,16 @@ void advance(Job* job, bool now = false) {
         createPicture(job);
         return;
     }
+    if (!job->sheetDrawn) {
+        drawSheet(job);
+        return;
+    }
     if (!job->drawn) {
         draw(job);
+        return;
+    }
+    if (!job->padDrawn) {
+        drawPad(job);
         return;
     }
     if (!readBand(job)) {
@@ -313,6 +350,17 @@ std::string historyPicturePath(const std::string& keyZi) {
     return getDownloadPath() + "/history_" + keyZi + "_" + getAllTimeString() + ".png";
 }
 
+void prepareWordSave() {
+    Handover& h = handover();
+    const Size win = Director::getInstance()->getWinSize();
+    if (!Director::getInstance()->getRenderer() || win.width < 1 || win.height < 1) return;
+    if (h.spare && h.spare->getTexture()->isValid() && h.spare->getPixelsWide() == int(win.width) &&
+        h.spare->getPixelsHigh() == int(win.height))
+        return;
+    h.spare = RenderTexture::create(int(win.width), int(win.height), PixelFormat::RGBA8888);
+    h.spareHolds.clear();
+}
+
 int pendingWordSaves() {
     return int(jobs().size());
 }
@@ -363,10 +411,23 @@ void finishPendingWordSaves() {
         if (j->failed) finish(j.get(), Outcome::NotWritten, false);
     jobs().clear();
     handover().spare.reset();
+    handover().spareHolds.clear();
     Director::getInstance()->getScheduler()->unschedule(kStepTimer, &s_timerTarget);
 }
 
+Texture2D* savedWritingTexture(const std::string& path) {
+    Handover& h = handover();
+    if (path.empty() || h.spareHolds != path || !h.spare || !h.spare->getTexture()->isValid()) return nullptr;
+    // Only the last job to hand over a target holds it.
+    for (const auto& j : jobs())
+        if (j->picture == h.spare) return nullptr;
+    return h.spare->getTexture();
+}
+
 void recoverWordSaves() {
+    // The records file is opened (and set aside when damaged) now rather than in the frames of
+    // the first save.
+    DBZihistory::sharedDBZihistory();
     const std::string folder = getDownloadPath();
     FileUtils* files = FileUtils::getInstance();
     for (const std::string& name : files->listFiles(folder)) {
@@ -396,5 +457,6 @@ void dropWordSaves() {
     }
     jobs().clear();
     h.spare.reset();
+    h.spareHolds.clear();
 }
 }  // namespace detail

@@ -15,6 +15,9 @@
 
 class PicInfo;
 class UIViewWordWrite;
+namespace engine {
+class Texture2D;
+}
 
 // "<download folder>/history_<keyZi>_<time>.png", the time from getAllTimeString (unique per
 // millisecond).
@@ -28,6 +31,10 @@ std::string historyPicturePath(const std::string& keyZi);
 void saveWordToPic(PicInfo* word, UIViewWordWrite* pad, const engine::Rect& sheetRect,
                    std::function<void(bool ok)> done);
 
+// Makes the window-size picture target ahead of the first save (about 10 ms at 2048 x 1536), so
+// that the save's own frames need not; the lesson calls it as the writing that is saved begins.
+void prepareWordSave();
+
 // Saves started whose outcome has not reached the main thread yet.
 int pendingWordSaves();
 
@@ -38,6 +45,11 @@ void waitForPendingWordSaves();
 // Before the program closes: finishes every pending save now (drawing, reading, writing and
 // recording) without telling the lesson, and forgets them. Main thread, with the engine still up.
 void finishPendingWordSaves();
+
+// The picture the last save drew, still in its drawing target, when `path` is where it was saved
+// (the writing sheet shows it without reading the file back); nullptr otherwise. The target is
+// drawn into again only by the next save, which starts in a later lesson.
+engine::Texture2D* savedWritingTexture(const std::string& path);
 
 // At start: a temporary picture whose record exists (killed between the two) takes its own name;
 // any other temporary picture, left by a save that never finished, is removed.

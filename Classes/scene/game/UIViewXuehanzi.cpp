@@ -390,6 +390,8 @@ void UIViewXuehanzi::setMode(int mode) {
     m_pad->setWordMode(mode);
     m_modelView->setWordMode(mode);
     m_guideView->setWordMode(mode);
+    // The writing without the model is saved at its end: its picture target is made now.
+    if (mode == 1) prepareWordSave();
 }
 
 // ---- Writing flow ------------------------------------------------------------------------------

@@ -9,11 +9,13 @@
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/GameViewController.h"
+#include "Classes/scene/game/SaveWordToPic.h"
 #include "Classes/scene/game/UIViewXuehanzi.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/Label.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ControlButton.h"
@@ -125,8 +127,19 @@ bool WriteFinishViewController::init() {
 
 void WriteFinishViewController::updateItem(PicInfo* record) {
     if (!record) return;
-    spriteUpdateTextureWithRect(m_writingSprite, record->ziHistory,
-                                DBZihistory::sharedDBZihistory()->displayRectOf(record));
+    const Rect shown = DBZihistory::sharedDBZihistory()->displayRectOf(record);
+    // Just saved: the picture is still in the target it was drawn in, so reading the file back
+    // (about 50 ms for a 2048 x 1536 picture, in the sheet's first frame) is not needed.
+    if (Texture2D* saved = savedWritingTexture(record->ziHistory)) {
+        const float h = float(saved->getPixelsHigh());
+        m_writingSprite->setTexture(saved);
+        m_writingSprite->setTextureRect(shown.size.width == 0 || shown.size.height == 0
+                                            ? Rect(0, 0, float(saved->getPixelsWide()), h)
+                                            : Rect(shown.origin.x, h - shown.origin.y - shown.size.height,
+                                                   shown.size.width, shown.size.height));
+    } else {
+        spriteUpdateTextureWithRect(m_writingSprite, record->ziHistory, shown);
+    }
     const float width = m_writingSprite->getContentSize().width;
     if (width > 0) m_writingSprite->setScale(m_elementFrame->getBoundingBox().size.width / width);
     m_writingSprite->setPosition(Vec2(int(m_writingSprite->getBoundingBox().size.width) + 2 * m_margin,
