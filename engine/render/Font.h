@@ -23,6 +23,9 @@ public:
     virtual int measure(const std::string& utf8) const = 0;
     // Bytes of the text, cut at a character boundary, whose width fits in maxWidth pixels.
     virtual size_t fit(const std::string& utf8, int maxWidth) const = 0;
+    // Whether the font itself has every character of the text. Characters it lacks are still drawn,
+    // from the system's CJK font or as a box; this tells the app's own glyphs from those.
+    virtual bool covers(const std::string& utf8) const = 0;
     // One line as 8-bit coverage, width x height (height = line height), rows top first.
     virtual bool renderLine(const std::string& utf8, std::vector<uint8_t>& coverage, int& width,
                             int& height) const = 0;

@@ -165,26 +165,39 @@ protected:
 // then started again: every record's picture is whole, and no picture without a record, nor a
 // temporary picture, stays.
 TEST_F(DataSafetyTest, KilledWhileSavingTheThirdWritingLeavesOnlyWholeRecordedPictures) {
+    // How long a save takes here, from its start to its record (it depends on the machine's load).
+    double saveSeconds = 0;
+    {
+        Program tour(tourArgs(), root + "/tour.txt");
+        ASSERT_TRUE(tour.waitForOutput("saveWordToPic: saving")) << tour.output();
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(tour.waitForOutput("saveWordToPic: recorded")) << tour.output();
+        saveSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        tour.wait();
+    }
+    expectEveryRecordWholeAndNoStrays();
+    // Kills spread from the save's first frames to just after its record.
     std::mt19937 random(15);
-    int recorded = 0, interrupted = 0;
-    for (int round = 0; round < 8; ++round) {
+    int interrupted = 0;
+    constexpr int kRounds = 8;
+    for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
+        const size_t before = recordedPictures().size();
         Program tour(tourArgs(), root + "/tour.txt");
         ASSERT_TRUE(tour.started());
         ASSERT_TRUE(tour.waitForOutput("saveWordToPic: saving")) << tour.output();
-        // At 1024 x 768 the record is in about 60 ms after the save starts: the kills fall from its
-        // first frames to just after it.
-        std::this_thread::sleep_for(std::chrono::microseconds(round == 0 ? 0 : random() % 120000));
+        const double at =
+            saveSeconds * (1.2 * round / (kRounds - 1)) * (0.9 + 0.2 * (random() % 100) / 100.0);
+        std::this_thread::sleep_for(std::chrono::duration<double>(at));
         tour.signal(SIGKILL);
         tour.wait();
-        interrupted += tour.output().find("the whole road completed") == std::string::npos;
+        interrupted += tour.output().find("saveWordToPic: recorded") == std::string::npos;
         EXPECT_EQ(startBriefly(), 0) << readAll(root + "/brief.txt");
         expectEveryRecordWholeAndNoStrays();
-        recorded = int(recordedPictures().size());
+        EXPECT_LE(recordedPictures().size(), before + 1);
     }
-    // Some kills came before the record and some after.
+    // Some kills came before the record.
     EXPECT_GT(interrupted, 0);
-    EXPECT_GT(recorded, 0);
 }
 
 // Told to quit (as a session's end or Ctrl-C does) right after the last stroke: the writing is

@@ -217,6 +217,7 @@ Outcome writeAndRecord(const ImageData& pixels, const std::string& path, const D
         syncFolderOf(part);
         return Outcome::NotRecorded;
     }
+    log("saveWordToPic: recorded %s", path.c_str());
     if (std::rename(part.c_str(), path.c_str()) != 0) {
         // Rare (the folder changed under us): take the record back rather than leave it pointing
         // at nothing; if even that fails, the next start completes the rename.

@@ -154,6 +154,8 @@ private:
     int boxWidth() const { return std::max(2, m_pixelSize * 3 / 5); }
     int runWidth(const Run& run) const { return run.font ? measureWith(run.font, run.text) : boxWidth(); }
 
+    bool covers(const std::string& utf8) const override { return coversAll(utf8); }
+
     bool coversAll(const std::string& utf8) const {
         for (size_t i = 0; i < utf8.size();) {
             // ASCII is in every font the app uses; skip the lookup for it.

@@ -85,8 +85,8 @@ void expectPicture(FolderServer& server, const std::string& address, int width, 
     EXPECT_EQ(image.height, height);
 }
 
-// Characters of text that draw nothing in the app's font (a subset of the interface texts and the
-// course): downloaded texts shown in labels must keep to it.
+// Characters of text that the app's font lacks (it is a subset of the interface texts and the
+// course; others would come from the system's font): the server's texts keep to it.
 std::string undrawable(const std::string& text) {
     std::shared_ptr<Font> font = Font::open("fonts/hkww.ttf", 40);
     EXPECT_TRUE(font);
@@ -97,12 +97,7 @@ std::string undrawable(const std::string& text) {
         const size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
         const std::string ch = text.substr(starts[i], end - starts[i]);
         if (ch == " ") continue;
-        std::vector<uint8_t> coverage;
-        int width = 0, height = 0;
-        bool inked = false;
-        if (font->renderLine(ch, coverage, width, height))
-            for (uint8_t c : coverage) inked = inked || c > 0;
-        if (!inked) missing += ch;
+        if (!font->covers(ch)) missing += ch;
     }
     return missing;
 }

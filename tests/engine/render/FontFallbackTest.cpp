@@ -95,6 +95,8 @@ TEST_F(FontFallbackTest, ACharacterNoFontHasShowsAsABox) {
     EXPECT_GT(box.pixels, 0);
     // Between other characters it takes its own room and leaves theirs alone.
     EXPECT_EQ(font->measure("A" + privateUse + "B"), font->measure("A") + box.width + font->measure("B"));
+    EXPECT_FALSE(font->covers(privateUse));
+    EXPECT_TRUE(font->covers("A"));
     // A variation selector has no look of its own: nothing is drawn for it.
     EXPECT_EQ(font->measure("A\xEF\xB8\x8F"), font->measure("A"));
 }
