@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Classes/model/DBUtil.h"
+#include "engine/base/Ref.h"
 #include "engine/render/Image.h"
 
 extern char** environ;
@@ -108,6 +109,8 @@ protected:
         appFolder = data + "/" + kPackage;
     }
     void TearDown() override {
+        // No director runs here to drain the release pool, so the test does.
+        AutoreleasePool::getInstance().clear();
         std::error_code ec;
         fs::remove_all(root, ec);
     }
@@ -153,7 +156,6 @@ protected:
             Image* image = Image::create();
             EXPECT_TRUE(image->initWithImageFile(path));
             EXPECT_GT(image->getWidth(), 0);
-            image->release();
         }
         for (const std::string& stray : files) ADD_FAILURE() << "left behind: " << stray;
     }

@@ -43,8 +43,7 @@ protected:
     static bool decodes(const std::string& path) {
         Image* image = Image::create();
         const bool ok = image->initWithImageFile(path) && image->getWidth() > 0;
-        image->release();
-        return ok;
+        return ok;  // the image is in the release pool
     }
 };
 
