@@ -2,11 +2,13 @@
 // the writing sheet against the lesson's normal frame of the same run (goal: the longest <= 2 x the
 // normal one), cold and warm; the record's insert alone; and what encoding the PNG in a frame
 // would cost.
-//   build/bench/bench_save_writing   (counters: longest_ms, normal_ms, ratio, slowest_frame)
+//   build/bench/bench_save_writing   (counters: longest_ms, normal_ms, ratio, slowest_frame; the
+//   cpu_ ones count the main thread's processor time only, steadier on a loaded machine)
 //   LIANZI_BENCH_VERBOSE=1 lists every frame
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -49,6 +51,13 @@ constexpr float kFrame = 1.0f / 60;
 using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+// The main thread's own processor time, in ms: on a loaded machine a frame's wall time also holds
+// the time other programs had the core; this does not.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 // The app around the lesson: a temporary download folder and settings store, the writing game.
@@ -103,8 +112,9 @@ std::vector<Vec2> strokePath(UIViewXuehanzi* lesson) {
 // before, in the same run. Goal: the longest frame <= 2 x the normal one.
 struct SaveFrames {
     double longest = 0, normal = 0;
-    double modeFrame = 0;  // the frame in which the third writing begins
-    int slowest = -1;      // frame number after the last stroke
+    double cpuLongest = 0, cpuNormal = 0;  // the same in the main thread's processor time
+    double modeFrame = 0;                  // the frame in which the third writing begins
+    int slowest = -1;                      // frame number after the last stroke
     bool sheet = false;
 };
 
@@ -130,7 +140,7 @@ SaveFrames lastStrokeToSheet(lianzi::bench::FrameTimer& timer, int level) {
         out.modeFrame = msSince(t);
     }
     const int strokes = int(lesson->getWord()->guides->count());
-    std::vector<double> tracing;
+    std::vector<double> tracing, tracingCpu;
     std::vector<Vec2> path;
     for (int k = 0; k < strokes; ++k) {
         path = strokePath(lesson);
@@ -139,7 +149,9 @@ SaveFrames lastStrokeToSheet(lianzi::bench::FrameTimer& timer, int level) {
         for (size_t i = 1; i < path.size(); ++i) {
             input->dispatchTouchMoved(0, path[i]);
             const auto t = Clock::now();
+            const double c = threadCpuMs();
             director->step(kFrame);
+            tracingCpu.push_back(threadCpuMs() - c);
             tracing.push_back(msSince(t));
         }
         if (k + 1 < strokes) {
@@ -148,14 +160,19 @@ SaveFrames lastStrokeToSheet(lianzi::bench::FrameTimer& timer, int level) {
         }
     }
     out.normal = lianzi::bench::FrameTimer::median(tracing);
+    out.cpuNormal = lianzi::bench::FrameTimer::median(tracingCpu);
     input->dispatchTouchEnded(0, path.back());
     // Until the sheet has drawn a few frames (10 s of frames at most).
     int sheetFrames = 0;
     for (int frame = 0; sheetFrames < 5 && frame < 600; ++frame) {
         const auto t = Clock::now();
+        const double c = threadCpuMs();
         director->step(kFrame);
-        const double ms = msSince(t);
-        if (verbose) std::fprintf(stderr, "frame %d %.1f ms%s\n", frame, ms, sheetShows() ? " (sheet)" : "");
+        const double ms = msSince(t), cpu = threadCpuMs() - c;
+        out.cpuLongest = std::max(out.cpuLongest, cpu);
+        if (verbose)
+            std::fprintf(stderr, "frame %d %.1f ms (%.1f ms cpu)%s\n", frame, ms, cpu,
+                         sheetShows() ? " (sheet)" : "");
         if (ms > out.longest) out.longest = ms, out.slowest = frame;
         sheetFrames += sheetShows();
         // The worker writes in real time; frames come at about the app's pace.
@@ -176,7 +193,7 @@ void BM_LastStrokeToSheet(benchmark::State& state) {
     const bool warm = state.range(0) == 1;
     static bool saved = false;
     if (warm && !saved) saved = lastStrokeToSheet(timer, level).sheet;  // untimed
-    std::vector<double> longest, normal, ratios, modeFrames;
+    std::vector<double> longest, normal, ratios, modeFrames, cpuRatios, cpuLongest, cpuNormal;
     int slowest = -1;
     for (auto _ : state) {
         const SaveFrames f = lastStrokeToSheet(timer, level);
@@ -190,6 +207,9 @@ void BM_LastStrokeToSheet(benchmark::State& state) {
         normal.push_back(f.normal);
         ratios.push_back(f.longest / f.normal);
         modeFrames.push_back(f.modeFrame);
+        cpuLongest.push_back(f.cpuLongest);
+        cpuNormal.push_back(f.cpuNormal);
+        cpuRatios.push_back(f.cpuLongest / f.cpuNormal);
         slowest = f.slowest;
     }
     state.counters["longest_ms"] = lianzi::bench::FrameTimer::median(longest);
@@ -197,6 +217,9 @@ void BM_LastStrokeToSheet(benchmark::State& state) {
     state.counters["ratio"] = lianzi::bench::FrameTimer::median(ratios);
     state.counters["ratio_worst"] = *std::max_element(ratios.begin(), ratios.end());
     state.counters["slowest_frame"] = slowest;
+    state.counters["cpu_longest_ms"] = lianzi::bench::FrameTimer::median(cpuLongest);
+    state.counters["cpu_normal_ms"] = lianzi::bench::FrameTimer::median(cpuNormal);
+    state.counters["cpu_ratio"] = lianzi::bench::FrameTimer::median(cpuRatios);
     // Where the picture target of a cold save is made instead.
     state.counters["mode1_frame_ms"] = lianzi::bench::FrameTimer::median(modeFrames);
 }
