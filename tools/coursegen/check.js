@@ -12,10 +12,13 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 const { readCourse, strokeData } = require('./lib/course');
 const G = require('./lib/geometry');
-const { MARKER_HALF, HINT_HALF } = require('./lib/strokes');
+const { MARKER_HALF, HINT_HALF, OFF_EDGE } = require('./lib/strokes');
 const { pinyin } = require('pinyin-pro');
 const ToJyutping = require('to-jyutping');
 const { loadUnihan } = require('./lib/unihan');
+const Rule = require('./lib/rule');
+const { orderFaults } = require('./lib/order');
+const { READING_FONT, LOOKALIKES, MOST_OVERLAP } = require('./lib/fonts');
 
 const res = process.argv[2];
 if (!res) { console.error('usage: check.js RESOURCES'); process.exit(2); }
@@ -126,7 +129,7 @@ function checkLessonPlacement(win, L, { row, i, demo, guides, median: box, outli
     const [w, h] = markerSizes[type].map((v) => v * L.s * (type === 3 ? 1.5 : 1));
     const c = L.marker(pos, w, h);
     win.markers++;
-    if (!G.inside(outline, L.toSheet(c))) fault(`${where}: type ${type} marker at ${c} is off its stroke`);
+    if (!onStroke(outline, L.toSheet(c), win.tol / L.s)) fault(`${where}: type ${type} marker at ${c} is off its stroke`);
     if (type === 3) continue;
     const hit = L.hitBox(pos, w, h);
     const hitCentre = [hit.x + hit.w / 2, hit.y + hit.h / 2];
@@ -153,6 +156,12 @@ function checkLessonPlacement(win, L, { row, i, demo, guides, median: box, outli
   }
 }
 
+// A marker centre lies inside its stroke, or (where a neighbouring stroke runs too close for the hit
+// box to tell them apart) at most OFF_EDGE past the outline's edge, the marker still covering the stroke.
+function onStroke(polys, c, slack) {
+  return G.inside(polys, c) || G.boundaryDistance(polys, c) <= OFF_EDGE + slack;
+}
+
 // Deterministic random numbers for the trace simulation.
 function rng(seed) {
   let s = seed >>> 0;
@@ -161,14 +170,6 @@ function rng(seed) {
 
 // Points a finger reports along a path: every 25 px (1,500 px/s at 60 reports a second) and the end.
 const STEP = 25;
-function reports(line) {
-  const s = G.arcLengths(line);
-  const L = s[s.length - 1];
-  const out = [];
-  for (let t = 0; t < L; t += STEP) out.push(G.pointAt(line, s, t).p);
-  out.push(line[line.length - 1]);
-  return out;
-}
 
 // A child's wobbly trace of a median: smooth sideways wobble up to `amp`, the whole trace shifted
 // and its ends overshot or cut short by up to amp / 2.
@@ -190,18 +191,10 @@ function wobbly(line, amp, rand) {
   return out;
 }
 
-// Hit box of a marker on a 2048x1536 window, in picture pixels: the 80x80 box grown by 30 a side.
-const HIT_HALF = 70;
-function accepted(markers, trace) {
-  const need = markers.filter((m) => m.type !== 3);
-  const hit = new Set();
-  for (const p of reports(trace)) {
-    need.forEach((m, i) => {
-      if (Math.abs(p[0] - m.centre[0]) <= HIT_HALF && Math.abs(p[1] - m.centre[1]) <= HIT_HALF) hit.add(i);
-    });
-  }
-  return hit.size === need.length;
-}
+// Reports of a trace as the check simulates them, every STEP px; another stroke's median is also tried
+// with reports every DENSE_STEP px (a slow finger), the harder case for telling strokes apart.
+const DENSE_STEP = 5;
+const accepted = (markers, trace, step = STEP) => Rule.accepts(markers, Rule.reports(trace, step));
 
 function main() {
   const rows = readCourse(path.join(__dirname, 'course.tsv'));
@@ -210,13 +203,25 @@ function main() {
   const textFile = path.join(__dirname, 'ui_text.txt');
   const wanted = `${fs.readFileSync(textFile, 'utf8')}${rows.map((r) => r.char + r.pinyin).join('')}`;
   const tmpChars = path.join(require('os').tmpdir(), `coursegen-check-${process.pid}.txt`);
+  const tmpReadings = path.join(require('os').tmpdir(), `coursegen-check-${process.pid}-readings.txt`);
   fs.writeFileSync(tmpChars, wanted);
+  fs.writeFileSync(tmpReadings, rows.map((r) => `${r.pinyin} ${r.jyutping}`).join('\n'));
   let parsed;
   try {
-    parsed = JSON.parse(execFileSync('/usr/bin/python3', [path.join(__dirname, 'lib/plistread.py'), plistFile, fontFile, tmpChars],
-      { maxBuffer: 1 << 30 }).toString('utf8'));
-  } finally { fs.unlinkSync(tmpChars); }
+    parsed = JSON.parse(execFileSync('/usr/bin/python3', [path.join(__dirname, 'lib/plistread.py'), plistFile, fontFile, tmpChars,
+      READING_FONT, tmpReadings], { maxBuffer: 1 << 30 }).toString('utf8'));
+  } finally { fs.unlinkSync(tmpChars); fs.unlinkSync(tmpReadings); }
   if (parsed.font_missing.length) fault(`font lacks ${parsed.font_missing.join('')}`);
+  // Readings are drawn in the reading font: it has every letter of them and draws tone digits apart
+  // from the letters they could be taken for.
+  if (parsed.reading_font_missing.length) fault(`reading font lacks ${parsed.reading_font_missing.join('')}`);
+  const renderer = path.join(__dirname, 'build/coursegen-render');
+  const lookalikes = execFileSync(renderer, ['lookalike', READING_FONT, LOOKALIKES.join(',')]).toString('utf8')
+    .trim().split('\n').map((l) => l.split(' '));
+  if (lookalikes.length !== LOOKALIKES.length) fault(`reading font: ${lookalikes.length} of ${LOOKALIKES.length} pairs compared`);
+  for (const [pair, overlap] of lookalikes) {
+    if (!(Number(overlap) <= MOST_OVERLAP)) fault(`reading font draws ${pair[0]} and ${pair[1]} alike (overlap ${overlap})`);
+  }
   // The lesson loads the binary form (run --xml writes the XML one for review).
   const magic = Buffer.alloc(8);
   const fd = fs.openSync(plistFile, 'r');
@@ -248,10 +253,14 @@ function main() {
     }
   }
 
+  // The course order keeps its rules (lib/order.js).
+  const strokeCount = new Map(rows.map((r) => [r.char, strokeData(r.char).strokes.length]));
+  for (const f of orderFaults(rows.map((r) => r.char), (c) => strokeCount.get(c))) fault(`order: ${f}`);
+
   const keys = parsed.keys;
   if (keys.join() !== rows.map((r) => r.key).join()) fault('root keys are not the course keys in course order');
   const stats = { strokes: 0, markers: 0, demo: 0, good: 0, goodN: 0, good60: 0, good60N: 0,
-    half: 0, halfN: 0, short: 0, shortN: 0, other: 0, otherN: 0, demoTicks: [], seconds: [] };
+    half: 0, halfN: 0, offEdge: 0, short: 0, shortN: 0, other: 0, otherN: 0, demoTicks: [], seconds: [] };
   const otherAccepted = [];
   const rand = rng(12345);
   for (const row of rows) {
@@ -312,7 +321,8 @@ function main() {
       if (markers.some((m) => m.type < 0 || m.type > 3)) fault(`${row.key} stroke ${i + 1}: unknown marker type`);
       for (const m of markers) {
         stats.markers++;
-        if (!G.inside(polys[i], m.centre)) fault(`${row.key} stroke ${i + 1}: type ${m.type} marker at ${m.centre.map(Math.round)} is outside the stroke`);
+        if (!G.inside(polys[i], m.centre)) stats.offEdge++;
+        if (!onStroke(polys[i], m.centre, 1)) fault(`${row.key} stroke ${i + 1}: type ${m.type} marker at ${m.centre.map(Math.round)} is outside the stroke`);
         if (m.angle < -180 || m.angle > 180) fault(`${row.key} stroke ${i + 1}: angle ${m.angle}`);
       }
       for (const win of screen) {
@@ -347,7 +357,7 @@ function main() {
       medians.forEach((m, j) => {
         if (i === j) return;
         stats.otherN++;
-        if (accepted(markers, m)) { stats.other++; otherAccepted.push(`${row.char}${i + 1}<-${j + 1}`); }
+        if (accepted(markers, m) || accepted(markers, m, DENSE_STEP)) { stats.other++; otherAccepted.push(`${row.char}${i + 1}<-${j + 1}`); }
       });
     });
   }
@@ -357,7 +367,9 @@ function main() {
   console.log(`check: demonstration ${(ticks[0] / 10).toFixed(1)}-${(ticks[ticks.length - 1] / 10).toFixed(1)} s a stroke (median ${(ticks[ticks.length >> 1] / 10).toFixed(1)} s)`);
   console.log(`check: traces at ${STEP} px a report accepted: right with ±30 wobble ${pct(stats.good, stats.goodN)}, ±60 ${pct(stats.good60, stats.good60N)}; `
     + `first half ${pct(stats.half, stats.halfN)}; a bent stroke cut straight ${pct(stats.short, stats.shortN)} of ${stats.shortN}; another stroke of the character ${pct(stats.other, stats.otherN)}`);
-  if (otherAccepted.length) console.log(`check: other strokes accepted: ${otherAccepted.slice(0, 40).join(' ')}${otherAccepted.length > 40 ? ' …' : ''}`);
+  // Tracing one stroke where another is asked for must never pass (character, stroke asked <- stroke traced).
+  if (otherAccepted.length) fault(`other strokes accepted: ${otherAccepted.slice(0, 40).join(' ')}${otherAccepted.length > 40 ? ' …' : ''}`);
+  console.log(`check: ${stats.offEdge} markers set just past their stroke's edge, away from a neighbour that would pass them`);
   for (const w of screen) {
     const L = lessonScreen(w.W, w.H, sheetSize, [G.PICTURE_WIDTH, G.PICTURE_HEIGHT]);
     console.log(`check: lesson on ${w.W}x${w.H}: sheet at (${L.sx}, ${L.sy}), picture at (${L.wordOffsetx}, ${L.wordOffsety}); `
@@ -368,7 +380,8 @@ function main() {
   for (const e of screen[0].examples) console.log(e);
   const form = magic.toString('latin1') === 'bplist00' ? 'binary' : 'XML';
   console.log(`check: stroke-data list ${(plistBytes / 1e6).toFixed(2)} MB, ${form}`);
-  console.log(`check: font ${parsed.font_glyphs} glyphs`);
+  console.log(`check: font ${parsed.font_glyphs} glyphs; reading font ${path.basename(READING_FONT)}, overlap of `
+    + `${lookalikes.map(([p, o]) => `${p[0]}/${p[1]} ${o}`).join(', ')} (at most ${MOST_OVERLAP})`);
   if (faults.length) { console.log(`check: ${faults.length} faults`); process.exit(1); }
   console.log('check: no faults');
 }

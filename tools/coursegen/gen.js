@@ -9,8 +9,9 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 const { readCourse, strokeData, allCharacters } = require('./lib/course');
 const { parseOutline } = require('./lib/geometry');
-const { buildStroke } = require('./lib/strokes');
+const { buildStroke, separateStrokes } = require('./lib/strokes');
 const { writePlist } = require('./lib/plist');
+const { READING_FONT } = require('./lib/fonts');
 
 const PLIST = 'data/qiaolumen/LetterStructure~ipad.plist';
 // Brush width in half-pixels: 52 artwork pixels, about the width of a stroke of the model.
@@ -18,10 +19,13 @@ const STROKE_WIDTH = 26;
 
 function buildCharacter(ch) {
   const data = strokeData(ch);
-  return data.strokes.map((d, i) => {
+  const strokes = data.strokes.map((d, i) => {
     const outline = parseOutline(d);
     return { outline, ...buildStroke(outline, data.medians[i]) };
   });
+  const left = separateStrokes(strokes, strokes.map((s) => s.outline), data.medians);
+  for (const [i, j] of left) console.error(`gen: ${ch} stroke ${j + 1} still passes as stroke ${i + 1}`);
+  return strokes;
 }
 
 function entry(key, stem, strokes) {
@@ -69,7 +73,7 @@ function course(resources, work, tsv) {
   const xml = path.join(work, 'LetterStructure~ipad.xml');
   writeFile(xml, writePlist(entries));
   writeBinaryPlist(xml, path.join(resources, PLIST));
-  writeFile(path.join(work, 'render.json'), JSON.stringify({ characters: jobs }));
+  writeFile(path.join(work, 'render.json'), JSON.stringify({ readingFont: READING_FONT, characters: jobs }));
   console.log(`gen: ${rows.length} characters, ${PLIST} (binary)`);
 }
 

@@ -4,6 +4,7 @@
 // number of half-pixels, so the data are the sheet's half-pixels with DATA_TOP added to y.
 'use strict';
 const G = require('./geometry');
+const Rule = require('./rule');
 
 // Marker pictures are 80x80 artwork pixels; the animated hint is drawn 1.5 times larger.
 const MARKER_HALF = 40;
@@ -147,6 +148,100 @@ function buildStroke(outline, median) {
   return { demo, guides, length: L };
 }
 
+
+// Telling a character's strokes apart. The lesson accepts a trace that passes over every marker of the
+// stroke asked for, so where a short stroke lies along a neighbour, tracing the neighbour can pass it.
+// Such a stroke gets one of its markers moved to where the neighbour's path cannot reach its hit box:
+// still on its own median's side of the stroke (within OWN_REACH of the median, so a right trace hits
+// it) and inside the outline, or where the outline is too close to the neighbour, just past its far
+// edge (at most OFF_EDGE outside it, the marker still covering the stroke).
+const SEPARATION = Rule.HIT_HALF + 8; // Chebyshev distance a moved marker keeps from the neighbour's median
+const OWN_REACH = 36;
+const OFF_EDGE = 14;
+const MOVE_RADIUS = 60;
+const DENSE_REPORTS = 5; // px between the reports of a slow finger
+
+// Chebyshev distance from p to a polyline (the hit box is a square, so this is what it tests).
+function boxDistance(line, p) {
+  let best = Infinity;
+  for (let i = 0; i < line.length; i++) {
+    const a = line[i];
+    const b = line[Math.min(i + 1, line.length - 1)];
+    const n = Math.max(1, Math.ceil(G.dist(a, b)));
+    for (let k = 0; k <= n; k++) {
+      const x = a[0] + ((b[0] - a[0]) * k) / n; const y = a[1] + ((b[1] - a[1]) * k) / n;
+      best = Math.min(best, Math.max(Math.abs(x - p[0]), Math.abs(y - p[1])));
+    }
+  }
+  return best;
+}
+
+function polylineDistance(line, p) {
+  let best = Infinity;
+  for (let i = 1; i < line.length; i++) {
+    const a = line[i - 1]; const b = line[i];
+    const dx = b[0] - a[0]; const dy = b[1] - a[1];
+    const f = Math.max(0, Math.min(1, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / (dx * dx + dy * dy || 1)));
+    best = Math.min(best, G.dist([a[0] + f * dx, a[1] + f * dy], p));
+  }
+  return line.length === 1 ? G.dist(line[0], p) : best;
+}
+
+// Marker centres in sheet pixels, as the rule reads them.
+const centreOf = (g) => {
+  const half = g.type === TYPE_HINT ? HINT_HALF : MARKER_HALF;
+  return [2 * g.position[0] + half, 2 * (g.position[1] - DATA_TOP) + half];
+};
+const ruleMarkers = (guides) => guides.map((g) => ({ type: g.type, centre: centreOf(g) }));
+
+// The nearest place for one of stroke i's markers that the neighbour's median cannot reach, or null.
+function separatingMove(stroke, polys, line, other) {
+  let best = null;
+  stroke.guides.forEach((g, k) => {
+    if (g.type === TYPE_HINT) return;
+    const c = centreOf(g);
+    for (let dx = -MOVE_RADIUS; dx <= MOVE_RADIUS; dx += 2) {
+      for (let dy = -MOVE_RADIUS; dy <= MOVE_RADIUS; dy += 2) {
+        const moved = Math.hypot(dx, dy);
+        if (moved > MOVE_RADIUS) continue;
+        const q = [c[0] + dx, c[1] + dy];
+        const edge = G.boundaryDistance(polys, q);
+        const within = G.inside(polys, q);
+        if (within ? edge < INSET : edge > OFF_EDGE) continue;
+        const cost = moved + (within ? 0 : 20);
+        if (best && cost >= best.cost) continue;
+        if (polylineDistance(line, q) > OWN_REACH) continue;
+        if (boxDistance(other, q) < SEPARATION) continue;
+        best = { cost, k, position: toData([q[0] - MARKER_HALF, q[1] - MARKER_HALF]) };
+      }
+    }
+  });
+  return best;
+}
+
+// Moves markers until no other stroke's median passes a stroke; returns the pairs left [i, j].
+function separateStrokes(strokes, outlines, medians) {
+  const polys = outlines.map(G.flatten);
+  const lines = medians.map((m) => m.map(G.toSheet));
+  const passes = (i, j) => Rule.accepts(ruleMarkers(strokes[i].guides), Rule.reports(lines[j], DENSE_REPORTS));
+  for (let round = 0; round < 4; round++) {
+    let moved = false;
+    strokes.forEach((stroke, i) => {
+      lines.forEach((other, j) => {
+        if (i === j || !passes(i, j)) return;
+        const move = separatingMove(stroke, polys[i], lines[i], other);
+        if (!move) return;
+        stroke.guides[move.k] = { ...stroke.guides[move.k], position: move.position };
+        moved = true;
+      });
+    });
+    if (!moved) break;
+  }
+  const left = [];
+  strokes.forEach((_, i) => lines.forEach((_, j) => { if (i !== j && passes(i, j)) left.push([i, j]); }));
+  return left;
+}
+
 module.exports = {
-  buildStroke, MARKER_HALF, HINT_HALF, MARKER_GAP, TYPE_START, TYPE_MIDDLE, TYPE_END, TYPE_HINT,
+  buildStroke, separateStrokes, OFF_EDGE, MARKER_HALF, HINT_HALF, MARKER_GAP, TYPE_START, TYPE_MIDDLE, TYPE_END, TYPE_HINT,
 };

@@ -24,5 +24,6 @@ struct Character {
   std::vector<Stroke> strokes;
 };
 
-// Reads the job file; prints the reason and returns false on a malformed one.
-bool readCourse(const std::string& path, std::vector<Character>& out);
+// Reads the job file (the characters and the reading font's path); prints the reason and returns
+// false on a malformed one.
+bool readCourse(const std::string& path, std::vector<Character>& out, std::string& readingFont);

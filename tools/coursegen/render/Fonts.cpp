@@ -5,11 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
-Fonts::Fonts(const std::string& textFont, const std::string& emojiFont) {
+Fonts::Fonts(const std::string& textFont, const std::string& readingFont, const std::string& emojiFont) {
   if (FT_Init_FreeType(&m_library)) return;
   if (FT_New_Face(m_library, textFont.c_str(), 0, &m_text)) {
     std::fprintf(stderr, "cannot open %s\n", textFont.c_str());
     m_text = nullptr;
+  }
+  if (FT_New_Face(m_library, readingFont.c_str(), 0, &m_reading)) {
+    std::fprintf(stderr, "cannot open %s\n", readingFont.c_str());
+    m_reading = nullptr;
   }
   if (FT_New_Face(m_library, emojiFont.c_str(), 0, &m_emoji)) {
     std::fprintf(stderr, "cannot open %s\n", emojiFont.c_str());
@@ -18,11 +22,14 @@ Fonts::Fonts(const std::string& textFont, const std::string& emojiFont) {
     FT_Select_Size(m_emoji, 0);  // the colour bitmaps exist at one strike only
   }
   if (m_text) m_textFace = cairo_ft_font_face_create_for_ft_face(m_text, 0);
+  if (m_reading) m_readingFace = cairo_ft_font_face_create_for_ft_face(m_reading, 0);
 }
 
 Fonts::~Fonts() {
   if (m_textFace) cairo_font_face_destroy(m_textFace);
+  if (m_readingFace) cairo_font_face_destroy(m_readingFace);
   if (m_emoji) FT_Done_Face(m_emoji);
+  if (m_reading) FT_Done_Face(m_reading);
   if (m_text) FT_Done_Face(m_text);
   if (m_library) FT_Done_FreeType(m_library);
 }

@@ -116,6 +116,41 @@ void centredText(cairo_t* cr, const Fonts& fonts, const std::string& text, doubl
   cairo_show_text(cr, text.c_str());
 }
 
+// Draws a reading after its label ("普", "粤"): the label in the Chinese face, the reading in the
+// reading face, together centred on cx with their baseline at y and shrunk to fit maxWidth.
+void readingText(cairo_t* cr, const Fonts& fonts, const std::string& label, const std::string& reading, double cx,
+                 double y, double size, double maxWidth, Rgb colour) {
+  const std::string gap = label + " ";
+  auto widths = [&](double sz, double& labelW, double& readingW) {
+    cairo_text_extents_t e;
+    cairo_set_font_face(cr, fonts.text());
+    cairo_set_font_size(cr, sz);
+    cairo_text_extents(cr, gap.c_str(), &e);
+    labelW = e.x_advance;
+    cairo_set_font_face(cr, fonts.reading());
+    // The reading font is drawn a little smaller: its letters are larger than the Kai face's at one size.
+    cairo_set_font_size(cr, sz * 0.86);
+    cairo_text_extents(cr, reading.c_str(), &e);
+    readingW = e.x_advance;
+  };
+  double labelW = 0, readingW = 0;
+  widths(size, labelW, readingW);
+  if (labelW + readingW > maxWidth) {
+    size *= maxWidth / (labelW + readingW);
+    widths(size, labelW, readingW);
+  }
+  setColour(cr, colour);
+  const double x = cx - (labelW + readingW) / 2;
+  cairo_set_font_face(cr, fonts.text());
+  cairo_set_font_size(cr, size);
+  cairo_move_to(cr, x, y);
+  cairo_show_text(cr, gap.c_str());
+  cairo_set_font_face(cr, fonts.reading());
+  cairo_set_font_size(cr, size * 0.86);
+  cairo_move_to(cr, x + labelW, y);
+  cairo_show_text(cr, reading.c_str());
+}
+
 cairo_surface_t* newSurface(int w, int h) { return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h); }
 
 // Pastel tile colours of the thumbnails, in turn along the course.
@@ -202,13 +237,11 @@ cairo_surface_t* drawIllustration(const Character& c, const Fonts& fonts) {
   for (unsigned cp : c.emoji)
     if (cairo_surface_t* e = fonts.emoji(cp)) pics.push_back(e);
 
-  const std::string pinyin = "普 " + c.pinyin;
-  const std::string jyutping = "粤 " + c.jyutping;
   if (pics.empty()) {
     practiceSquare(cr, 170, 80, 340, 24);
     fillStrokes(cr, c, 0, c.strokes.size(), 170, 80, 340, kInkDone);
-    centredText(cr, fonts, pinyin, 340, 530, 80, 520, kPinyin);
-    centredText(cr, fonts, jyutping, 340, 610, 58, 520, kJyutping);
+    readingText(cr, fonts, "普", c.pinyin, 340, 530, 80, 520, kPinyin);
+    readingText(cr, fonts, "粤", c.jyutping, 340, 610, 58, 520, kJyutping);
   } else {
     // The picture(s) on top: one large emoji, or a small grid of them for a count.
     const int k = int(pics.size());
@@ -234,8 +267,8 @@ cairo_surface_t* drawIllustration(const Character& c, const Fonts& fonts) {
     }
     practiceSquare(cr, 86, 376, 228, 18);
     fillStrokes(cr, c, 0, c.strokes.size(), 86, 376, 228, kInkDone);
-    centredText(cr, fonts, pinyin, 472, 480, 78, 290, kPinyin);
-    centredText(cr, fonts, jyutping, 472, 575, 56, 290, kJyutping);
+    readingText(cr, fonts, "普", c.pinyin, 472, 480, 78, 290, kPinyin);
+    readingText(cr, fonts, "粤", c.jyutping, 472, 575, 56, 290, kJyutping);
   }
   for (auto* p : pics) cairo_surface_destroy(p);
   cairo_destroy(cr);
