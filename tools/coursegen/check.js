@@ -18,6 +18,7 @@ const ToJyutping = require('to-jyutping');
 const { loadUnihan } = require('./lib/unihan');
 const Rule = require('./lib/rule');
 const { orderFaults } = require('./lib/order');
+const { cardWords } = require('./lib/cedict');
 const { READING_FONT, LOOKALIKES, MOST_OVERLAP } = require('./lib/fonts');
 
 const res = process.argv[2];
@@ -253,6 +254,17 @@ function main() {
     }
   }
 
+  // Pictures mean their character: no two characters share one unless they mean the same (the same
+  // gloss); a character without one has a card of two words (checked when the table is read).
+  const byPicture = new Map();
+  for (const row of rows.filter((r) => r.emoji)) {
+    const other = byPicture.get(row.emoji);
+    if (other && other.gloss !== row.gloss) fault(`${row.char} (${row.gloss}) shares its picture ${row.emoji} with ${other.char} (${other.gloss})`);
+    if (!other) byPicture.set(row.emoji, row);
+  }
+  const cards = rows.filter((r) => !r.emoji).map((r) => cardWords(r));
+  const cardWordsFound = cards.flat().filter((w) => w.fromDictionary).length;
+
   // The course order keeps its rules (lib/order.js).
   const strokeCount = new Map(rows.map((r) => [r.char, strokeData(r.char).strokes.length]));
   for (const f of orderFaults(rows.map((r) => r.char), (c) => strokeCount.get(c))) fault(`order: ${f}`);
@@ -364,6 +376,8 @@ function main() {
   const pct = (a, n) => `${((100 * a) / Math.max(1, n)).toFixed(1)} %`;
   const ticks = stats.demoTicks.sort((a, b) => a - b);
   console.log(`check: ${rows.length} characters, ${stats.strokes} strokes, ${stats.markers} guide points, ${stats.demo} demo records`);
+  console.log(`check: ${rows.length - cards.length} pictures (${byPicture.size} different), ${cards.length} word cards; `
+    + `${cardWordsFound} of ${cards.flat().length} card words read from CC-CEDICT, the rest by pinyin-pro`);
   console.log(`check: demonstration ${(ticks[0] / 10).toFixed(1)}-${(ticks[ticks.length - 1] / 10).toFixed(1)} s a stroke (median ${(ticks[ticks.length >> 1] / 10).toFixed(1)} s)`);
   console.log(`check: traces at ${STEP} px a report accepted: right with ±30 wobble ${pct(stats.good, stats.goodN)}, ±60 ${pct(stats.good60, stats.good60N)}; `
     + `first half ${pct(stats.half, stats.halfN)}; a bent stroke cut straight ${pct(stats.short, stats.shortN)} of ${stats.shortN}; another stroke of the character ${pct(stats.other, stats.otherN)}`);

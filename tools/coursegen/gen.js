@@ -12,6 +12,7 @@ const { parseOutline } = require('./lib/geometry');
 const { buildStroke, separateStrokes } = require('./lib/strokes');
 const { writePlist } = require('./lib/plist');
 const { READING_FONT } = require('./lib/fonts');
+const { cardWords } = require('./lib/cedict');
 
 const PLIST = 'data/qiaolumen/LetterStructure~ipad.plist';
 // Brush width in half-pixels: 52 artwork pixels, about the width of a stroke of the model.
@@ -67,6 +68,7 @@ function course(resources, work, tsv) {
     jobs.push({
       index, key: row.key, stem: row.stem, char: row.char, pinyin: row.pinyin, jyutping: row.jyutping,
       emoji: [...row.emoji].filter((c) => c !== '\uFE0F').map((c) => c.codePointAt(0)),
+      words: row.emoji ? [] : cardWords(row).map(({ word, pinyin }) => ({ word, pinyin })),
       strokes: strokes.map((s) => ({ outline: packOutline(s.outline), demo: s.demo, guides: s.guides })),
     });
   });

@@ -100,7 +100,7 @@ function main() {
   }
 
   const used = new Map();
-  console.log(['char', 'key', 'pinyin', 'jyutping', 'gloss', 'emoji', 'note'].join('\t'));
+  console.log(['char', 'key', 'pinyin', 'jyutping', 'gloss', 'emoji', 'words', 'note'].join('\t'));
   for (const c of chars) {
     const u = unihan.get(c) || {};
     const pp = pinyin(c);
@@ -117,7 +117,7 @@ function main() {
     used.set(syll, n);
     const stem = n === 1 ? syll : `${syll}_${n}`;
     const gloss = (u.kDefinition || '').split(/[;,]/)[0].trim();
-    console.log([c, `${stem}_cn`, pp, jp, gloss, strip(EMOJI[c]), notes.join('; ')].join('\t'));
+    console.log([c, `${stem}_cn`, pp, jp, gloss, strip(EMOJI[c]), '', notes.join('; ')].join('\t'));
   }
 }
 

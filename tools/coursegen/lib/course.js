@@ -3,7 +3,7 @@
 const fs = require('fs');
 const path = require('path');
 
-const COLUMNS = ['char', 'key', 'pinyin', 'jyutping', 'gloss', 'emoji', 'note'];
+const COLUMNS = ['char', 'key', 'pinyin', 'jyutping', 'gloss', 'emoji', 'words', 'note'];
 const RESERVED_KEYS = new Set(['boat', 'whole']);
 const DATA_DIR = path.dirname(require.resolve('hanzi-writer-data/人.json'));
 
@@ -39,6 +39,11 @@ function validate(rows, file) {
     if (keys.has(r.key) || stems.has(r.stem) || chars.has(r.char)) throw new Error(`${where}: duplicate`);
     if ([...r.char].length !== 1) throw new Error(`${where}: one character per row`);
     if (!r.pinyin || !/^[a-z1-6]+$/.test(r.jyutping)) throw new Error(`${where}: reading missing`);
+    // A character without a picture has a word card: two words that contain it.
+    const words = r.words ? r.words.split(' ') : [];
+    if (!r.emoji && (words.length !== 2 || words.some((w) => !w.includes(r.char) || [...w].length < 2))) {
+      throw new Error(`${where}: no picture and no card of two words with ${r.char}`);
+    }
     keys.add(r.key); stems.add(r.stem); chars.add(r.char);
   }
 }

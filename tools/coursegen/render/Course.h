@@ -17,10 +17,15 @@ struct Stroke {
   std::vector<GuidePoint> guides;
 };
 
+struct CardWord {
+  std::string word, pinyin;
+};
+
 struct Character {
   int index = 0;
   std::string key, stem, character, pinyin, jyutping;
   std::vector<unsigned> emoji;
+  std::vector<CardWord> words;  // the word card of a character without a picture
   std::vector<Stroke> strokes;
 };
 

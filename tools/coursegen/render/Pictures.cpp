@@ -151,6 +151,56 @@ void readingText(cairo_t* cr, const Fonts& fonts, const std::string& label, cons
   cairo_show_text(cr, reading.c_str());
 }
 
+// Splits UTF-8 text into its characters.
+std::vector<std::string> characters(const std::string& text) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    const size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    out.push_back(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+// One word of a word card centred on cx: its characters in the Chinese face with the card's own
+// character picked out in colour, its pinyin below in the reading face, both shrunk to maxWidth.
+void cardWord(cairo_t* cr, const Fonts& fonts, const CardWord& w, const std::string& own, double cx, double top,
+              double maxWidth) {
+  const std::vector<std::string> chars = characters(w.word);
+  double size = std::min(104.0, maxWidth / std::max<size_t>(1, chars.size()));
+  cairo_set_font_face(cr, fonts.text());
+  cairo_set_font_size(cr, size);
+  double width = 0;
+  std::vector<double> advances;
+  for (const auto& ch : chars) {
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, ch.c_str(), &e);
+    advances.push_back(e.x_advance);
+    width += e.x_advance;
+  }
+  double x = cx - width / 2;
+  for (size_t k = 0; k < chars.size(); ++k) {
+    setColour(cr, chars[k] == own ? rgb(214, 88, 60) : rgb(60, 60, 60));
+    cairo_move_to(cr, x, top + size * 0.88);
+    cairo_show_text(cr, chars[k].c_str());
+    x += advances[k];
+  }
+  cairo_set_font_face(cr, fonts.reading());
+  double pinyinSize = 44;
+  cairo_set_font_size(cr, pinyinSize);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, w.pinyin.c_str(), &e);
+  if (e.x_advance > maxWidth) {
+    pinyinSize *= maxWidth / e.x_advance;
+    cairo_set_font_size(cr, pinyinSize);
+    cairo_text_extents(cr, w.pinyin.c_str(), &e);
+  }
+  setColour(cr, kPinyin);
+  cairo_move_to(cr, cx - e.x_advance / 2, top + 166);
+  cairo_show_text(cr, w.pinyin.c_str());
+}
+
 cairo_surface_t* newSurface(int w, int h) { return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h); }
 
 // Pastel tile colours of the thumbnails, in turn along the course.
@@ -234,10 +284,28 @@ cairo_surface_t* drawIllustration(const Character& c, const Fonts& fonts) {
   cairo_stroke(cr);
 
   std::vector<cairo_surface_t*> pics;
-  for (unsigned cp : c.emoji)
-    if (cairo_surface_t* e = fonts.emoji(cp)) pics.push_back(e);
+  for (unsigned cp : c.emoji) {
+    if (cairo_surface_t* e = fonts.emoji(cp))
+      pics.push_back(e);
+    else
+      std::fprintf(stderr, "%s: the emoji font has no U+%04X\n", c.key.c_str(), cp);
+  }
 
-  if (pics.empty()) {
+  if (pics.empty() && !c.words.empty()) {
+    // A word card: the words that a child meets the character in, side by side on a light panel.
+    roundedRect(cr, 86, 84, 508, 264, 28);
+    setColour(cr, rgb(255, 255, 255));
+    cairo_fill(cr);
+    const size_t n = std::min<size_t>(2, c.words.size());
+    for (size_t k = 0; k < n; ++k) {
+      const double cx = n == 1 ? 340 : 340 + (k == 0 ? -124 : 124);
+      cardWord(cr, fonts, c.words[k], c.character, cx, 120, 224);
+    }
+    practiceSquare(cr, 86, 376, 228, 18);
+    fillStrokes(cr, c, 0, c.strokes.size(), 86, 376, 228, kInkDone);
+    readingText(cr, fonts, "普", c.pinyin, 472, 480, 78, 290, kPinyin);
+    readingText(cr, fonts, "粤", c.jyutping, 472, 575, 56, 290, kJyutping);
+  } else if (pics.empty()) {
     practiceSquare(cr, 170, 80, 340, 24);
     fillStrokes(cr, c, 0, c.strokes.size(), 170, 80, 340, kInkDone);
     readingText(cr, fonts, "普", c.pinyin, 340, 530, 80, 520, kPinyin);

@@ -136,6 +136,7 @@ bool readCourse(const std::string& path, std::vector<Character>& out, std::strin
     c.pinyin = j["pinyin"].asString();
     c.jyutping = j["jyutping"].asString();
     for (const auto& e : j["emoji"]) c.emoji.push_back(e.asUInt());
+    for (const auto& w : j["words"]) c.words.push_back({w["word"].asString(), w["pinyin"].asString()});
     for (const auto& js : j["strokes"]) {
       Stroke s;
       for (const auto& v : js["outline"]) s.outline.push_back(v.asDouble());
