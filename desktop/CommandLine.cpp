@@ -108,6 +108,9 @@ Options parseCommandLine(const std::vector<std::string>& args) {
                 return o;
             }
             o.pathFactor = k;
+        } else if (name == "--course") {
+            if (!takeValue()) return o;
+            o.courseDir = value;
         } else if (name == "--server") {
             if (!takeValue()) return o;
             o.server = value;
@@ -134,6 +137,8 @@ std::string usageText() {
            "  --data-dir DIR      where records and saved writings are kept\n"
            "  --cache-dir DIR     where downloaded documents are cached (in DIR/<package>, emptied at start)\n"
            "  --server URL        the maker's server (default: the build setting)\n"
+           "  --course DIR        take the course from DIR (tools/coursegen/run --large), the rest from "
+           "Resources\n"
            "  --help              this text\n"
            "Resources come from LIANZI_RESOURCES when set, else from the build's Resources folder.\n";
 }

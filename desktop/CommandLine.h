@@ -17,6 +17,7 @@ struct Options {
     int frames = 30;         // headless: frames (of 1/60 s) to run before the screenshot
     std::string tour;        // headless tour folder (the app's road through every screen)
     std::string server;      // the maker's server address; empty: the build setting
+    std::string courseDir;   // a course folder searched before Resources/; empty: Resources/ alone
     std::string traces;      // headless: judge the stroke traces of this file, print the verdicts
     float pathFactor = -1;   // with traces: another path-length factor (benchmarks); -1: the app's
     bool help = false;

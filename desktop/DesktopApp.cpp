@@ -123,7 +123,20 @@ bool DesktopApp::setUp() {
     if (!m_options.server.empty()) setServerUrl(m_options.server);
     log("lianzi: maker's server %s", g_server_url.c_str());
 
-    FileUtils::getInstance()->setSearchPaths({m_resourcesDir});
+    // A course folder holds its own stroke-data list, pictures, sounds and font; every other file
+    // still comes from Resources/.
+    std::vector<std::string> searchPaths{m_resourcesDir};
+    if (!m_options.courseDir.empty()) {
+        const std::string list = m_options.courseDir + "/data/qiaolumen/LetterStructure~ipad.plist";
+        if (std::filesystem::is_regular_file(list)) {
+            searchPaths.insert(searchPaths.begin(), m_options.courseDir);
+            log("lianzi: course from %s", m_options.courseDir.c_str());
+        } else {
+            log("lianzi: %s holds no course (no stroke-data list); using the one in %s",
+                m_options.courseDir.c_str(), m_resourcesDir.c_str());
+        }
+    }
+    FileUtils::getInstance()->setSearchPaths(searchPaths);
     FileUtils::getInstance()->setWritablePath(m_dataDir);
 
     // Back ends are chosen here and nowhere else. The offscreen renderer only when asked for, so a

@@ -16,6 +16,8 @@
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Value.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/host/recording/RecordingHost.h"
 #include "engine/render/Image.h"
 #include "tests/e2e/ProgramRun.h"
@@ -40,6 +42,47 @@ std::map<std::string, std::string> readSummary(const std::string& path) {
         if (space != std::string::npos) facts[line.substr(0, space)] = line.substr(space + 1);
     }
     return facts;
+}
+
+// A value as XML property-list text (strings, integers and reals are all that course data holds).
+void writePlistValue(std::ostream& out, const Value& v) {
+    switch (v.getType()) {
+        case Value::Type::Map:
+            out << "<dict>";
+            for (const auto& [key, member] : v.asValueMap()) {
+                out << "<key>" << key << "</key>";
+                writePlistValue(out, member);
+            }
+            out << "</dict>";
+            break;
+        case Value::Type::Vector:
+            out << "<array>";
+            for (const Value& member : v.asValueVector()) writePlistValue(out, member);
+            out << "</array>";
+            break;
+        case Value::Type::Integer:
+        case Value::Type::Bool:
+            out << "<integer>" << v.asInt() << "</integer>";
+            break;
+        default:
+            out << "<string>" << v.asString() << "</string>";
+    }
+}
+
+// A course folder with these characters of the shipped course, in this order, in its stroke-data
+// list and nothing else: their pictures and sounds come from Resources/.
+void writeCourseFolder(const std::string& dir, const std::vector<std::string>& keys) {
+    FileUtils::getInstance()->setSearchPaths({LIANZI_RESOURCES_DIR});
+    const ValueMap shipped =
+        FileUtils::getInstance()->getValueMapFromFile("data/qiaolumen/LetterStructure~ipad.plist");
+    fs::create_directories(dir + "/data/qiaolumen");
+    std::ofstream out(dir + "/data/qiaolumen/LetterStructure~ipad.plist");
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>";
+    for (const std::string& key : keys) {
+        out << "<key>" << key << "</key>";
+        writePlistValue(out, shipped.at(key));
+    }
+    out << "</dict></plist>\n";
 }
 
 // Ink red: the child's writing.
@@ -151,6 +194,26 @@ TEST_F(TourTest, WholeRoadFromAnEmptyDataFolder) {
     // Ink in the first picture of the grid (left quarter, under the bubbles), none further right.
     EXPECT_GT(redPixels(*browser, 0, kHeight / 3, kWidth / 4, kHeight), 300);
     EXPECT_EQ(redPixels(*browser, kWidth / 4 + 20, kHeight / 3, kWidth, kHeight), 0);
+}
+
+// A course folder given with --course is the course: the grid's first character is the folder's
+// first; a folder without a course leaves the shipped one in place, with a message.
+TEST_F(TourTest, TakesTheCourseFromACourseFolder) {
+    writeCourseFolder(root + "/course", {"ren2_cn", "kou3_cn"});
+    std::vector<std::string> args = tourArgs();
+    args.insert(args.end(), {"--course", root + "/course"});
+    ProgramRun run = runProgram(args, root + "/output.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("lianzi: course from " + root + "/course"), std::string::npos) << run.output;
+    EXPECT_EQ(readSummary(tour + "/tour.txt").at("character"), "ren2_cn");
+
+    fs::remove_all(tour);
+    fs::remove_all(data);
+    args.back() = root + "/no-course";
+    run = runProgram(args, root + "/output.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(root + "/no-course holds no course"), std::string::npos) << run.output;
+    EXPECT_EQ(readSummary(tour + "/tour.txt").at("character"), "yi1_cn");
 }
 
 TEST_F(TourTest, StopsWithAClearMessageAtTheFirstStepThatFails) {
