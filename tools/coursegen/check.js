@@ -10,14 +10,14 @@
 const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { readCourse, strokeData } = require('./lib/course');
+const { readCourse, strokeData, courseTable, SHIPPED_TABLE } = require('./lib/course');
 const G = require('./lib/geometry');
 const { MARKER_HALF, HINT_HALF, OFF_EDGE } = require('./lib/strokes');
 const { pinyin } = require('pinyin-pro');
 const ToJyutping = require('to-jyutping');
 const { loadUnihan } = require('./lib/unihan');
 const Rule = require('./lib/rule');
-const { orderFaults } = require('./lib/order');
+const { orderFaults, extraBandStarts, groupName } = require('./lib/order');
 const { cardWords } = require('./lib/cedict');
 const { READING_FONT, LOOKALIKES, MOST_OVERLAP } = require('./lib/fonts');
 
@@ -198,7 +198,7 @@ const DENSE_STEP = 5;
 const accepted = (markers, trace, step = STEP) => Rule.accepts(markers, Rule.reports(trace, step));
 
 function main() {
-  const rows = readCourse(path.join(__dirname, 'course.tsv'));
+  const rows = readCourse(courseTable());
   const plistFile = path.join(D, 'LetterStructure~ipad.plist');
   const fontFile = path.join(res, 'fonts/hkww.ttf');
   const textFile = path.join(__dirname, 'ui_text.txt');
@@ -266,8 +266,13 @@ function main() {
   const cardWordsFound = cards.flat().filter((w) => w.fromDictionary).length;
 
   // The course order keeps its rules (lib/order.js).
+  // In the larger course the characters after the shipped ones come in bands by use (lib/order.js).
   const strokeCount = new Map(rows.map((r) => [r.char, strokeData(r.char).strokes.length]));
-  for (const f of orderFaults(rows.map((r) => r.char), (c) => strokeCount.get(c))) fault(`order: ${f}`);
+  const shippedCount = courseTable() === SHIPPED_TABLE ? rows.length : readCourse(SHIPPED_TABLE).length;
+  const place = new Map(rows.map((r, i) => [r.char, i]));
+  const groupOf = (c) => groupName(c) || (place.get(c) >= shippedCount ? 'further' : undefined);
+  for (const f of orderFaults(rows.map((r) => r.char), (c) => strokeCount.get(c), groupOf,
+    extraBandStarts(shippedCount, rows.length))) fault(`order: ${f}`);
 
   const keys = parsed.keys;
   if (keys.join() !== rows.map((r) => r.key).join()) fault('root keys are not the course keys in course order');

@@ -7,7 +7,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { readCourse } = require('./lib/course');
+const { readCourse, courseTable } = require('./lib/course');
 
 const UKAI = '/usr/share/fonts/truetype/arphic/ukai.ttc';
 const TONES = 'āáǎàēéěèīíǐìōóǒòūúǔùǖǘǚǜüĀÁǍÀĒÉĚÈĪÍǏÌŌÓǑÒŪÚǓÙǕǗǙǛÜ·';
@@ -16,7 +16,7 @@ const res = process.argv[2];
 if (!res) { console.error('usage: font.js RESOURCES'); process.exit(2); }
 let ascii = '';
 for (let c = 0x20; c < 0x7f; c++) ascii += String.fromCharCode(c);
-const rows = readCourse(path.join(__dirname, 'course.tsv'));
+const rows = readCourse(courseTable());
 const text = ascii + TONES + fs.readFileSync(path.join(__dirname, 'ui_text.txt'), 'utf8').trim()
   + rows.map((r) => r.char + r.pinyin).join('');
 const out = path.join(res, 'fonts/hkww.ttf');

@@ -7,9 +7,8 @@
 const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { readCourse, strokeData, allCharacters } = require('./lib/course');
-const { parseOutline } = require('./lib/geometry');
-const { buildStroke, separateStrokes } = require('./lib/strokes');
+const { readCourse, allCharacters, courseTable } = require('./lib/course');
+const { buildCharacter } = require('./lib/character');
 const { writePlist } = require('./lib/plist');
 const { READING_FONT } = require('./lib/fonts');
 const { cardWords } = require('./lib/cedict');
@@ -18,13 +17,8 @@ const PLIST = 'data/qiaolumen/LetterStructure~ipad.plist';
 // Brush width in half-pixels: 52 artwork pixels, about the width of a stroke of the model.
 const STROKE_WIDTH = 26;
 
-function buildCharacter(ch) {
-  const data = strokeData(ch);
-  const strokes = data.strokes.map((d, i) => {
-    const outline = parseOutline(d);
-    return { outline, ...buildStroke(outline, data.medians[i]) };
-  });
-  const left = separateStrokes(strokes, strokes.map((s) => s.outline), data.medians);
+function characterStrokes(ch) {
+  const { strokes, left } = buildCharacter(ch);
   for (const [i, j] of left) console.error(`gen: ${ch} stroke ${j + 1} still passes as stroke ${i + 1}`);
   return strokes;
 }
@@ -63,7 +57,7 @@ function course(resources, work, tsv) {
   const entries = [];
   const jobs = [];
   rows.forEach((row, index) => {
-    const strokes = buildCharacter(row.char);
+    const strokes = characterStrokes(row.char);
     entries.push(entry(row.key, row.stem, strokes));
     jobs.push({
       index, key: row.key, stem: row.stem, char: row.char, pinyin: row.pinyin, jyutping: row.jyutping,
@@ -82,14 +76,14 @@ function course(resources, work, tsv) {
 function all(dir) {
   const entries = allCharacters().map((ch) => {
     const stem = `u${ch.codePointAt(0).toString(16)}`;
-    return entry(`${stem}_cn`, stem, buildCharacter(ch));
+    return entry(`${stem}_cn`, stem, characterStrokes(ch));
   });
   writeFile(path.join(dir, PLIST), writePlist(entries));
   console.log(`gen: ${entries.length} characters into ${path.join(dir, PLIST)}`);
 }
 
 const [mode, a, b] = process.argv.slice(2);
-if (mode === 'course' && a && b) course(a, b, path.join(__dirname, 'course.tsv'));
+if (mode === 'course' && a && b) course(a, b, courseTable());
 else if (mode === 'all' && a) all(a);
 else {
   console.error('usage: gen.js course RESOURCES WORK | gen.js all DIR');

@@ -9,7 +9,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { readCourse } = require('./lib/course');
+const { readCourse, courseTable } = require('./lib/course');
 const { numbered } = require('./lib/pinyin');
 const Tones = require('./lib/tones');
 
@@ -45,7 +45,7 @@ function track(files) {
 
 // Every course sound with its language and tone, tracked and judged.
 async function measure(res) {
-  const rows = readCourse(path.join(__dirname, 'course.tsv'));
+  const rows = readCourse(courseTable());
   const dir = path.join(path.resolve(res), 'data/qiaolumen/sound');
   const items = rows.flatMap((r) => [
     { row: r, language: 'cmn', tone: Tones.toneOf('cmn', numbered(r.pinyin)), file: path.join(dir, `pronunciation_pth_${r.stem}.mp3`) },

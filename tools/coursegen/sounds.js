@@ -11,7 +11,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFile } = require('child_process');
-const { readCourse } = require('./lib/course');
+const { readCourse, courseTable } = require('./lib/course');
 const { numbered } = require('./lib/pinyin');
 const Tones = require('./lib/tones');
 
@@ -53,7 +53,7 @@ async function main() {
   fs.mkdirSync(dir, { recursive: true });
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'coursegen-sound-'));
   const tasks = [];
-  for (const row of readCourse(path.join(__dirname, 'course.tsv'))) tasks.push(...tasksFor(row, dir));
+  for (const row of readCourse(courseTable())) tasks.push(...tasksFor(row, dir));
   let next = 0;
   const worker = async () => { while (next < tasks.length) { const t = tasks[next++]; await speak(...t, tmp); } };
   try {

@@ -43,24 +43,26 @@ const markPinyin = (numbered) => numbered.split(' ').map(markSyllable).join('');
 // Meanings a child's word card leaves out, and entries that are not everyday words.
 const UNFIT = /\(old\)|\(dialect|\(Tw\)|\(coll|\b(surname|variant of|old variant|archaic|literary|dialect|dialectal|slang|vulgar|Taiwan pr|kill|death|dead|die|corpse|blood|sex|war|weapon|gun|bomb|army|military|drug|murder|prison|prostitut|politic|Communist|party|revolution|abbr\.|classifier for)\b/i;
 
-// Two-character words with `ch` read as `reading` (numbered, tone number compared), each once.
-function wordsWith(ch, reading) {
+// Words of `length` characters with `ch` read as `reading` (numbered; the tone number compared unless
+// `anyTone`), each once.
+function wordsWith(ch, reading, length = 2, anyTone = false) {
   const toneless = (s) => s.toLowerCase().replace(/u:/g, 'v');
   const out = [];
   const seen = new Set();
   for (const e of loadCedict()) {
     const chars = [...e.simplified];
-    if (chars.length !== 2 || seen.has(e.simplified)) continue;
+    if (chars.length !== length || seen.has(e.simplified)) continue;
     const at = chars.indexOf(ch);
-    if (at < 0 || chars[1 - at] === ch) continue;
+    if (at < 0 || chars.lastIndexOf(ch) !== at) continue;
     const syllables = e.pinyin.split(' ');
-    if (syllables.length !== 2 || /[A-Z]/.test(e.pinyin[0]) || /[A-Z]/.test(syllables[1][0])) continue;
+    if (syllables.length !== length || /[A-Z]/.test(e.pinyin)) continue;
     // The character as taught; a neutral tone in the word (a suffix such as 子) counts as its own.
     const s = toneless(syllables[at]);
-    if (s !== reading && !(s.endsWith('5') && s.slice(0, -1) === reading.slice(0, -1))) continue;
+    const base = (x) => x.replace(/[1-5]$/, '');
+    if (s !== reading && !(s.endsWith('5') && base(s) === base(reading)) && !(anyTone && base(s) === base(reading))) continue;
     if (e.english.some((m) => UNFIT.test(m))) continue;
     seen.add(e.simplified);
-    out.push({ word: e.simplified, other: chars[1 - at], at, pinyin: markPinyin(e.pinyin), english: e.english[0] });
+    out.push({ word: e.simplified, at, pinyin: markPinyin(e.pinyin), english: e.english[0] });
   }
   return out;
 }

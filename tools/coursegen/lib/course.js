@@ -39,10 +39,11 @@ function validate(rows, file) {
     if (keys.has(r.key) || stems.has(r.stem) || chars.has(r.char)) throw new Error(`${where}: duplicate`);
     if ([...r.char].length !== 1) throw new Error(`${where}: one character per row`);
     if (!r.pinyin || !/^[a-z1-6]+$/.test(r.jyutping)) throw new Error(`${where}: reading missing`);
-    // A character without a picture has a word card: two words that contain it.
+    // A character without a picture has a word card: two words that contain it (one where the
+    // dictionary knows no second).
     const words = r.words ? r.words.split(' ') : [];
-    if (!r.emoji && (words.length !== 2 || words.some((w) => !w.includes(r.char) || [...w].length < 2))) {
-      throw new Error(`${where}: no picture and no card of two words with ${r.char}`);
+    if (!r.emoji && (words.length < 1 || words.length > 2 || words.some((w) => !w.includes(r.char) || [...w].length < 2))) {
+      throw new Error(`${where}: no picture and no card of words with ${r.char}`);
     }
     keys.add(r.key); stems.add(r.stem); chars.add(r.char);
   }
@@ -60,4 +61,9 @@ function allCharacters() {
     .sort((a, b) => a.codePointAt(0) - b.codePointAt(0));
 }
 
-module.exports = { readCourse, strokeData, allCharacters, stemOf, DATA_DIR };
+// The course table the build reads: course.tsv, or the larger course's table (run --large sets
+// COURSEGEN_TABLE). SHIPPED_TABLE is always the shipped course's.
+const SHIPPED_TABLE = path.join(__dirname, '../course.tsv');
+const courseTable = () => process.env.COURSEGEN_TABLE || SHIPPED_TABLE;
+
+module.exports = { readCourse, strokeData, allCharacters, stemOf, courseTable, DATA_DIR, SHIPPED_TABLE };

@@ -78,7 +78,8 @@ function orderCourse(chars, strokes, frequency, groupOf = (c) => (GROUP_OF.get(c
 }
 
 // What is wrong with a course order, as messages (empty when it keeps every rule).
-function orderFaults(chars, strokes, groupOf = (c) => (GROUP_OF.get(c) || {}).name) {
+// `restarts`: further places where page medians may start over (the larger course's bands).
+function orderFaults(chars, strokes, groupOf = (c) => (GROUP_OF.get(c) || {}).name, restarts = []) {
   const faults = [];
   chars.forEach((c) => {
     if (!groupOf(c) && !NUMBERS.includes(c)) faults.push(`${c} belongs to no group of lib/order.js`);
@@ -102,7 +103,7 @@ function orderFaults(chars, strokes, groupOf = (c) => (GROUP_OF.get(c) || {}).na
       if (counts[k] > 2 * m + 2) faults.push(`${where}: ${c} has ${counts[k]} strokes, the page's median ${m}`);
     });
     // Pages grow harder, from the first and again from the page where the grammar words begin.
-    if (i === lateStart) lastMedian = 0;
+    if (i === lateStart || restarts.includes(i)) lastMedian = 0;
     if (m < lastMedian) faults.push(`${where}: median ${m} strokes after ${lastMedian} on the page before`);
     lastMedian = m;
     // Within a page (after the numbers), fewer strokes first.
@@ -114,4 +115,29 @@ function orderFaults(chars, strokes, groupOf = (c) => (GROUP_OF.get(c) || {}).na
   return faults;
 }
 
-module.exports = { orderCourse, orderFaults, GROUPS, NUMBERS, PAGE, LATE_FROM, median };
+// Beyond the shipped course (the larger course of tools/coursegen/run --large): the further characters
+// in bands of EXTRA_BAND by how often they are used, each band in stroke order, page by page, so a
+// child meets the common ones first and the pages of each band grow harder.
+const EXTRA_BAND = 500;
+function orderExtra(chars, strokes, frequency) {
+  const byUse = [...chars].sort((a, b) => frequency(b) - frequency(a) || (a < b ? -1 : a > b ? 1 : 0));
+  const out = [];
+  for (let i = 0; i < byUse.length; i += EXTRA_BAND) {
+    const band = byUse.slice(i, i + EXTRA_BAND);
+    const place = new Map(band.map((c, k) => [c, k]));
+    out.push(...band.sort((a, b) => strokes(a) - strokes(b) || place.get(a) - place.get(b)));
+  }
+  return out;
+}
+// Where the larger course's bands start (page medians start over there).
+const extraBandStarts = (shipped, total) => {
+  const starts = [];
+  for (let i = shipped; i < total; i += EXTRA_BAND) starts.push(i);
+  return starts;
+};
+
+const groupName = (c) => (GROUP_OF.get(c) || {}).name;
+
+module.exports = {
+  groupName, orderCourse, orderFaults, orderExtra, extraBandStarts, GROUPS, NUMBERS, PAGE, LATE_FROM, EXTRA_BAND, median,
+};

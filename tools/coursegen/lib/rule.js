@@ -14,6 +14,7 @@ const TYPE_HINT = 3;
 
 // Points a finger reports along a path: every `step` px and the end.
 function reports(line, step) {
+  if (!line.length) return [];
   const s = G.arcLengths(line);
   const L = s[s.length - 1];
   const out = [];
@@ -33,6 +34,7 @@ const inHitBox = (m, p) => Math.abs(p[0] - m.centre[0]) <= HIT_HALF && Math.abs(
 // Whether the reported points `points` of one attempt pass the stroke with these markers.
 function accepts(markers, points) {
   const need = markers.filter((m) => m.type !== TYPE_HINT);
+  if (!points.length) return false;
   if (!need.every((m) => points.some((p) => inHitBox(m, p)))) return false;
   if (need.length < 2) return true;
   const ink = G.arcLengths(points)[points.length - 1];

@@ -156,10 +156,17 @@ function buildStroke(outline, median) {
 // it) and inside the outline, or where the outline is too close to the neighbour, just past its far
 // edge (at most OFF_EDGE outside it, the marker still covering the stroke).
 const SEPARATION = Rule.HIT_HALF + 8; // Chebyshev distance a moved marker keeps from the neighbour's median
-const OWN_REACH = 36;
-const OFF_EDGE = 14;
-const MOVE_RADIUS = 60;
-const DENSE_REPORTS = 5; // px between the reports of a slow finger
+// How far a marker may go: the first limits hold for nearly every stroke; the second, looser ones only
+// where the first find no place (bigger = markers further from where the stroke runs).
+const LIMITS = [
+  { ownReach: 36, offEdge: 14, radius: 60 },
+  { ownReach: 46, offEdge: 24, radius: 84 },
+  { ownReach: 56, offEdge: 32, radius: 100 },
+];
+const OFF_EDGE = LIMITS[LIMITS.length - 1].offEdge;
+// px between the reports of a slow finger and of a quick one (1,500 px/s at 60 reports a second): the
+// slow one crosses more hit boxes, the quick one inks a shorter path (so it can pass the length rule).
+const REPORT_STEPS = [5, 25];
 
 // Chebyshev distance from p to a polyline (the hit box is a square, so this is what it tests).
 function boxDistance(line, p) {
@@ -195,22 +202,22 @@ const centreOf = (g) => {
 const ruleMarkers = (guides) => guides.map((g) => ({ type: g.type, centre: centreOf(g) }));
 
 // The nearest place for one of stroke i's markers that the neighbour's median cannot reach, or null.
-function separatingMove(stroke, polys, line, other) {
+function separatingMove(stroke, polys, line, other, { ownReach, offEdge, radius }) {
   let best = null;
   stroke.guides.forEach((g, k) => {
     if (g.type === TYPE_HINT) return;
     const c = centreOf(g);
-    for (let dx = -MOVE_RADIUS; dx <= MOVE_RADIUS; dx += 2) {
-      for (let dy = -MOVE_RADIUS; dy <= MOVE_RADIUS; dy += 2) {
+    for (let dx = -radius; dx <= radius; dx += 2) {
+      for (let dy = -radius; dy <= radius; dy += 2) {
         const moved = Math.hypot(dx, dy);
-        if (moved > MOVE_RADIUS) continue;
+        if (moved > radius) continue;
         const q = [c[0] + dx, c[1] + dy];
         const edge = G.boundaryDistance(polys, q);
         const within = G.inside(polys, q);
-        if (within ? edge < INSET : edge > OFF_EDGE) continue;
+        if (within ? edge < INSET : edge > offEdge) continue;
         const cost = moved + (within ? 0 : 20);
         if (best && cost >= best.cost) continue;
-        if (polylineDistance(line, q) > OWN_REACH) continue;
+        if (polylineDistance(line, q) > ownReach) continue;
         if (boxDistance(other, q) < SEPARATION) continue;
         best = { cost, k, position: toData([q[0] - MARKER_HALF, q[1] - MARKER_HALF]) };
       }
@@ -223,13 +230,17 @@ function separatingMove(stroke, polys, line, other) {
 function separateStrokes(strokes, outlines, medians) {
   const polys = outlines.map(G.flatten);
   const lines = medians.map((m) => m.map(G.toSheet));
-  const passes = (i, j) => Rule.accepts(ruleMarkers(strokes[i].guides), Rule.reports(lines[j], DENSE_REPORTS));
+  const passes = (i, j) => REPORT_STEPS.some((step) => Rule.accepts(ruleMarkers(strokes[i].guides), Rule.reports(lines[j], step)));
   for (let round = 0; round < 4; round++) {
     let moved = false;
     strokes.forEach((stroke, i) => {
       lines.forEach((other, j) => {
         if (i === j || !passes(i, j)) return;
-        const move = separatingMove(stroke, polys[i], lines[i], other);
+        let move = null;
+        for (const limits of LIMITS) {
+          move = separatingMove(stroke, polys[i], lines[i], other, limits);
+          if (move) break;
+        }
         if (!move) return;
         stroke.guides[move.k] = { ...stroke.guides[move.k], position: move.position };
         moved = true;

@@ -13,7 +13,7 @@ const SHAPED_SPEECH = 0.36; // the voiced part is stretched to at least this (se
 const MANDARIN = {
   1: [5, 5, 5, 5, 5],           // 55 level high
   2: [3, 3.2, 3.8, 4.5, 5],     // 35 rising
-  3: [2, 1.3, 1, 2.6, 4.2],     // 214 dipping, as said alone
+  3: [2.2, 1.9, 1, 2.4, 4.2],   // 214 dipping, as said alone (the dip late: an aspirate starts late)
   4: [5, 4.6, 3.6, 2.4, 1],     // 51 falling
   5: [3, 2.8, 2.5, 2.2, 2],     // neutral: a short mid fall
 };
