@@ -11,11 +11,11 @@ const { parseOutline, toSheet } = require('../lib/geometry');
 const { buildStroke, separateStrokes } = require('../lib/strokes');
 
 // A made-up course: characters named by letters, with their strokes and groups given here.
-function course(spec) {
+function course(table) {
   const strokes = new Map();
   const groups = new Map();
-  for (const [c, n, g] of spec) { strokes.set(c, n); groups.set(c, g); }
-  return { chars: spec.map((s) => s[0]), strokes: (c) => strokes.get(c), groupOf: (c) => groups.get(c) };
+  for (const [c, n, g] of table) { strokes.set(c, n); groups.set(c, g); }
+  return { chars: table.map((s) => s[0]), strokes: (c) => strokes.get(c), groupOf: (c) => groups.get(c) };
 }
 const numbers = NUMBERS.map((c, i) => [c, i < 3 ? i + 1 : 4, 'number']);
 const seen = (n, strokes) => Array.from({ length: n }, (_, i) => [`s${i}`, strokes(i), 'seen']);
