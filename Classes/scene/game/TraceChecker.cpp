@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 
@@ -23,6 +24,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 constexpr int kTouchId = 1;
 constexpr float kSheetArtworkSize = 1200;  // used when the sheet picture is missing
+constexpr int kMaxRetractionFrames = 120;  // a retraction takes at most 60
 
 }  // namespace
 
@@ -170,10 +172,18 @@ bool TraceChecker::parseTraces(const std::string& json, std::vector<Trace>& trac
         while (!trace.id.empty() && (trace.id.back() == '\n' || trace.id.back() == ' ')) trace.id.pop_back();
         if (item["key"].isString()) trace.key = item["key"].asString();
         trace.stroke = item["stroke"].isInt() ? item["stroke"].asInt() : -1;
-        if (item["points"].isArray()) {
-            for (const Json::Value& p : item["points"]) {
+        auto readPoints = [](const Json::Value& list, std::vector<Point>& points) {
+            if (!list.isArray()) return;
+            for (const Json::Value& p : list) {
                 if (p.isArray() && p.size() >= 2 && p[0].isNumeric() && p[1].isNumeric())
-                    trace.points.emplace_back(p[0].asFloat(), p[1].asFloat());
+                    points.emplace_back(p[0].asFloat(), p[1].asFloat());
+            }
+        };
+        readPoints(item["points"], trace.points);
+        if (item["attempts"].isArray()) {
+            for (const Json::Value& attempt : item["attempts"]) {
+                trace.attempts.emplace_back();
+                readPoints(attempt, trace.attempts.back());
             }
         }
         traces.push_back(trace);
@@ -196,7 +206,11 @@ std::vector<bool> TraceChecker::judge(const std::vector<Trace>& traces, GuankaPa
             continue;
         }
         const size_t strokes = word->guides ? word->guides->count() : 0;
-        if (trace.stroke < 0 || static_cast<size_t>(trace.stroke) >= strokes || trace.points.empty()) {
+        const std::vector<std::vector<Point>> single = {trace.points};
+        const std::vector<std::vector<Point>>& attempts = trace.attempts.empty() ? single : trace.attempts;
+        const bool anyPoints = std::any_of(attempts.begin(), attempts.end(),
+                                           [](const std::vector<Point>& a) { return !a.empty(); });
+        if (trace.stroke < 0 || static_cast<size_t>(trace.stroke) >= strokes || !anyPoints) {
             log("check-traces: %s: no stroke %d or no points", trace.id.c_str(), trace.stroke);
             continue;
         }
@@ -212,10 +226,18 @@ std::vector<bool> TraceChecker::judge(const std::vector<Trace>& traces, GuankaPa
         lesson->getGuideView()->showTishi(trace.stroke);
         lesson->events.clear();
         std::vector<Point> screen;
-        screen.reserve(trace.points.size());
-        for (const Point& p : trace.points) screen.push_back(lesson->dataToScreen(p));
-        lesson->touch(screen, false);
-        verdicts[i] = !lesson->events.empty() && lesson->events.front() == "finish";
+        for (const std::vector<Point>& attempt : attempts) {
+            // A child waits for a rejected stroke to retract: touches during it are ignored.
+            for (int frame = 0; frame < kMaxRetractionFrames && lesson->getPad()->isFailing(); ++frame)
+                lesson->advance(kFrame, false);
+            screen.clear();
+            for (const Point& p : attempt) screen.push_back(lesson->dataToScreen(p));
+            lesson->touch(screen, false);
+            if (std::find(lesson->events.begin(), lesson->events.end(), "finish") != lesson->events.end()) {
+                verdicts[i] = true;
+                break;
+            }
+        }
     }
     return verdicts;
 }

@@ -4,7 +4,10 @@
 // Input: {"traces":[{"id":..., "key": <keyZi>, "stroke": <index>, "points": [[x,y],...]}]} with
 // points in the stroke data's units (half-pixels of the 1536-high artwork from the character
 // picture's top-left, y down). Each trace is one touch: began, one move a frame, ended, judged
-// in mode 0 with its stroke current and no marks. Judging draws no frames.
+// in mode 0 with its stroke current and no marks. A trace may give "attempts": [[[x,y],...], ...]
+// instead of "points": touches made one after the other on the same stroke, each after the last
+// one's retraction, as a child lifting and trying again; the verdict is whether the stroke was
+// accepted by the end. Judging draws no frames.
 
 #include <iosfwd>
 #include <string>
@@ -70,6 +73,8 @@ public:
         std::string key;
         int stroke = 0;
         std::vector<engine::Point> points;  // stroke-data units
+        // Touches in sequence; when present, `points` is not used.
+        std::vector<std::vector<engine::Point>> attempts;
     };
 
     // Parses the trace document; false (and a message) when it is not one. Malformed entries are
@@ -83,7 +88,8 @@ public:
                    float pathLengthFactor = -1);
 
     // Judges the traces in order; true for each accepted one. A trace with an unknown key, a
-    // stroke out of range or no points is rejected.
+    // stroke out of range or no points is rejected. Attempts after the one that was accepted are
+    // not made (they would fall on the next stroke).
     static std::vector<bool> judge(const std::vector<Trace>& traces, GuankaParser& parser,
                                    float pathLengthFactor = -1);
 };
