@@ -250,6 +250,45 @@ TEST_F(HistoryTest, DragOnAPictureScrollsAndOpensNothingAndATapOpensTheSheet) {
     EXPECT_TRUE(sheet->getWritingSprite()->hasTexture());
 }
 
+TEST_F(HistoryTest, ADragFromJustInsideAPictureOrABubbleOpensAndChoosesNothing) {
+    for (int i = 0; i < 4; ++i) addRecord(i % 2, "2014/5月3日", moment(i));
+    ZiHistoryViewController* browser = openBrowser();
+    tapTab(browser, 1);  // one bubble per character
+    ASSERT_EQ(browser->getBubbles()->count(), 2u);
+    const std::vector<std::string> firstGrid = gridKeys(browser);
+    struct Case {
+        const char* name;
+        bool onBubble;
+        Vec2 step;  // each move, from 2 units inside the left edge
+        int moves;
+    } cases[] = {
+        {"picture, leftwards 15 a move", false, {-15, 0}, 6},
+        {"picture, downwards 15 a move", false, {0, -15}, 6},
+        {"picture, one move of 40", false, {-40, 0}, 1},
+        {"bubble, leftwards 15 a move", true, {-15, 0}, 6},
+        {"bubble, upwards 20 a move", true, {0, 20}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* target = c.onBubble
+                           ? static_cast<Node*>(bubble(browser, 1))
+                           : static_cast<Node*>(row(browser, 0)->getPictures()->at<UIViewZiHistory>(0));
+        const Rect box =
+            rectApplyTransform(Rect(Vec2(), target->getContentSize()), target->getNodeToWorldTransform());
+        std::vector<Vec2> path = {Vec2(box.getMinX() + 2, box.getMidY())};
+        for (int i = 0; i < c.moves; ++i) path.push_back(path.back() + c.step);
+        path.push_back(path.front());  // and back to where it began
+        headless().drag(path);
+        headless().step(1.0f);
+        EXPECT_EQ(running<ZiHistoryViewController>(), browser);
+        EXPECT_TRUE(bubble(browser, 0)->isSelected());
+        EXPECT_EQ(gridKeys(browser), firstGrid);
+    }
+    // A tap on the bubble still chooses it.
+    headless().tap(centreOf(bubble(browser, 1)));
+    EXPECT_TRUE(bubble(browser, 1)->isSelected());
+}
+
 TEST_F(HistoryTest, ManyDaysScrollAsFarAsTheLastBubble) {
     for (int d = 1; d <= 12; ++d) addRecord(0, "2014/5月" + std::to_string(d) + "日", moment(d));
     ZiHistoryViewController* browser = openBrowser();
