@@ -294,6 +294,27 @@ TEST_F(HistoryTest, ADragFromJustInsideAPictureOrABubbleOpensAndChoosesNothing) 
     EXPECT_TRUE(bubble(browser, 1)->isSelected());
 }
 
+TEST_F(HistoryTest, ChoosingAnotherBubbleShowsItsNewestRecordsAtTheTop) {
+    // Two days of twelve writings each (three rows, one and a half in sight).
+    for (int i = 0; i < 12; ++i) addRecord(i, "2014/5月3日", moment(i));
+    for (int i = 0; i < 12; ++i) addRecord(i, "2014/5月2日", moment(20 + i));
+    ZiHistoryViewController* browser = openBrowser();
+    ASSERT_EQ(browser->getBubbles()->count(), 2u);
+    TableView* table = browser->getTable();
+    const float top = table->minContainerOffset().y;
+    const std::vector<std::pair<const char*, size_t>> choices = {{"the other day", 1}, {"back again", 0}};
+    for (const auto& [name, index] : choices) {
+        SCOPED_TRACE(name);
+        table->setContentOffset(table->maxContainerOffset());  // scrolled to the oldest
+        headless().step();
+        headless().tap(centreOf(bubble(browser, index)));
+        EXPECT_TRUE(bubble(browser, index)->isSelected());
+        EXPECT_EQ(table->getContentOffset().y, top);
+        ASSERT_NE(row(browser, 0), nullptr);
+        EXPECT_EQ(browser->getRecordList()->at<PicInfo>(0)->keyZi, word(11)->keyZi);
+    }
+}
+
 TEST_F(HistoryTest, ManyDaysScrollAsFarAsTheLastBubble) {
     for (int d = 1; d <= 12; ++d) addRecord(0, "2014/5月" + std::to_string(d) + "日", moment(d));
     ZiHistoryViewController* browser = openBrowser();
