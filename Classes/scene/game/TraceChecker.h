@@ -31,6 +31,9 @@ public:
     explicit TraceLesson(int brushWidth);
     ~TraceLesson() override;
 
+    // Replaces the model and guide views with new ones for the character at g_game_level; the
+    // pad stays.
+    void showCharacter();
     // The lesson's mode change: pad, model view and guide view in that order.
     void setMode(int mode);
     // Stroke-data units (half-pixels from the picture's top-left, y down) to screen units, from the
@@ -50,6 +53,9 @@ public:
 
     // What the guide view reported, in order: "fail", "finish", "last".
     std::vector<std::string> events;
+    // Whether an accepted stroke is drawn into the pad's committed layer, as the lesson does.
+    // Judging alone may skip it: no verdict depends on the kept ink.
+    bool commitInk = true;
 
     void viewWordWriteDidTouch(UIViewWordWrite* pad, engine::Array* points, bool ended) override;
     void viewWordWriteFail(UIViewWorld* view) override;
@@ -60,6 +66,8 @@ private:
     void frame(bool drawFrames);
 
     engine::RefPtr<engine::Scene> m_scene;
+    engine::Node* m_modelHolder = nullptr;  // a child of the scene, below the pad
+    engine::Node* m_guideHolder = nullptr;  // above it
     UIViewWorld* m_modelView = nullptr;
     UIViewWorld* m_guideView = nullptr;
     UIViewWordWrite* m_pad = nullptr;
@@ -90,6 +98,12 @@ public:
     // Judges the traces in order; true for each accepted one. A trace with an unknown key, a
     // stroke out of range or no points is rejected. Attempts after the one that was accepted are
     // not made (they would fall on the next stroke).
+    // With `pictureStandIns`, each character picture is stood in for by a transparent one of the
+    // size its PNG header gives (judging needs where the picture lies, not its pixels), which
+    // saves decoding some 8 MB a character; the verdicts are the same.
     static std::vector<bool> judge(const std::vector<Trace>& traces, GuankaParser& parser,
-                                   float pathLengthFactor = -1);
+                                   float pathLengthFactor = -1, bool pictureStandIns = true);
+
+    // Width and height from a PNG file's header, without decoding it; false when it is no PNG.
+    static bool pngSize(const std::string& path, int& width, int& height);
 };

@@ -113,8 +113,15 @@ void UIViewWordWrite::erase() {
     endTimeFail();
     m_touchPoints->removeAllObjects();
     erasePoint();
-    if (m_canvas) m_canvas->clear(0, 0, 0, 0);
-    if (m_committedLayer) m_committedLayer->clear(0, 0, 0, 0);
+    clearCanvas();
+    // Clearing a window-sized texture costs about a full-window copy: only when ink was put there.
+    if (m_committedLayer && m_committedInked) m_committedLayer->clear(0, 0, 0, 0);
+    m_committedInked = false;
+}
+
+void UIViewWordWrite::clearCanvas() {
+    if (m_canvas && m_canvasInked) m_canvas->clear(0, 0, 0, 0);
+    m_canvasInked = false;
 }
 
 void UIViewWordWrite::erasePoint() {
@@ -206,6 +213,7 @@ void UIViewWordWrite::drawPensIntoCanvas() {
         m_pen->drawWithoutRenderer();
         return;
     }
+    if (m_pen->getPointCount() > 0 || (m_failing && m_eraser->getPointCount() > 0)) m_canvasInked = true;
     m_canvas->begin();
     if (m_failing) {
         m_eraser->setBlendFunc(BlendFunc::DISABLE);
@@ -231,6 +239,7 @@ void UIViewWordWrite::viewWordWriteFinish() {
         m_pen->drawWithoutRenderer();
         return;
     }
+    m_committedInked = true;
     m_committedLayer->begin();
     m_pen->draw(*renderer, AffineTransform::IDENTITY, 255);
     m_committedLayer->end();
@@ -265,7 +274,7 @@ void UIViewWordWrite::failStep(float /*dt*/) {
     if (kept == 0) {
         // Nothing of the stroke is left: clear the canvas outright. Accepted strokes stay, since
         // the committed layer under it holds them.
-        if (m_canvas) m_canvas->clear(0, 0, 0, 0);
+        clearCanvas();
         endTimeFail();
         return;
     }

@@ -104,6 +104,7 @@ private:
     engine::Point toPad(engine::Touch* touch) const;
     // Draws the pens into the canvas now (the frame's drawing), or consumes them without a renderer.
     void drawPensIntoCanvas();
+    void clearCanvas();  // when anything was drawn into it since the last clear
 
     engine::Rect m_frame;
     engine::Rect m_writeRect;
@@ -116,6 +117,7 @@ private:
     int m_wordMode = 0;
     float m_lineWidth = 0;
     engine::RefPtr<engine::RenderTexture> m_canvas, m_committedLayer;
+    bool m_canvasInked = false, m_committedInked = false;  // drawn into since the last clear
     bool m_eraseStart = false;
     engine::RefPtr<DrawLineNode> m_pen;
     DrawLineNode* m_eraser = nullptr;  // a child
