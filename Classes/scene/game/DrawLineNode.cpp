@@ -71,7 +71,7 @@ bool DrawLineNode::buildTriangles(Renderer* renderer, Triangles& out, const Affi
         const Point mid1 = (a->pos + b->pos) * 0.5f;
         const Point mid2 = (b->pos + c->pos) * 0.5f;
         const float d = std::floor(mid1.distance(mid2) * 0.5f);
-        const int segments = d < 32 ? 32 : (d >= 128 ? 128 : static_cast<int>(d));
+        const int segments = d < m_minSegments ? m_minSegments : (d >= 128 ? 128 : static_cast<int>(d));
         const float w1 = (a->width + b->width) * 0.5f, w2 = (b->width + c->width) * 0.5f;
         float t = 0;
         const float step = 1.0f / segments;

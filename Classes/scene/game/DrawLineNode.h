@@ -29,6 +29,9 @@ public:
     void endLineAt(const engine::Point& p, float width);
     void removePoints();
     void setDrawLineStart() { m_connectingLine = false; }
+    // Fewest pieces a smoothed curve between two points is cut into (32 for ink). An eraser that
+    // is a little wider than the ink it wipes may use fewer: smaller = cheaper, coarser.
+    void setMinSegments(int segments) { m_minSegments = segments < 1 ? 1 : segments; }
 
     size_t getPointCount() const { return m_points->count(); }
     bool isConnectingLine() const { return m_connectingLine; }
@@ -68,6 +71,7 @@ private:
     engine::BlendFunc m_blendFunc = engine::BlendFunc::ALPHA_PREMULTIPLIED;
     bool m_connectingLine = false;
     bool m_finishingLine = false;
+    int m_minSegments = 32;
     engine::Point m_prevC, m_prevD, m_prevFringeC, m_prevFringeD;
     size_t m_trianglesDrawn = 0;
 };

@@ -29,6 +29,7 @@ constexpr int kFailMaxSteps = 60;
 // The eraser is this much wider than the ink (pad units, both sides together), so the edge pixels
 // of the ink go with it.
 constexpr float kEraserExtraWidth = 4.0f;
+constexpr int kEraserMinSegments = 4;
 constexpr float kDemoInterval = 0.1f;
 
 Renderer* currentRenderer() {
@@ -85,6 +86,8 @@ bool UIViewWordWrite::init() {
     m_eraser->setPosition(Point(m_frame.size.width / 2, m_frame.size.height / 2));
     m_eraser->setContentSize(m_frame.size);
     m_eraser->setColor(Color4F(0, 0, 0, 0));
+    // Wider than the ink by kEraserExtraWidth, so a coarser curve still covers it.
+    m_eraser->setMinSegments(kEraserMinSegments);
     // The eraser draws only into the canvas, from draw(); on screen it shows nothing.
     m_eraser->setVisible(false);
     addChild(m_eraser);
@@ -281,13 +284,13 @@ void UIViewWordWrite::failStep(float /*dt*/) {
     // Wipe only the tail that goes, along the stroke's own points (two before it, so the smoothed
     // curve is the one that was inked), then ink the kept end again where the eraser's round start
     // reached into it. Each step costs the same however long the stroke is. The eraser also runs
-    // one eraser width on into what the last step wiped: the seam between a line and its round
-    // end can miss a pixel, and the last step's start seam and the round end of its redrawn ink
-    // lie there.
+    // half its width and a little on into what the last step wiped: the seam between a line and
+    // its round end can miss a pixel, and it must lie beyond the round end of the ink the last step
+    // drew again.
     const float eraserWidth = m_lineWidth + kEraserExtraWidth;
     const int count = static_cast<int>(m_strokePoints->count());
     int eraseEnd = shown;
-    for (float ahead = 0; eraseEnd < count && ahead < eraserWidth; ++eraseEnd)
+    for (float ahead = 0; eraseEnd < count && ahead < eraserWidth / 2 + kEraserExtraWidth; ++eraseEnd)
         ahead += pointAt(eraseEnd).distance(pointAt(eraseEnd - 1));
     for (int i = std::max(0, kept - 2); i < eraseEnd; ++i) {
         ObjPoint* point = m_strokePoints->at<ObjPoint>(static_cast<size_t>(i));
@@ -295,7 +298,9 @@ void UIViewWordWrite::failStep(float /*dt*/) {
         m_eraser->addPoint(point->getPoint(), eraserWidth);
     }
     int first = kept - 1;
-    for (float back = 0; first > 0 && back < eraserWidth + kEraserExtraWidth; --first)
+    // The eraser's round start reaches eraserWidth / 2 back, into ink drawn around the curve up
+    // to m_lineWidth / 2 from it.
+    for (float back = 0; first > 0 && back < eraserWidth / 2 + m_lineWidth / 2 + kEraserExtraWidth; --first)
         back += pointAt(first).distance(pointAt(first - 1));
     for (int i = first; i < kept; ++i) m_pen->addPoint(pointAt(i), m_lineWidth);
 }
