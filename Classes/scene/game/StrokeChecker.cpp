@@ -56,8 +56,10 @@ float StrokeChecker::maxInkLength(const std::vector<Marker>& markers, float fact
 }
 
 bool StrokeChecker::isTooShort(const std::vector<Marker>& markers, float inkLength) {
+    // A short stroke's markers may stand a little further apart than the stroke is long; a touch
+    // within one marker width of the guide path is an attempt at it, not a tap.
     const float width = markerWidth(markers);
-    return inkLength < width && guidePathLength(markers) >= width;
+    return inkLength < width && inkLength < guidePathLength(markers) - width;
 }
 
 StrokeChecker::Verdict StrokeChecker::judge(const std::vector<Marker>& markers, float inkLength,

@@ -64,8 +64,9 @@ public:
     // The widest marker of the group (0 for none).
     static float markerWidth(const std::vector<Marker>& markers);
 
-    // True when `inkLength` is a tap (shorter than one marker width) and the stroke is not itself
-    // that short (its guide path is at least one marker width): a tap can finish only a dot.
+    // True when `inkLength` is a tap (shorter than one marker width) on a stroke that is not itself
+    // that short: the touch falls short of the guide path by more than a marker width. So a tap
+    // (length 0) can finish only a dot (guide path under one marker width).
     static bool isTooShort(const std::vector<Marker>& markers, float inkLength);
 
     // The verdict at touch end, in this order: an attempt whose inked path is much longer than the
