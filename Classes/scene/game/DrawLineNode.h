@@ -32,6 +32,7 @@ public:
     // Fewest pieces a smoothed curve between two points is cut into (32 for ink). An eraser that
     // is a little wider than the ink it wipes may use fewer: smaller = cheaper, coarser.
     void setMinSegments(int segments) { m_minSegments = segments < 1 ? 1 : segments; }
+    static constexpr int kInkMinSegments = 32;
 
     size_t getPointCount() const { return m_points->count(); }
     bool isConnectingLine() const { return m_connectingLine; }
@@ -71,7 +72,7 @@ private:
     engine::BlendFunc m_blendFunc = engine::BlendFunc::ALPHA_PREMULTIPLIED;
     bool m_connectingLine = false;
     bool m_finishingLine = false;
-    int m_minSegments = 32;
+    int m_minSegments = kInkMinSegments;
     engine::Point m_prevC, m_prevD, m_prevFringeC, m_prevFringeD;
     size_t m_trianglesDrawn = 0;
 };

@@ -30,6 +30,7 @@ constexpr int kFailMaxSteps = 60;
 // of the ink go with it.
 constexpr float kEraserExtraWidth = 4.0f;
 constexpr int kEraserMinSegments = 4;
+constexpr int kRedrawMinSegments = 8;
 constexpr float kDemoInterval = 0.1f;
 
 Renderer* currentRenderer() {
@@ -256,6 +257,7 @@ void UIViewWordWrite::viewWordWriteFail() {
     m_failPointsPerStep =
         steps > kFailMaxSteps ? (m_failCount + kFailMaxSteps - 1) / kFailMaxSteps : kFailPointsPerStep;
     m_erasePoints->removeAllObjects();
+    setRetractionPen(true);
     schedule([this](float dt) { failStep(dt); }, kFailInterval, kFailTimer);
 }
 
@@ -305,8 +307,15 @@ void UIViewWordWrite::failStep(float /*dt*/) {
     for (int i = first; i < kept; ++i) m_pen->addPoint(pointAt(i), m_lineWidth);
 }
 
+void UIViewWordWrite::setRetractionPen(bool on) {
+    // The kept end drawn again lies over ink already there; a coarser curve is as good for the few
+    // frames until it goes too, and a step then costs less than a frame of writing.
+    m_pen->setMinSegments(on ? kRedrawMinSegments : DrawLineNode::kInkMinSegments);
+}
+
 void UIViewWordWrite::endTimeFail() {
     m_failing = false;
+    setRetractionPen(false);
     m_eraser->removePoints();
     unschedule(kFailTimer);
 }
