@@ -107,7 +107,8 @@ bool DrawLineNode::buildTriangles(Renderer* renderer, Triangles& out, const Affi
             A = m_prevC;
             B = m_prevD;
         } else {
-            m_capPairs.push_back({m_smoothed[i], m_smoothed[i - 1]});  // a cap at the line's start
+            if (m_startCaps)
+                m_capPairs.push_back({m_smoothed[i], m_smoothed[i - 1]});  // a cap at the line's start
         }
         // The quad's corners in turn (A, B, D, C) with indices 0,1,3,1,2,3: the triangles (A, B, C)
         // and (B, D, C).

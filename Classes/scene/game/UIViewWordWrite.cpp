@@ -30,7 +30,6 @@ constexpr int kFailMaxSteps = 60;
 // of the ink go with it.
 constexpr float kEraserExtraWidth = 4.0f;
 constexpr int kEraserMinSegments = 4;
-constexpr int kRedrawMinSegments = 8;
 constexpr float kDemoInterval = 0.1f;
 
 Renderer* currentRenderer() {
@@ -89,6 +88,9 @@ bool UIViewWordWrite::init() {
     m_eraser->setColor(Color4F(0, 0, 0, 0));
     // Wider than the ink by kEraserExtraWidth, so a coarser curve still covers it.
     m_eraser->setMinSegments(kEraserMinSegments);
+    // It wipes a retracting stroke's tail from a square start, so the ink kept before the cut
+    // stays as it is.
+    m_eraser->setStartCaps(false);
     // The eraser draws only into the canvas, from draw(); on screen it shows nothing.
     m_eraser->setVisible(false);
     addChild(m_eraser);
@@ -257,7 +259,6 @@ void UIViewWordWrite::viewWordWriteFail() {
     m_failPointsPerStep =
         steps > kFailMaxSteps ? (m_failCount + kFailMaxSteps - 1) / kFailMaxSteps : kFailPointsPerStep;
     m_erasePoints->removeAllObjects();
-    setRetractionPen(true);
     schedule([this](float dt) { failStep(dt); }, kFailInterval, kFailTimer);
 }
 
@@ -283,12 +284,11 @@ void UIViewWordWrite::failStep(float /*dt*/) {
         endTimeFail();
         return;
     }
-    // Wipe only the tail that goes, along the stroke's own points (two before it, so the smoothed
-    // curve is the one that was inked), then ink the kept end again where the eraser's round start
-    // reached into it. Each step costs the same however long the stroke is. The eraser also runs
-    // half its width and a little on into what the last step wiped: the seam between a line and
-    // its round end can miss a pixel, and it must lie beyond the round end of the ink the last step
-    // drew again.
+    // Wipe only the tail that goes, along the stroke's own points (two before the cut, so the
+    // smoothed curve is the one that was inked), starting square at the cut so the kept ink stays
+    // as it is. Each step costs the same however long the stroke is. The eraser also runs half its
+    // width and a little on into what the last step wiped: the seam where the last step started
+    // can miss a pixel.
     const float eraserWidth = m_lineWidth + kEraserExtraWidth;
     const int count = static_cast<int>(m_strokePoints->count());
     int eraseEnd = shown;
@@ -299,23 +299,10 @@ void UIViewWordWrite::failStep(float /*dt*/) {
         m_erasePoints->addObject(point);
         m_eraser->addPoint(point->getPoint(), eraserWidth);
     }
-    int first = kept - 1;
-    // The eraser's round start reaches eraserWidth / 2 back, into ink drawn around the curve up
-    // to m_lineWidth / 2 from it.
-    for (float back = 0; first > 0 && back < eraserWidth / 2 + m_lineWidth / 2 + kEraserExtraWidth; --first)
-        back += pointAt(first).distance(pointAt(first - 1));
-    for (int i = first; i < kept; ++i) m_pen->addPoint(pointAt(i), m_lineWidth);
-}
-
-void UIViewWordWrite::setRetractionPen(bool on) {
-    // The kept end drawn again lies over ink already there; a coarser curve is as good for the few
-    // frames until it goes too, and a step then costs less than a frame of writing.
-    m_pen->setMinSegments(on ? kRedrawMinSegments : DrawLineNode::kInkMinSegments);
 }
 
 void UIViewWordWrite::endTimeFail() {
     m_failing = false;
-    setRetractionPen(false);
     m_eraser->removePoints();
     unschedule(kFailTimer);
 }

@@ -104,9 +104,8 @@ private:
     engine::Point toPad(engine::Touch* touch) const;
     // Draws the pens into the canvas now (the frame's drawing), or consumes them without a renderer.
     void drawPensIntoCanvas();
+    // Clears the canvas when anything was drawn into it since the last clear.
     void clearCanvas();
-    void setRetractionPen(bool on);  // a coarser pen while the stroke retracts  // when anything was drawn
-                                     // into it since the last clear
 
     engine::Rect m_frame;
     engine::Rect m_writeRect;
