@@ -23,6 +23,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/input/TouchMoveCoalescer.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/http/HttpTransport.h"
 #include "engine/render/Image.h"
@@ -334,6 +335,8 @@ void DesktopApp::handleEvents(bool& quit) {
         return director->convertWindowToCanvas(Vec2(float(x) * kx, frame.height - float(y) * ky));
     };
 
+    // At most one move per frame, as a touch screen gives: the lesson takes every move as a point.
+    TouchMoveCoalescer touches(events);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -343,16 +346,16 @@ void DesktopApp::handleEvents(bool& quit) {
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && !m_mouseDown) {
                     m_mouseDown = true;
-                    events->dispatchTouchBegan(0, toEngine(e.button.x, e.button.y));
+                    touches.began(0, toEngine(e.button.x, e.button.y));
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (m_mouseDown) events->dispatchTouchMoved(0, toEngine(e.motion.x, e.motion.y));
+                if (m_mouseDown) touches.moved(0, toEngine(e.motion.x, e.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
                     m_mouseDown = false;
-                    events->dispatchTouchEnded(0, toEngine(e.button.x, e.button.y));
+                    touches.ended(0, toEngine(e.button.x, e.button.y));
                 }
                 break;
             case SDL_MOUSEWHEEL: {
@@ -385,7 +388,7 @@ void DesktopApp::handleEvents(bool& quit) {
                     if (m_mouseDown) {
                         // The finger cannot stay down while the app is away.
                         m_mouseDown = false;
-                        events->dispatchTouchCancelled(0, Vec2());
+                        touches.cancelled(0, Vec2());
                     }
                     if (onEnterBackground) onEnterBackground();
                 } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
@@ -399,6 +402,7 @@ void DesktopApp::handleEvents(bool& quit) {
                 break;
         }
     }
+    touches.flush();
 }
 
 void DesktopApp::windowResized(int width, int height) {

@@ -128,20 +128,28 @@ void GuankaViewController::buildPages() {
 
 void GuankaViewController::setInitialOffset() {
     g_game_ok_level = g_arrayGameOkLevel[g_place_level];
-    auto* firstPage = m_pages->at<UIViewGuankaPage>(0);
-    Array* stations = firstPage ? firstPage->getPointsArray() : nullptr;
+    const int pageCount = static_cast<int>(m_pages->count());
+    if (pageCount == 0) return;
+    // The grid opens on the page that holds the next character to write (the one after the last
+    // opened, or the last of the course), then places that page as the station rule says. A page
+    // is often exactly the window's size, so the station alone would never leave page one.
+    const int perPage = UIViewGuankaPage::kPageTotalMax;
+    const int levels = std::max(1, MapLayer::sharedMapLayer()->getTotalLevel());
+    const int next = std::min(std::max(0, g_game_ok_level + 1), levels - 1);
+    const int pageIndex = std::min(next / perPage, pageCount - 1);
+    auto* page = m_pages->at<UIViewGuankaPage>(static_cast<size_t>(pageIndex));
+    Array* stations = page ? page->getPointsArray() : nullptr;
     if (!stations || stations->empty()) return;
-    // The station after the last opened level (the first one before any was opened).
-    size_t k = static_cast<size_t>(std::max(0, g_game_ok_level + 1));
+    size_t k = static_cast<size_t>(next % perPage);
     if (k >= stations->count()) k = stations->count() - 1;
     const Vec2 station = stations->at<ObjPoint>(k)->getPoint();
 
     Sprite* stage =
         Sprite::create(isIpadNew() ? "ui/ipad/GK_stage_playing.png" : "ui/iphone/GK_stage_playing.png");
-    const int sw = static_cast<int>(stage->getContentSize().width);
+    const int sw = stage ? static_cast<int>(stage->getContentSize().width) : 0;
     const Size view = m_scrollView->getViewSize();
-    Vec2 offset(0, 0);
-    if (station.x + sw / 2 > view.width) offset.x = view.width - m_pageSize.width;
+    Vec2 offset(-pageIndex * m_pageSize.width, 0);
+    if (station.x + sw / 2 > view.width) offset.x += view.width - m_pageSize.width;
     if (static_cast<int>(m_pageSize.height - station.y) > view.height)
         offset.y = view.height - m_pageSize.height;
     m_scrollView->setContentOffset(offset, false);

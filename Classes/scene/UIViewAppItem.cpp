@@ -11,6 +11,7 @@
 #include "Classes/scene/VideoInfo.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/input/TapRule.h"
 #include "engine/render/Image.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
@@ -201,7 +202,8 @@ void UIViewAppItem::onTouchMoved(Touch* touch) {
 }
 
 void UIViewAppItem::onTouchEnded(Touch* touch) {
-    const bool tap = m_pressed && !m_moved && touchLandsOn(this, touch);
+    // A drag is no tap, wherever its moves landed.
+    const bool tap = m_pressed && !m_moved && isTap(touch) && touchLandsOn(this, touch);
     m_pressed = false;
     if (tap && m_delegate) {
         RefPtr<UIViewAppItem> self(this);

@@ -5,6 +5,7 @@
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/input/TapRule.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
@@ -149,6 +150,7 @@ void UIViewHistoryDate::onTouchMoved(Touch* touch) {
 }
 
 void UIViewHistoryDate::onTouchEnded(Touch* touch) {
-    if (m_moved || !isTouchOnVisibleView(this, touch->getLocation())) return;
+    // A drag is no tap, wherever its moves landed.
+    if (m_moved || !isTap(touch) || !isTouchOnVisibleView(this, touch->getLocation())) return;
     if (m_delegate) m_delegate->viewHistoryDateDidClick(this);
 }

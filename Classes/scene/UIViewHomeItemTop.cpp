@@ -10,6 +10,7 @@
 #include "Classes/scene/VideoInfo.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/input/TapRule.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
@@ -193,7 +194,8 @@ void UIViewHomeItemTop::onTouchMoved(Touch* touch) {
 }
 
 void UIViewHomeItemTop::onTouchEnded(Touch* touch) {
-    const bool tap = touchLandsOn(this, touch) && m_delegate && m_pressed && !m_moved;
+    // A drag is no tap, wherever its moves landed.
+    const bool tap = touchLandsOn(this, touch) && m_delegate && m_pressed && !m_moved && isTap(touch);
     m_pressed = false;
     if (tap) {
         RefPtr<UIViewHomeItemTop> self(this);

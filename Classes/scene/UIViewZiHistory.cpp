@@ -5,6 +5,7 @@
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/UIViewHistoryDate.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/input/TapRule.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
@@ -75,6 +76,7 @@ void UIViewZiHistory::onTouchMoved(Touch* touch) {
 }
 
 void UIViewZiHistory::onTouchEnded(Touch* touch) {
-    if (m_moved || !isTouchOnVisibleView(this, touch->getLocation())) return;
+    // A drag is no tap, wherever its moves landed.
+    if (m_moved || !isTap(touch) || !isTouchOnVisibleView(this, touch->getLocation())) return;
     if (m_delegate) m_delegate->viewZiHistoryDidClick(this);
 }

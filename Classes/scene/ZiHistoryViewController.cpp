@@ -198,6 +198,8 @@ void ZiHistoryViewController::viewHistoryDateDidClick(UIViewHistoryDate* bubble)
     if (records)
         for (Ref* record : *records) m_recordList->addObject(record);
     m_table->reloadData();
+    // Another day or character starts at its newest writings, not at the old one's distance.
+    m_table->setContentOffset(m_table->minContainerOffset());
 }
 
 void ZiHistoryViewController::viewSegmenDidClick(UIViewSegment*, UIViewSegmentItem* item) {

@@ -20,6 +20,24 @@ struct EventDispatcher::Impl {
     std::unordered_map<const Node*, std::vector<EventListener*>> nodeListeners;  // retained
     std::vector<EventListener*> fixed;  // retained, sorted by priority, then order of adding
     std::vector<ActiveTouch> touches;
+    // Keys that are down, each with the listeners that heard its press (retained): its release
+    // goes to them alone.
+    struct PressedKey {
+        KeyCode key;
+        std::vector<EventListener*> heard;
+    };
+    std::vector<PressedKey> pressedKeys;
+
+    void forgetKey(KeyCode key) {
+        for (auto it = pressedKeys.begin(); it != pressedKeys.end(); ++it) {
+            if (it->key != key) continue;
+            std::vector<EventListener*> heard;
+            heard.swap(it->heard);
+            pressedKeys.erase(it);
+            for (EventListener* l : heard) l->release();
+            return;
+        }
+    }
 
     ActiveTouch* findTouch(int id) {
         for (auto& t : touches) {
@@ -51,6 +69,7 @@ EventDispatcher::EventDispatcher() : m_impl(std::make_unique<Impl>()) {}
 
 EventDispatcher::~EventDispatcher() {
     removeAllEventListeners();
+    while (!m_impl->pressedKeys.empty()) m_impl->forgetKey(m_impl->pressedKeys.front().key);
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -315,14 +334,30 @@ void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) {
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     std::vector<EventListener*> listeners;
-    collectListeners(listeners, false);
+    auto record = std::find_if(m_impl->pressedKeys.begin(), m_impl->pressedKeys.end(),
+                               [key](const Impl::PressedKey& k) { return k.key == key; });
+    const bool releaseOfAPress = !pressed && record != m_impl->pressedKeys.end();
+    if (releaseOfAPress) {
+        // A press and its release act once, where the key went down: a screen that came up in
+        // between (the press may have opened it) does not hear the release.
+        listeners = record->heard;
+    } else {
+        collectListeners(listeners, false);
+    }
     RetainedList hold(listeners);
+    std::vector<EventListener*> heard;
     for (EventListener* l : listeners) {
         auto* k = static_cast<EventListenerKeyboard*>(l);
         if (!canHear(k)) continue;
+        heard.push_back(l);
         auto& handler = pressed ? k->onKeyPressed : k->onKeyReleased;
         if (handler) withNodeHeld(k, [&] { handler(key); });
         if (k->isSwallowKeys()) break;
+    }
+    m_impl->forgetKey(key);
+    if (pressed) {
+        for (EventListener* l : heard) l->retain();
+        m_impl->pressedKeys.push_back(Impl::PressedKey{key, std::move(heard)});
     }
 }
 

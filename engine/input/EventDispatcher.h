@@ -6,7 +6,9 @@
 // their node is running (in the running scene). Visibility is not looked at: a hidden node's
 // listener still hears touches; handlers that care check it themselves.
 // Listeners added during a dispatch are first asked at the next event; removed ones at once stop
-// being asked. Main thread only.
+// being asked. A key's release goes only to the listeners that heard its press (those still able
+// to hear), so one press acts once, on the screen that was showing when it went down; a release
+// without a press goes to whoever listens. Main thread only.
 
 #include <memory>
 #include <vector>

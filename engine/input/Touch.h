@@ -1,6 +1,8 @@
 #pragma once
 // One finger on the screen, in window coordinates (origin bottom-left, y up).
 
+#include <algorithm>
+
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
@@ -13,16 +15,25 @@ public:
     Vec2 getPreviousLocation() const { return m_previous; }
     Vec2 getStartLocation() const { return m_start; }
     Vec2 getDelta() const { return m_location - m_previous; }
+    // The farthest the finger has been from where it began, in window units.
+    float getTravel() const { return m_travel; }
     void setTouchInfo(int id, const Vec2& location) {
         m_id = id;
-        if (!m_started) { m_start = location; m_previous = location; m_started = true; }
-        else m_previous = m_location;
+        if (!m_started) {
+            m_start = location;
+            m_previous = location;
+            m_started = true;
+        } else {
+            m_previous = m_location;
+        }
         m_location = location;
+        m_travel = std::max(m_travel, location.distance(m_start));
     }
 
 private:
     int m_id = 0;
     bool m_started = false;
+    float m_travel = 0;
     Vec2 m_location, m_previous, m_start;
 };
 

@@ -77,6 +77,13 @@ std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
     return std::string();
 }
 
+void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
+    if (!texture) return;
+    texture->retain();
+    removeTextureForKey(key);
+    m_textures[key] = texture;
+}
+
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     auto it = m_textures.find(key);
     if (it != m_textures.end()) return it->second;

@@ -22,6 +22,9 @@ public:
     Texture2D* addImage(const std::string& path);
     // Caches a texture made from image under key (replacing an older one).
     Texture2D* addImage(Image* image, const std::string& key);
+    // Caches `texture` itself under key (replacing an older one); one texture may stand under
+    // several keys.
+    void addTexture(Texture2D* texture, const std::string& key);
     Texture2D* getTextureForKey(const std::string& key) const;
     // The key a texture is cached under (a picture's path), or "" for a texture not in the cache.
     std::string getKeyForTexture(const Texture2D* texture) const;

@@ -103,8 +103,15 @@ bool Control::isTouchInside(Touch* touch) const {
     return getBoundingBox().containsPoint(location);
 }
 
+bool Control::isVisibleWithAncestors() const {
+    for (const Node* node = this; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return true;
+}
+
 bool Control::onTouchBegan(Touch* touch) {
-    return m_enabled && isVisible() && isTouchInside(touch);
+    return m_enabled && isVisibleWithAncestors() && isTouchInside(touch);
 }
 void Control::onTouchMoved(Touch*) {}
 void Control::onTouchEnded(Touch*) {}

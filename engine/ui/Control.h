@@ -2,7 +2,8 @@
 // Base of the engine's controls: enabled/selected/highlighted state, handlers per control event,
 // and a swallowing one-by-one touch listener (registered while the control is in the running
 // scene) that asks the subclass's onTouch* methods. A control claims a touch only when it is
-// enabled and the touch begins inside its bounding box. Anchor point (0.5, 0.5).
+// enabled, it and every ancestor are visible, and the touch begins inside its bounding box.
+// Anchor point (0.5, 0.5).
 
 #include <functional>
 #include <vector>
@@ -58,6 +59,8 @@ public:
 
     // Touch location inside the control's bounding box (in its parent's space).
     bool isTouchInside(Touch* touch) const;
+    // This control and every ancestor are visible: a hidden panel's controls take no touch.
+    bool isVisibleWithAncestors() const;
 
     void onEnter() override;
 

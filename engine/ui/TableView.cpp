@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/input/TapRule.h"
 #include "engine/input/Touch.h"
 
 namespace engine {
@@ -180,7 +181,8 @@ void TableView::updateCellsInSight() {
 }
 
 void TableView::onTouchEnded(Touch* touch) {
-    bool tap = isTouchStill();
+    // Still on the scrolling axis is not enough: a drag across the list is no tap either.
+    bool tap = isTouchStill() && isTap(touch);
     ScrollView::onTouchEnded(touch);
     if (!tap || !m_tableDelegate) return;
     if (!getViewRect().containsPoint(touch->getLocation())) return;

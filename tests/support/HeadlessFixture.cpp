@@ -117,7 +117,9 @@ void Headless::drag(const std::vector<Vec2>& path) {
 }
 
 void Headless::backKey() {
+    // Held for a few frames, as a person presses a key.
     director()->getEventDispatcher()->dispatchKeyPressed(KeyCode::Back);
+    frames(3);
     director()->getEventDispatcher()->dispatchKeyReleased(KeyCode::Back);
     step();
 }

@@ -71,7 +71,7 @@ bool DrawLineNode::buildTriangles(Renderer* renderer, Triangles& out, const Affi
         const Point mid1 = (a->pos + b->pos) * 0.5f;
         const Point mid2 = (b->pos + c->pos) * 0.5f;
         const float d = std::floor(mid1.distance(mid2) * 0.5f);
-        const int segments = d < 32 ? 32 : (d >= 128 ? 128 : static_cast<int>(d));
+        const int segments = d < m_minSegments ? m_minSegments : (d >= 128 ? 128 : static_cast<int>(d));
         const float w1 = (a->width + b->width) * 0.5f, w2 = (b->width + c->width) * 0.5f;
         float t = 0;
         const float step = 1.0f / segments;
@@ -107,7 +107,8 @@ bool DrawLineNode::buildTriangles(Renderer* renderer, Triangles& out, const Affi
             A = m_prevC;
             B = m_prevD;
         } else {
-            m_capPairs.push_back({m_smoothed[i], m_smoothed[i - 1]});  // a cap at the line's start
+            if (m_startCaps)
+                m_capPairs.push_back({m_smoothed[i], m_smoothed[i - 1]});  // a cap at the line's start
         }
         // The quad's corners in turn (A, B, D, C) with indices 0,1,3,1,2,3: the triangles (A, B, C)
         // and (B, D, C).

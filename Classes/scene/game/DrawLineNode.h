@@ -29,6 +29,13 @@ public:
     void endLineAt(const engine::Point& p, float width);
     void removePoints();
     void setDrawLineStart() { m_connectingLine = false; }
+    // Fewest pieces a smoothed curve between two points is cut into (32 for ink). An eraser that
+    // is a little wider than the ink it wipes may use fewer: smaller = cheaper, coarser.
+    void setMinSegments(int segments) { m_minSegments = segments < 1 ? 1 : segments; }
+    static constexpr int kInkMinSegments = 32;
+    // Whether a new line starts with a round cap (the default); without one it starts square,
+    // across its first point.
+    void setStartCaps(bool on) { m_startCaps = on; }
 
     size_t getPointCount() const { return m_points->count(); }
     bool isConnectingLine() const { return m_connectingLine; }
@@ -68,6 +75,8 @@ private:
     engine::BlendFunc m_blendFunc = engine::BlendFunc::ALPHA_PREMULTIPLIED;
     bool m_connectingLine = false;
     bool m_finishingLine = false;
+    int m_minSegments = kInkMinSegments;
+    bool m_startCaps = true;
     engine::Point m_prevC, m_prevD, m_prevFringeC, m_prevFringeD;
     size_t m_trianglesDrawn = 0;
 };

@@ -43,22 +43,37 @@ float StrokeChecker::guidePathLength(const std::vector<Marker>& markers) {
     return length;
 }
 
-float StrokeChecker::maxInkLength(const std::vector<Marker>& markers, float factor) {
-    if (markers.size() < 2) return -1;
+float StrokeChecker::markerWidth(const std::vector<Marker>& markers) {
     float width = 0;
     for (const Marker& marker : markers) width = std::max(width, marker.width);
+    return width;
+}
+
+float StrokeChecker::maxInkLength(const std::vector<Marker>& markers, float factor) {
+    if (markers.size() < 2) return -1;
     // The two marker widths allow for a finger that starts and ends anywhere on the end markers.
-    return factor * (guidePathLength(markers) + 2 * width);
+    return factor * (guidePathLength(markers) + 2 * markerWidth(markers));
+}
+
+bool StrokeChecker::isTooShort(const std::vector<Marker>& markers, float inkLength) {
+    // A short stroke's markers may stand a little further apart than the stroke is long; a touch
+    // within one marker width of the guide path is an attempt at it, not a tap.
+    const float width = markerWidth(markers);
+    return inkLength < width && inkLength < guidePathLength(markers) - width;
 }
 
 StrokeChecker::Verdict StrokeChecker::judge(const std::vector<Marker>& markers, float inkLength,
                                             float factor) {
+    // Passing over every marker is not enough: a scribble across the whole character does that for
+    // every stroke. Such a trace is much longer than the stroke it claims to be, and it is no
+    // attempt at the stroke even where it missed a marker.
+    const float limit = maxInkLength(markers, factor);
+    if (limit >= 0 && inkLength > limit) return Verdict::PathTooLong;
+    // A tap lands on one spot; marks kept from an earlier attempt must not let it finish a stroke
+    // that was never inked.
+    if (isTooShort(markers, inkLength)) return Verdict::TooShort;
     for (const Marker& marker : markers) {
         if (!marker.hit) return Verdict::MissedMarker;
     }
-    // Passing over every marker is not enough: a scribble across the whole character does that for
-    // every stroke. Such a trace is much longer than the stroke it claims to be.
-    const float limit = maxInkLength(markers, factor);
-    if (limit >= 0 && inkLength > limit) return Verdict::PathTooLong;
     return Verdict::Accepted;
 }

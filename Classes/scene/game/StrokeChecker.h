@@ -27,7 +27,12 @@ public:
         bool hit = false;
     };
 
-    enum class Verdict { Accepted, MissedMarker, PathTooLong };
+    enum class Verdict { Accepted, MissedMarker, PathTooLong, TooShort };
+
+    // A later attempt at a stroke counts the marks of the earlier ones only when it begins within
+    // this many marker widths of where the last one lifted: a child finishing a stroke puts the
+    // finger back where it stopped, not on a neighbouring stroke. Bigger = more lenient.
+    static constexpr float kContinueDistanceInMarkerWidths = 2.0f;
 
     // Start, middle and end markers are tested; animated hints never are.
     static bool isTestedType(int type) { return type == kStart || type == kMiddle || type == kEnd; }
@@ -56,8 +61,18 @@ public:
     // (fewer than two markers, so no path to compare with).
     static float maxInkLength(const std::vector<Marker>& markers, float factor = kPathLengthFactor);
 
-    // The verdict at touch end: every marker must have been hit, and the inked path must not be
-    // much longer than the guide path.
+    // The widest marker of the group (0 for none).
+    static float markerWidth(const std::vector<Marker>& markers);
+
+    // True when `inkLength` is a tap (shorter than one marker width) on a stroke that is not itself
+    // that short: the touch falls short of the guide path by more than a marker width. So a tap
+    // (length 0) can finish only a dot (guide path under one marker width).
+    static bool isTooShort(const std::vector<Marker>& markers, float inkLength);
+
+    // The verdict at touch end, in this order: an attempt whose inked path is much longer than the
+    // guide path is a scribble (PathTooLong), whatever it hit; a tap on a stroke longer than a
+    // marker is TooShort; then every marker must have been hit. The caller drops the marks of an
+    // attempt judged PathTooLong or TooShort.
     static Verdict judge(const std::vector<Marker>& markers, float inkLength,
                          float factor = kPathLengthFactor);
 };

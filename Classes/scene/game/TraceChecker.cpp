@@ -2,6 +2,11 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <ostream>
 
@@ -11,7 +16,10 @@
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sched/Scheduler.h"
@@ -23,6 +31,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 constexpr int kTouchId = 1;
 constexpr float kSheetArtworkSize = 1200;  // used when the sheet picture is missing
+constexpr int kMaxRetractionFrames = 120;  // a retraction takes at most 60
 
 }  // namespace
 
@@ -49,33 +58,53 @@ TraceLesson::TraceLesson(int brushWidth) {
         m_scene->addChild(sheet);
     }
 
-    m_modelView = UIViewWorld::createWithFrame(Rect(0, 0, win.width, win.height), UIViewWorld::kModel);
+    // The character's views sit in holders below and above the pad, so that another character
+    // can replace them while the pad and its textures stay.
+    m_modelHolder = Node::create();
     m_pad = UIViewWordWrite::createWithFrame(m_sheetRect);
     m_pad->setLineWidth(brushWidth);
     m_pad->setWriteRect(Rect(0, 0, sheetW, sheetH));
-    m_guideView = UIViewWorld::createWithFrame(Rect(0, 0, win.width, win.height), UIViewWorld::kGuide);
-    for (Node* node :
-         {static_cast<Node*>(m_modelView), static_cast<Node*>(m_pad), static_cast<Node*>(m_guideView)}) {
+    m_guideHolder = Node::create();
+    for (Node* node : {m_modelHolder, static_cast<Node*>(m_pad), m_guideHolder}) {
         node->setAnchorPoint(Point(0, 0));
         m_scene->addChild(node);
     }
-    m_modelView->setDelegate(this);
-    m_guideView->setDelegate(this);
     m_pad->setDelegate(this);
     m_pad->setPosition(Point(sx, sy));
     m_pad->setPadX(sx);
     m_pad->setPadY(sy);
-    for (UIViewWorld* view : {m_modelView, m_guideView}) {
-        view->setPosition(Point(0, 0));
-        view->setOffsetX(sx);
-        view->setOffsetY(sy);
-    }
+    showCharacter();
 
     if (director->getRunningScene())
         director->replaceScene(m_scene);
     else
         director->runWithScene(m_scene);
+    // Enter the scene with a frame that draws nothing of it (the frame lets the renderer let go of
+    // the last lesson's textures); tools that look at the pixels draw their own frames.
+    m_scene->setVisible(false);
     director->step(0);
+    m_scene->setVisible(true);
+}
+
+void TraceLesson::showCharacter() {
+    const Size win = Director::getInstance()->getWinSize();
+    for (UIViewWorld* view : {m_modelView, m_guideView}) {
+        if (!view) continue;
+        view->setDelegate(nullptr);
+        view->removeFromParentAndCleanup(true);
+    }
+    m_modelView = UIViewWorld::createWithFrame(Rect(0, 0, win.width, win.height), UIViewWorld::kModel);
+    m_guideView = UIViewWorld::createWithFrame(Rect(0, 0, win.width, win.height), UIViewWorld::kGuide);
+    m_modelHolder->addChild(m_modelView);
+    m_guideHolder->addChild(m_guideView);
+    for (UIViewWorld* view : {m_modelView, m_guideView}) {
+        view->setAnchorPoint(Point(0, 0));
+        view->setPosition(Point(0, 0));
+        view->setDelegate(this);
+        view->setOffsetX(static_cast<int>(m_sheetRect.origin.x));
+        view->setOffsetY(static_cast<int>(m_sheetRect.origin.y));
+    }
+    events.clear();
 }
 
 TraceLesson::~TraceLesson() {
@@ -139,7 +168,7 @@ void TraceLesson::viewWordWriteFail(UIViewWorld* /*view*/) {
 
 void TraceLesson::viewWordWriteFinish(UIViewWorld* /*view*/) {
     events.push_back("finish");
-    m_pad->viewWordWriteFinish();
+    if (commitInk) m_pad->viewWordWriteFinish();
 }
 
 void TraceLesson::viewWordWriteLastBihuaOk(UIViewWorld* /*view*/) {
@@ -170,10 +199,18 @@ bool TraceChecker::parseTraces(const std::string& json, std::vector<Trace>& trac
         while (!trace.id.empty() && (trace.id.back() == '\n' || trace.id.back() == ' ')) trace.id.pop_back();
         if (item["key"].isString()) trace.key = item["key"].asString();
         trace.stroke = item["stroke"].isInt() ? item["stroke"].asInt() : -1;
-        if (item["points"].isArray()) {
-            for (const Json::Value& p : item["points"]) {
+        auto readPoints = [](const Json::Value& list, std::vector<Point>& points) {
+            if (!list.isArray()) return;
+            for (const Json::Value& p : list) {
                 if (p.isArray() && p.size() >= 2 && p[0].isNumeric() && p[1].isNumeric())
-                    trace.points.emplace_back(p[0].asFloat(), p[1].asFloat());
+                    points.emplace_back(p[0].asFloat(), p[1].asFloat());
+            }
+        };
+        readPoints(item["points"], trace.points);
+        if (item["attempts"].isArray()) {
+            for (const Json::Value& attempt : item["attempts"]) {
+                trace.attempts.emplace_back();
+                readPoints(attempt, trace.attempts.back());
             }
         }
         traces.push_back(trace);
@@ -181,12 +218,57 @@ bool TraceChecker::parseTraces(const std::string& json, std::vector<Trace>& trac
     return true;
 }
 
+bool TraceChecker::pngSize(const std::string& path, int& width, int& height) {
+    std::ifstream file(FileUtils::getInstance()->fullPathForFilename(path), std::ios::binary);
+    unsigned char head[24] = {};
+    if (!file.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+    auto be32 = [](const unsigned char* p) {
+        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+    };
+    const uint32_t w = be32(head + 16), h = be32(head + 20);
+    if (w == 0 || h == 0 || w > uint32_t(Image::kMaxSide) || h > uint32_t(Image::kMaxSide)) return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+namespace {
+
+// Puts a transparent picture of the file's size in the texture cache under its name; false (and
+// nothing cached) when the size cannot be read, so the picture is decoded as usual. One texture
+// stands in for every picture of a size.
+bool standInPicture(const std::string& path, std::map<std::pair<int, int>, RefPtr<Texture2D>>& blanks) {
+    int w = 0, h = 0;
+    if (path.empty() || TextureCache::getInstance()->getTextureForKey(path) ||
+        !TraceChecker::pngSize(path, w, h))
+        return false;
+    RefPtr<Texture2D>& blank = blanks[{w, h}];
+    if (!blank) {
+        RefPtr<Image> image = Image::create();
+        ImageData data;
+        data.width = w;
+        data.height = h;
+        data.rgba.assign(size_t(w) * size_t(h) * 4, 0);
+        if (!image->initWithImageData(std::move(data))) return false;
+        blank = Texture2D::createWithImage(image);
+        if (!blank) return false;
+    }
+    // Under the full path, as the cache keeps a picture loaded by name.
+    TextureCache::getInstance()->addTexture(blank, FileUtils::getInstance()->fullPathForFilename(path));
+    return true;
+}
+
+}  // namespace
+
 std::vector<bool> TraceChecker::judge(const std::vector<Trace>& traces, GuankaParser& parser,
-                                      float pathLengthFactor) {
+                                      float pathLengthFactor, bool pictureStandIns) {
     std::vector<bool> verdicts(traces.size(), false);
     const int courseSize = parser.parserGuanka();
     std::unique_ptr<TraceLesson> lesson;
     int lessonLevel = -1;
+    std::map<std::pair<int, int>, RefPtr<Texture2D>> blanks;  // stand-in pictures by size
     for (size_t i = 0; i < traces.size(); ++i) {
         const Trace& trace = traces[i];
         const int level = parser.getLevelOfKeyZi(trace.key);
@@ -196,14 +278,29 @@ std::vector<bool> TraceChecker::judge(const std::vector<Trace>& traces, GuankaPa
             continue;
         }
         const size_t strokes = word->guides ? word->guides->count() : 0;
-        if (trace.stroke < 0 || static_cast<size_t>(trace.stroke) >= strokes || trace.points.empty()) {
+        const std::vector<std::vector<Point>> single = {trace.points};
+        const std::vector<std::vector<Point>>& attempts = trace.attempts.empty() ? single : trace.attempts;
+        const bool anyPoints = std::any_of(attempts.begin(), attempts.end(),
+                                           [](const std::vector<Point>& a) { return !a.empty(); });
+        if (trace.stroke < 0 || static_cast<size_t>(trace.stroke) >= strokes || !anyPoints) {
             log("check-traces: %s: no stroke %d or no points", trace.id.c_str(), trace.stroke);
             continue;
         }
         if (level != lessonLevel) {
+            // One writing set-up for the run; each character brings its own views. A run may go
+            // through the whole course: the last character's picture leaves the texture cache.
+            if (lessonLevel >= 0) {
+                if (PicInfo* last = g_arrayWords->at<PicInfo>(static_cast<size_t>(lessonLevel)))
+                    TextureCache::getInstance()->removeTextureForKey(last->picLetter);
+            }
             g_game_level = level;
-            lesson.reset();
-            lesson = std::make_unique<TraceLesson>(parser.getBrushWidth());
+            if (pictureStandIns) standInPicture(word->picLetter, blanks);
+            if (lesson) {
+                lesson->showCharacter();
+            } else {
+                lesson = std::make_unique<TraceLesson>(parser.getBrushWidth());
+                lesson->commitInk = false;  // no frame shows it, and no verdict depends on it
+            }
             if (pathLengthFactor > 0) lesson->getGuideView()->setPathLengthFactor(pathLengthFactor);
             lessonLevel = level;
         }
@@ -212,10 +309,18 @@ std::vector<bool> TraceChecker::judge(const std::vector<Trace>& traces, GuankaPa
         lesson->getGuideView()->showTishi(trace.stroke);
         lesson->events.clear();
         std::vector<Point> screen;
-        screen.reserve(trace.points.size());
-        for (const Point& p : trace.points) screen.push_back(lesson->dataToScreen(p));
-        lesson->touch(screen, false);
-        verdicts[i] = !lesson->events.empty() && lesson->events.front() == "finish";
+        for (const std::vector<Point>& attempt : attempts) {
+            // A child waits for a rejected stroke to retract: touches during it are ignored.
+            for (int frame = 0; frame < kMaxRetractionFrames && lesson->getPad()->isFailing(); ++frame)
+                lesson->advance(kFrame, false);
+            screen.clear();
+            for (const Point& p : attempt) screen.push_back(lesson->dataToScreen(p));
+            lesson->touch(screen, false);
+            if (std::find(lesson->events.begin(), lesson->events.end(), "finish") != lesson->events.end()) {
+                verdicts[i] = true;
+                break;
+            }
+        }
     }
     return verdicts;
 }

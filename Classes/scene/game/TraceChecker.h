@@ -4,7 +4,10 @@
 // Input: {"traces":[{"id":..., "key": <keyZi>, "stroke": <index>, "points": [[x,y],...]}]} with
 // points in the stroke data's units (half-pixels of the 1536-high artwork from the character
 // picture's top-left, y down). Each trace is one touch: began, one move a frame, ended, judged
-// in mode 0 with its stroke current and no marks. Judging draws no frames.
+// in mode 0 with its stroke current and no marks. A trace may give "attempts": [[[x,y],...], ...]
+// instead of "points": touches made one after the other on the same stroke, each after the last
+// one's retraction, as a child lifting and trying again; the verdict is whether the stroke was
+// accepted by the end. Judging draws no frames.
 
 #include <iosfwd>
 #include <string>
@@ -28,6 +31,9 @@ public:
     explicit TraceLesson(int brushWidth);
     ~TraceLesson() override;
 
+    // Replaces the model and guide views with new ones for the character at g_game_level; the
+    // pad stays.
+    void showCharacter();
     // The lesson's mode change: pad, model view and guide view in that order.
     void setMode(int mode);
     // Stroke-data units (half-pixels from the picture's top-left, y down) to screen units, from the
@@ -47,6 +53,9 @@ public:
 
     // What the guide view reported, in order: "fail", "finish", "last".
     std::vector<std::string> events;
+    // Whether an accepted stroke is drawn into the pad's committed layer, as the lesson does.
+    // Judging alone may skip it: no verdict depends on the kept ink.
+    bool commitInk = true;
 
     void viewWordWriteDidTouch(UIViewWordWrite* pad, engine::Array* points, bool ended) override;
     void viewWordWriteFail(UIViewWorld* view) override;
@@ -57,6 +66,8 @@ private:
     void frame(bool drawFrames);
 
     engine::RefPtr<engine::Scene> m_scene;
+    engine::Node* m_modelHolder = nullptr;  // a child of the scene, below the pad
+    engine::Node* m_guideHolder = nullptr;  // above it
     UIViewWorld* m_modelView = nullptr;
     UIViewWorld* m_guideView = nullptr;
     UIViewWordWrite* m_pad = nullptr;
@@ -70,6 +81,8 @@ public:
         std::string key;
         int stroke = 0;
         std::vector<engine::Point> points;  // stroke-data units
+        // Touches in sequence; when present, `points` is not used.
+        std::vector<std::vector<engine::Point>> attempts;
     };
 
     // Parses the trace document; false (and a message) when it is not one. Malformed entries are
@@ -83,7 +96,14 @@ public:
                    float pathLengthFactor = -1);
 
     // Judges the traces in order; true for each accepted one. A trace with an unknown key, a
-    // stroke out of range or no points is rejected.
+    // stroke out of range or no points is rejected. Attempts after the one that was accepted are
+    // not made (they would fall on the next stroke).
+    // With `pictureStandIns`, each character picture is stood in for by a transparent one of the
+    // size its PNG header gives (judging needs where the picture lies, not its pixels), which
+    // saves decoding some 8 MB a character; the verdicts are the same.
     static std::vector<bool> judge(const std::vector<Trace>& traces, GuankaParser& parser,
-                                   float pathLengthFactor = -1);
+                                   float pathLengthFactor = -1, bool pictureStandIns = true);
+
+    // Width and height from a PNG file's header, without decoding it; false when it is no PNG.
+    static bool pngSize(const std::string& path, int& width, int& height);
 };

@@ -5,6 +5,9 @@
 #include "Classes/model/PicInfo.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/input/Touch.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/ControlButton.h"
@@ -64,7 +67,25 @@ bool UIViewBiShun::init() {
         m_btnClose->setPosition(Point(m_frame.size.width - w - m, m_frame.size.height - h - m));
         addChild(m_btnClose, 20000);
     }
+
+    // Behind the close button (a child, asked first), in front of the pad.
+    m_listener = EventListenerTouchOneByOne::create();
+    m_listener->setSwallowTouches(true);
+    m_listener->onTouchBegan = [this](Touch* t) { return coversTouch(t); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
     return true;
+}
+
+UIViewBiShun::~UIViewBiShun() {
+    if (m_listener) Director::getInstance()->getEventDispatcher()->removeEventListener(m_listener);
+}
+
+bool UIViewBiShun::coversTouch(Touch* touch) const {
+    for (const Node* node = this; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    const Point p = convertToNodeSpace(touch->getLocation());
+    return Rect(0, 0, m_frame.size.width, m_frame.size.height).containsPoint(p);
 }
 
 void UIViewBiShun::onClose() {

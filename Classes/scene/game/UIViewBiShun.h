@@ -1,6 +1,7 @@
 #pragma once
 // The stroke-order panel: covers the writing sheet with the current character's stroke-order
-// chart and a close button. Built for one character; the lesson builds a new one per lesson.
+// chart and a close button. Built for one character; the lesson builds a new one per lesson. While
+// shown it takes every touch that begins on it, so nothing is written on the sheet under the chart.
 
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
@@ -8,6 +9,8 @@
 namespace engine {
 class Sprite;
 class ControlButton;
+class EventListenerTouchOneByOne;
+class Touch;
 }  // namespace engine
 
 class UIViewBiShun;
@@ -38,15 +41,20 @@ public:
     // The close button's action: button sound, then the panel hides.
     void onClose();
 
+    ~UIViewBiShun() override;
+
 protected:
     UIViewBiShun() = default;
     template <typename T, typename... Args>
     friend T* engine::createAndInit(Args&&... args);
 
 private:
+    bool coversTouch(engine::Touch* touch) const;
+
     engine::Rect m_frame;
     UIViewBiShunDelegate* m_delegate = nullptr;
     int m_index = 0;
     engine::Sprite* m_strokePicture = nullptr;    // a child
     engine::ControlButton* m_btnClose = nullptr;  // a child
+    engine::RefPtr<engine::EventListenerTouchOneByOne> m_listener;
 };

@@ -21,6 +21,15 @@ namespace {
 constexpr const char* kFailTimer = "word_write_fail";
 constexpr const char* kDemoTimer = "word_write_demo";
 constexpr float kFailInterval = 0.005f;  // at most once a frame
+// A retraction removes at least this many points a step, and more for long strokes so that it
+// never takes more than kFailMaxSteps steps (one second at 60 frames a second): touches are
+// ignored while it runs.
+constexpr int kFailPointsPerStep = 3;
+constexpr int kFailMaxSteps = 60;
+// The eraser is this much wider than the ink (pad units, both sides together), so the edge pixels
+// of the ink go with it.
+constexpr float kEraserExtraWidth = 4.0f;
+constexpr int kEraserMinSegments = 4;
 constexpr float kDemoInterval = 0.1f;
 
 Renderer* currentRenderer() {
@@ -77,6 +86,11 @@ bool UIViewWordWrite::init() {
     m_eraser->setPosition(Point(m_frame.size.width / 2, m_frame.size.height / 2));
     m_eraser->setContentSize(m_frame.size);
     m_eraser->setColor(Color4F(0, 0, 0, 0));
+    // Wider than the ink by kEraserExtraWidth, so a coarser curve still covers it.
+    m_eraser->setMinSegments(kEraserMinSegments);
+    // It wipes a retracting stroke's tail from a square start, so the ink kept before the cut
+    // stays as it is.
+    m_eraser->setStartCaps(false);
     // The eraser draws only into the canvas, from draw(); on screen it shows nothing.
     m_eraser->setVisible(false);
     addChild(m_eraser);
@@ -105,8 +119,15 @@ void UIViewWordWrite::erase() {
     endTimeFail();
     m_touchPoints->removeAllObjects();
     erasePoint();
-    if (m_canvas) m_canvas->clear(0, 0, 0, 0);
-    if (m_committedLayer) m_committedLayer->clear(0, 0, 0, 0);
+    clearCanvas();
+    // Clearing a window-sized texture costs about a full-window copy: only when ink was put there.
+    if (m_committedLayer && m_committedInked) m_committedLayer->clear(0, 0, 0, 0);
+    m_committedInked = false;
+}
+
+void UIViewWordWrite::clearCanvas() {
+    if (m_canvas && m_canvasInked) m_canvas->clear(0, 0, 0, 0);
+    m_canvasInked = false;
 }
 
 void UIViewWordWrite::erasePoint() {
@@ -133,10 +154,25 @@ bool UIViewWordWrite::isInsidePad(const Point& p) const {
     return Rect(0, 0, size.width, size.height).containsPoint(p);
 }
 
+bool UIViewWordWrite::isIgnoredTouch(int id) const {
+    return std::find(m_ignoredTouches.begin(), m_ignoredTouches.end(), id) != m_ignoredTouches.end();
+}
+
+void UIViewWordWrite::forgetIgnoredTouch(int id) {
+    m_ignoredTouches.erase(std::remove(m_ignoredTouches.begin(), m_ignoredTouches.end(), id),
+                           m_ignoredTouches.end());
+}
+
 bool UIViewWordWrite::onTouchBegan(Touch* touch) {
     const Point p = toPad(touch);
     if (!isInsidePad(p)) return false;
-    if (m_failing) return true;  // taken and ignored while a stroke retracts
+    forgetIgnoredTouch(touch->getId());
+    if (m_failing) {
+        // Taken and ignored whole: its moves and its end would otherwise draw from the rejected
+        // stroke's start once the retraction is over.
+        m_ignoredTouches.push_back(touch->getId());
+        return true;
+    }
     if (m_writeRect.containsPoint(p)) {
         m_touchPoints->removeAllObjects();
         m_touchPoints->addObject(ObjPoint::createWithCCPoint(p));
@@ -151,6 +187,7 @@ bool UIViewWordWrite::onTouchBegan(Touch* touch) {
 }
 
 void UIViewWordWrite::onTouchMoved(Touch* touch) {
+    if (isIgnoredTouch(touch->getId())) return;
     const Point p = toPad(touch);
     if (!isInsidePad(p) || m_failing || !m_writeRect.containsPoint(p) || m_wordMode == 3) return;
     m_touchPoints->addObject(ObjPoint::createWithCCPoint(p));
@@ -160,6 +197,10 @@ void UIViewWordWrite::onTouchMoved(Touch* touch) {
 }
 
 void UIViewWordWrite::onTouchEnded(Touch* touch) {
+    if (isIgnoredTouch(touch->getId())) {
+        forgetIgnoredTouch(touch->getId());
+        return;
+    }
     if (m_failing) return;
     const Point p = toPad(touch);  // taken wherever it lies
     m_touchPoints->addObject(ObjPoint::createWithCCPoint(p));
@@ -178,6 +219,7 @@ void UIViewWordWrite::drawPensIntoCanvas() {
         m_pen->drawWithoutRenderer();
         return;
     }
+    if (m_pen->getPointCount() > 0 || (m_failing && m_eraser->getPointCount() > 0)) m_canvasInked = true;
     m_canvas->begin();
     if (m_failing) {
         m_eraser->setBlendFunc(BlendFunc::DISABLE);
@@ -203,6 +245,7 @@ void UIViewWordWrite::viewWordWriteFinish() {
         m_pen->drawWithoutRenderer();
         return;
     }
+    m_committedInked = true;
     m_committedLayer->begin();
     m_pen->draw(*renderer, AffineTransform::IDENTITY, 255);
     m_committedLayer->end();
@@ -212,9 +255,15 @@ void UIViewWordWrite::viewWordWriteFail() {
     m_failing = true;
     m_eraseStart = true;
     m_failCount = static_cast<int>(m_strokePoints->count());
+    const int steps = (m_failCount + kFailPointsPerStep - 1) / kFailPointsPerStep;
+    m_failPointsPerStep =
+        steps > kFailMaxSteps ? (m_failCount + kFailMaxSteps - 1) / kFailMaxSteps : kFailPointsPerStep;
     m_erasePoints->removeAllObjects();
-    for (Ref* object : *m_strokePoints) m_erasePoints->addObject(object);
     schedule([this](float dt) { failStep(dt); }, kFailInterval, kFailTimer);
+}
+
+Point UIViewWordWrite::pointAt(int index) const {
+    return m_strokePoints->at<ObjPoint>(static_cast<size_t>(index))->getPoint();
 }
 
 void UIViewWordWrite::failStep(float /*dt*/) {
@@ -222,21 +271,34 @@ void UIViewWordWrite::failStep(float /*dt*/) {
         erasePoint();
         m_eraseStart = false;
     }
-    if (m_strokePoints->count() > 0) {
-        // Wipe what the last step drew, then redraw the first failCount points thinned to every third.
-        m_eraser->removePoints();
-        for (Ref* object : *m_erasePoints)
-            m_eraser->addPoint(static_cast<ObjPoint*>(object)->getPoint(), m_lineWidth);
-        m_pen->removePoints();
-        m_erasePoints->removeAllObjects();
-        for (int i = 0; i < m_failCount; i += 3) {
-            ObjPoint* point = m_strokePoints->at<ObjPoint>(static_cast<size_t>(i));
-            m_erasePoints->addObject(point);
-            m_pen->addPoint(point->getPoint(), m_lineWidth);
-        }
-        m_failCount = std::max(0, m_failCount - 3);
+    const int shown = std::min(m_failCount, static_cast<int>(m_strokePoints->count()));
+    const int kept = std::max(0, shown - m_failPointsPerStep);
+    m_failCount = kept;
+    m_eraser->removePoints();
+    m_pen->removePoints();
+    m_erasePoints->removeAllObjects();
+    if (kept == 0) {
+        // Nothing of the stroke is left: clear the canvas outright. Accepted strokes stay, since
+        // the committed layer under it holds them.
+        clearCanvas();
+        endTimeFail();
+        return;
     }
-    if (m_failCount == 0) endTimeFail();
+    // Wipe only the tail that goes, along the stroke's own points (two before the cut, so the
+    // smoothed curve is the one that was inked), starting square at the cut so the kept ink stays
+    // as it is. Each step costs the same however long the stroke is. The eraser also runs half its
+    // width and a little on into what the last step wiped: the seam where the last step started
+    // can miss a pixel.
+    const float eraserWidth = m_lineWidth + kEraserExtraWidth;
+    const int count = static_cast<int>(m_strokePoints->count());
+    int eraseEnd = shown;
+    for (float ahead = 0; eraseEnd < count && ahead < eraserWidth / 2 + kEraserExtraWidth; ++eraseEnd)
+        ahead += pointAt(eraseEnd).distance(pointAt(eraseEnd - 1));
+    for (int i = std::max(0, kept - 2); i < eraseEnd; ++i) {
+        ObjPoint* point = m_strokePoints->at<ObjPoint>(static_cast<size_t>(i));
+        m_erasePoints->addObject(point);
+        m_eraser->addPoint(point->getPoint(), eraserWidth);
+    }
 }
 
 void UIViewWordWrite::endTimeFail() {

@@ -5,6 +5,7 @@
 // two render textures that keep their pixels, so each frame draws only what is new.
 
 #include <string>
+#include <vector>
 
 #include "engine/base/Array.h"
 #include "engine/base/Types.h"
@@ -72,7 +73,8 @@ public:
     int getFailCount() const { return m_failCount; }
     engine::Array* getTouchPoints() const { return m_touchPoints; }
     engine::Array* getStrokePoints() const { return m_strokePoints; }
-    engine::Array* getErasePoints() const { return m_erasePoints; }  // drawn by the last retraction step
+    // The stroke points the last retraction step wiped (the tail that went, from two points before it).
+    engine::Array* getErasePoints() const { return m_erasePoints; }
     DrawLineNode* getPen() const { return m_pen; }
     DrawLineNode* getEraser() const { return m_eraser; }
     engine::RenderTexture* getCanvas() const { return m_canvas; }
@@ -96,9 +98,14 @@ private:
     void failStep(float dt);
     void demoTick(float dt);
     bool isInsidePad(const engine::Point& p) const;
+    bool isIgnoredTouch(int id) const;
+    engine::Point pointAt(int index) const;  // of strokePoints
+    void forgetIgnoredTouch(int id);
     engine::Point toPad(engine::Touch* touch) const;
     // Draws the pens into the canvas now (the frame's drawing), or consumes them without a renderer.
     void drawPensIntoCanvas();
+    // Clears the canvas when anything was drawn into it since the last clear.
+    void clearCanvas();
 
     engine::Rect m_frame;
     engine::Rect m_writeRect;
@@ -111,11 +118,14 @@ private:
     int m_wordMode = 0;
     float m_lineWidth = 0;
     engine::RefPtr<engine::RenderTexture> m_canvas, m_committedLayer;
+    bool m_canvasInked = false, m_committedInked = false;  // drawn into since the last clear
     bool m_eraseStart = false;
     engine::RefPtr<DrawLineNode> m_pen;
     DrawLineNode* m_eraser = nullptr;  // a child
     int m_padX = 0, m_padY = 0;
     bool m_failing = false;
     int m_failCount = 0;
+    int m_failPointsPerStep = 3;
+    std::vector<int> m_ignoredTouches;  // ids of touches that began during a retraction
     engine::RefPtr<engine::EventListenerTouchOneByOne> m_listener;
 };

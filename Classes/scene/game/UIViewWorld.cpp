@@ -153,6 +153,8 @@ void UIViewWorld::cleanTishi() {
 
 void UIViewWorld::resetAttemptMarks() {
     m_marksBeforeAttempt.clear();
+    m_attemptFirstPoint = nullptr;
+    m_hasLastLift = false;
 }
 
 void UIViewWorld::placeMarker(PicInfo* guide) {
@@ -229,10 +231,24 @@ std::vector<StrokeChecker::Marker> UIViewWorld::currentMarkers() const {
     return markers;
 }
 
+void UIViewWorld::beginAttemptIfNew(Array* points, std::vector<PicInfo*>& tested, float markerWidth) {
+    Ref* first = points->at<Ref>(0);
+    if (m_attemptFirstPoint.get() == first) return;
+    m_attemptFirstPoint = first;
+    // A new touch. The marks of earlier attempts count only when it picks up where the last one
+    // lifted; a touch that begins elsewhere is an attempt of its own.
+    const Point start = static_cast<ObjPoint*>(first)->getPoint();
+    const bool continues = m_hasLastLift && start.distance(m_lastLift) <=
+                                                StrokeChecker::kContinueDistanceInMarkerWidths * markerWidth;
+    if (!continues) m_marksBeforeAttempt.clear();
+    for (size_t i = 0; i < tested.size(); ++i)
+        tested[i]->hit = i < m_marksBeforeAttempt.size() && m_marksBeforeAttempt[i];
+}
+
 void UIViewWorld::viewWordWriteDidTouch(Array* points, bool ended) {
     if (!points || points->count() == 0) return;
     ObjPoint* last = dynamic_cast<ObjPoint*>(points->lastObject());
-    if (!last) return;
+    if (!last || !dynamic_cast<ObjPoint*>(points->at<Ref>(0))) return;
     const Point p = last->getPoint() + Point(m_offsetX, m_offsetY);
 
     Array* group = currentGroup();
@@ -244,6 +260,8 @@ void UIViewWorld::viewWordWriteDidTouch(Array* points, bool ended) {
         }
     }
     std::vector<StrokeChecker::Marker> markers = currentMarkers();
+    beginAttemptIfNew(points, tested, StrokeChecker::markerWidth(markers));
+    for (size_t i = 0; i < markers.size(); ++i) markers[i].hit = tested[i]->hit;
     StrokeChecker::markHits(markers, p);
     for (size_t i = 0; i < markers.size(); ++i) tested[i]->hit = markers[i].hit;
     if (!ended) return;
@@ -252,16 +270,19 @@ void UIViewWorld::viewWordWriteDidTouch(Array* points, bool ended) {
     path.reserve(points->count());
     for (Ref* object : *points) path.push_back(static_cast<ObjPoint*>(object)->getPoint());
     m_lastVerdict = StrokeChecker::judge(markers, StrokeChecker::pathLength(path), m_pathLengthFactor);
+    m_attemptFirstPoint = nullptr;
 
     if (m_lastVerdict != StrokeChecker::Verdict::Accepted) {
-        if (m_lastVerdict == StrokeChecker::Verdict::PathTooLong) {
-            // A trace far longer than the stroke was not an attempt at it: its marks do not count.
-            for (size_t i = 0; i < tested.size(); ++i)
-                tested[i]->hit = i < m_marksBeforeAttempt.size() && m_marksBeforeAttempt[i];
-        } else {
-            // A missed marker: the marks made so far count for the next attempt.
+        if (m_lastVerdict == StrokeChecker::Verdict::MissedMarker) {
+            // The marks made so far count for an attempt that goes on from where this one lifted.
             m_marksBeforeAttempt.assign(tested.size(), false);
             for (size_t i = 0; i < tested.size(); ++i) m_marksBeforeAttempt[i] = tested[i]->hit;
+            m_lastLift = path.back();
+            m_hasLastLift = true;
+        } else {
+            // A scribble or a tap was no attempt at the stroke: its marks do not count.
+            for (size_t i = 0; i < tested.size(); ++i)
+                tested[i]->hit = i < m_marksBeforeAttempt.size() && m_marksBeforeAttempt[i];
         }
         if (!m_delegate) return;
         playEffect(kSoundWrong);

@@ -91,6 +91,9 @@ private:
     float markerTop() const { return wordOffsety + m_frame.size.height; }  // where guide y = 0 lies
     void playEffect(const char* path) const;
     void resetAttemptMarks();
+    // At the first report of a touch: keeps the marks of earlier attempts if it continues the last
+    // one, else clears them.
+    void beginAttemptIfNew(engine::Array* points, std::vector<PicInfo*>& tested, float markerWidth);
 
     engine::Rect m_frame;
     UIViewWorldDelegate* m_delegate = nullptr;
@@ -104,6 +107,9 @@ private:
     int m_offsetX = 0, m_offsetY = 0;
     engine::Size m_markerSizes[4];
     std::vector<bool> m_marksBeforeAttempt;  // hit marks of the current stroke kept from earlier attempts
+    engine::RefPtr<engine::Ref> m_attemptFirstPoint;  // first point of the touch being judged
+    engine::Point m_lastLift;  // where the last attempt that kept its marks lifted (pad coordinates)
+    bool m_hasLastLift = false;
     StrokeChecker::Verdict m_lastVerdict = StrokeChecker::Verdict::MissedMarker;
     float m_pathLengthFactor = StrokeChecker::kPathLengthFactor;
 };

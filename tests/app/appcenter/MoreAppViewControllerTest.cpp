@@ -199,6 +199,39 @@ TEST_F(MoreAppViewControllerTest, BannerPictureOpensOnATouchThatWandersThreePoin
     }
 }
 
+TEST_F(MoreAppViewControllerTest, AFlickFromJustInsideAnItemOrTheBannerOpensNothing) {
+    MoreAppViewController* panel = showWith(2, 5);
+    UIViewCellMoreApp* first = rowAt(panel, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(panel->getBannerItem(0), nullptr);
+    struct Case {
+        const char* name;
+        bool banner;
+        Vec2 step;  // each move, from 2 units inside the item's edge the step points away from
+    } cases[] = {
+        {"item, downwards", false, {0, -15}},
+        {"item, leftwards", false, {-15, 0}},
+        {"banner, leftwards", true, {-15, 0}},
+        {"banner, downwards", true, {0, -15}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host().clearCalls();
+        Node* target = c.banner ? static_cast<Node*>(panel->getBannerItem(0))
+                                : static_cast<Node*>(first->getItems()->at<UIViewAppItem>(0));
+        const Rect box =
+            rectApplyTransform(Rect(Vec2(), target->getContentSize()), target->getNodeToWorldTransform());
+        const Vec2 start =
+            c.step.x < 0 ? Vec2(box.getMinX() + 2, box.getMidY()) : Vec2(box.getMidX(), box.getMinY() + 2);
+        std::vector<Vec2> path = {start};
+        for (int i = 0; i < 5; ++i) path.push_back(path.back() + c.step);
+        path.push_back(start);
+        headless().drag(path);
+        pumpUntil([&] { return !panel->isScrolled(); }, 5);
+        EXPECT_TRUE(openedUrls().empty());
+    }
+}
+
 TEST_F(MoreAppViewControllerTest, WithoutTheServerTheListFailsAndRetryLoadsItOnceTheServerIsBack) {
     std::string downServer;
     {

@@ -94,3 +94,32 @@ TEST(StrokeChecker, PathLengthOfAPolyline) {
     EXPECT_FLOAT_EQ(StrokeChecker::pathLength({{5, 5}}), 0);
     EXPECT_FLOAT_EQ(StrokeChecker::pathLength({{0, 0}, {3, 4}, {3, 10}}), 11);
 }
+
+TEST(StrokeChecker, TheLengthRuleComesFirstAndATapFinishesOnlyADot) {
+    using V = StrokeChecker::Verdict;
+    // A stroke 400 long (limit 2 x (400 + 160) = 1120) and a dot whose markers are 20 apart.
+    const std::vector<StrokeChecker::Marker> stroke = {markerAt(0, {0, 0}), markerAt(2, {400, 0}, false)};
+    const std::vector<StrokeChecker::Marker> dot = {markerAt(0, {0, 0}), markerAt(2, {20, 0})};
+    // A short stroke: markers 100 apart, a little more than one marker width.
+    const std::vector<StrokeChecker::Marker> shortStroke = {markerAt(0, {0, 0}), markerAt(2, {100, 0})};
+    struct Case {
+        const std::vector<StrokeChecker::Marker>* markers;
+        float ink;
+        V verdict;
+    } cases[] = {
+        {&stroke, 2000, V::PathTooLong},  // over-long, although a marker was missed
+        {&stroke, 400, V::MissedMarker}, {&stroke, 79, V::TooShort},      // a tap, whatever is marked
+        {&dot, 0, V::Accepted},                                           // a tap on a dot
+        {&dot, 2000, V::PathTooLong},    {&shortStroke, 0, V::TooShort},  // a tap
+        {&shortStroke, 19, V::TooShort},  // short of the guide path by more than a marker
+        {&shortStroke, 30, V::Accepted},  // a short stroke, briefly traced
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ink);
+        EXPECT_EQ(StrokeChecker::judge(*c.markers, c.ink), c.verdict);
+    }
+    std::vector<StrokeChecker::Marker> allHit = stroke;
+    allHit[1].hit = true;
+    EXPECT_EQ(StrokeChecker::judge(allHit, 79), V::TooShort);
+    EXPECT_EQ(StrokeChecker::judge(allHit, 80), V::Accepted);
+}

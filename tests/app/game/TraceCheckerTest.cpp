@@ -33,6 +33,14 @@ TEST(TraceCheckerParse, ReadsTracesAndKeepsMalformedEntries) {
     EXPECT_EQ(traces[1].points, (std::vector<Point>{{5, 6}}));
     EXPECT_TRUE(traces[2].id.empty());
 
+    std::vector<TraceChecker::Trace> tries;
+    ASSERT_TRUE(TraceChecker::parseTraces(
+        R"({"traces":[{"id":"b","key":"k","stroke":0,"attempts":[[[1,2],[3,4]],[],"x",[[5,6]]]}]})", tries,
+        error));
+    ASSERT_EQ(tries.size(), 1u);
+    EXPECT_TRUE(tries[0].points.empty());
+    EXPECT_EQ(tries[0].attempts, (std::vector<std::vector<Point>>{{{1, 2}, {3, 4}}, {}, {}, {{5, 6}}}));
+
     const char* bad[] = {"", "{", "[]", R"({"traces":{}})"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
@@ -108,4 +116,29 @@ TEST_F(TraceCheckerTest, PrintsOneLinePerTrace) {
     std::ostringstream none;
     EXPECT_EQ(TraceChecker::run(headless().tempDir() + "/missing.json", parser, none), 1);
     EXPECT_EQ(none.str(), "");
+}
+
+TEST_F(TraceCheckerTest, AttemptsInSequenceAreJudgedAsAChildRetrying) {
+    ASSERT_GT(parser.parserGuanka(), 0);
+    PicInfo* shi = g_arrayWords->at<PicInfo>(static_cast<size_t>(parser.getLevelOfKeyZi("shi2_cn")));
+    const std::vector<Point> right = markerPath(shi, 0, 768), other = markerPath(shi, 1, 768);
+    ASSERT_GT(right.size(), 4u);
+    const size_t half = right.size() / 2;
+    const std::vector<Point> firstHalf(right.begin(), right.begin() + static_cast<long>(half) + 1);
+    const std::vector<Point> secondHalf(right.begin() + static_cast<long>(half), right.end());
+    const std::vector<Point> tapOnEnd = {right.back()};
+    auto tries = [](const char* id, std::vector<std::vector<Point>> attempts) {
+        TraceChecker::Trace t{id, "shi2_cn", 0, {}, std::move(attempts)};
+        return t;
+    };
+    const std::vector<TraceChecker::Trace> traces = {
+        tries("half, then the rest", {firstHalf, secondHalf}),
+        tries("half, then a tap on the end", {firstHalf, tapOnEnd}),
+        tries("another stroke, then the right one", {other, right}),
+        tries("right, then another stroke", {right, other}),
+        tries("half alone", {firstHalf}),
+        tries("no points at all", {{}, {}}),
+    };
+    EXPECT_EQ(TraceChecker::judge(traces, parser),
+              (std::vector<bool>{true, false, true, true, false, false}));
 }

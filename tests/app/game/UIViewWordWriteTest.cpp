@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "tests/support/HeadlessFixture.h"
 
 using namespace engine;
+using lianzi::test::Headless;
 using lianzi::test::HeadlessTest;
 
 namespace {
@@ -105,33 +108,104 @@ TEST_F(PadTest, MovesOutsideWriteRectAreDroppedButTheEndIsTakenWhereverItLies) {
     EXPECT_TRUE(delegate.reports.back().ended);
 }
 
+// Steps a rejected stroke of `points` stroke points to its end; returns failCount after each step.
+static std::vector<int> retract(Headless& h, UIViewWordWrite* pad) {
+    std::vector<int> counts;
+    pad->viewWordWriteFail();
+    for (int guard = 0; pad->isFailing() && guard < 1000; ++guard) {
+        h.step();
+        counts.push_back(pad->getFailCount());
+    }
+    return counts;
+}
+
 TEST_F(PadTest, ARejectedStrokeShrinksByThreePointsAStep) {
     writeStroke(9);  // began + 8 moves + end = 10 stroke points
     ASSERT_EQ(pad->getStrokePoints()->count(), 10u);
-    const std::vector<Point> stroke = pointsOf(pad->getStrokePoints());
-    pad->viewWordWriteFail();
-    EXPECT_TRUE(pad->isFailing());
-    const std::vector<std::vector<int>> steps = {{0, 3, 6, 9}, {0, 3, 6}, {0, 3}, {0}};
-    for (size_t s = 0; s < steps.size(); ++s) {
-        SCOPED_TRACE(s);
-        headless().step();
-        std::vector<Point> want;
-        for (int i : steps[s]) want.push_back(stroke[static_cast<size_t>(i)]);
-        EXPECT_EQ(pointsOf(pad->getErasePoints()), want);
-        EXPECT_EQ(pad->isFailing(), s + 1 < steps.size());
-    }
-    EXPECT_EQ(pad->getFailCount(), 0);
-    // The canvas is clear again (a pad-sized look at the texture; alpha above 8 counts as ink).
+    EXPECT_EQ(retract(headless(), pad), (std::vector<int>{7, 4, 1, 0}));
     headless().step();
-    EXPECT_EQ(gametest::inkedPixels(pad->getCanvas(), Rect(0, 0, 600, 600)), 0);
+    EXPECT_EQ(gametest::inkedPixels(pad->getCanvas(), Rect(0, 0, 600, 600), 0), 0);
 }
 
-TEST_F(PadTest, ATouchDuringARetractionIsTakenButDrawsNothing) {
-    writeStroke(30);
+TEST_F(PadTest, ARetractionTakesAtMostSixtyStepsWhateverThePointCount) {
+    // {stroke points, steps}: three points a step up to 180 points, then ceil(points / 60) a step.
+    const std::vector<std::pair<int, size_t>> cases = {{10, 4}, {180, 60}, {181, 46}, {1440, 60}, {5000, 60}};
+    for (const auto& [count, steps] : cases) {
+        SCOPED_TRACE(count);
+        headless().touchDown(win(10, 300));
+        for (int i = 1; i + 1 < count; ++i) headless().touchMove(win(10 + 580.0f * i / count, 300));
+        headless().touchUp(win(590, 300));
+        ASSERT_EQ(pad->getStrokePoints()->count(), static_cast<size_t>(count));
+        const std::vector<int> counts = retract(headless(), pad);
+        EXPECT_EQ(counts.size(), steps);
+        EXPECT_EQ(counts.back(), 0);
+        EXPECT_TRUE(std::is_sorted(counts.rbegin(), counts.rend()));
+    }
+}
+
+TEST_F(PadTest, ARetractionLeavesNoInkAndKeepsTheAcceptedStrokes) {
+    // An accepted stroke along y = 100, then a dense arc (points 1 px apart, a frame every 24
+    // points as a fast mouse gives) that is rejected.
+    std::vector<Point> line;
+    for (int i = 0; i < 10; ++i) line.push_back(win(100 + 40 * i, 100));
+    headless().drag(line);
+    pad->viewWordWriteFinish();
+    headless().step();
+    const int committed = gametest::inkedPixels(pad->getCommittedLayer(), Rect(0, 0, 600, 600), 0);
+    ASSERT_GT(committed, 0);
+
+    const int count = 1440;
+    const float radius = 230, pi = 3.14159265f;
+    auto arc = [&](int i) {
+        const float a = pi * i / count;
+        return win(300 + radius * std::cos(a), 330 + radius * std::sin(a));
+    };
+    headless().touchDown(arc(0));
+    for (int i = 1; i < count; ++i) {
+        headless().touchMove(arc(i));
+        if (i % 24 == 0) headless().step();
+    }
+    headless().touchUp(arc(count));
+    headless().step();
+    const Rect arcArea(50, 320, 500, 260);
+    ASSERT_GT(gametest::inkedPixels(pad->getCanvas(), arcArea, 0), 10000);
+
+    // Half-way through, the arc's far end is gone and its start is still there.
     pad->viewWordWriteFail();
+    for (int s = 0; s < 30; ++s) headless().step();
+    EXPECT_TRUE(pad->isFailing());
+    EXPECT_EQ(gametest::inkedPixels(pad->getCanvas(), Rect(50, 320, 150, 60), 0), 0);
+    EXPECT_GT(gametest::inkedPixels(pad->getCanvas(), Rect(500, 320, 50, 60), 0), 0);
+    for (int s = 0; s < 40; ++s) headless().step();
+    EXPECT_FALSE(pad->isFailing());
+    // Tolerance 0: not one pixel of the arc stays, and the accepted stroke is as it was.
+    EXPECT_EQ(gametest::inkedPixels(pad->getCanvas(), arcArea, 0), 0);
+    EXPECT_EQ(gametest::inkedPixels(pad->getCommittedLayer(), Rect(0, 0, 600, 600), 0), committed);
+    EXPECT_EQ(gametest::inkedPixels(pad->getCommittedLayer(), arcArea, 0), 0);
+}
+
+TEST_F(PadTest, ATouchThatBeganDuringARetractionIsIgnoredWhole) {
+    writeStroke(30);
     const size_t reports = delegate.reports.size();
-    headless().drag({win(100, 100), win(200, 100), win(300, 100)});
+    pad->viewWordWriteFail();
+    // The touch begins while the stroke retracts; the retraction ends before the finger lifts.
+    headless().touchDown(win(100, 100));
+    headless().touchMove(win(150, 100));
+    for (int s = 0; s < 20 && pad->isFailing(); ++s) headless().step();
+    ASSERT_FALSE(pad->isFailing());
+    for (int x = 200; x <= 500; x += 50) {
+        headless().touchMove(win(static_cast<float>(x), 100));
+        headless().step();
+    }
+    headless().touchUp(win(500, 100));
+    headless().step();
     EXPECT_EQ(delegate.reports.size(), reports);
+    EXPECT_EQ(pad->getPen()->getPointCount(), 0u);
+    EXPECT_EQ(gametest::inkedPixels(pad->getCanvas(), Rect(0, 0, 600, 600), 0), 0);
+    // The next touch is a stroke again.
+    writeStroke(4);
+    EXPECT_EQ(delegate.reports.size(), reports + 4);
+    EXPECT_EQ(pointsOf(pad->getStrokePoints()).front(), Point(100, 300));
 }
 
 TEST_F(PadTest, InkAppearsOnceThePenHoldsAThirdPoint) {

@@ -203,7 +203,7 @@ TEST_F(WorldTest, AScribbleOverEveryMarkerIsRejectedAndItsMarksDoNotCount) {
     EXPECT_EQ(guide->getLastVerdict(), StrokeChecker::Verdict::PathTooLong);
     trace({centreOf({500, 500}), centreOf({500, 500})});  // a tap on the end marker alone
     EXPECT_EQ(delegate.events, (std::vector<std::string>{"fail", "fail"}));
-    EXPECT_EQ(guide->getLastVerdict(), StrokeChecker::Verdict::MissedMarker);
+    EXPECT_EQ(guide->getLastVerdict(), StrokeChecker::Verdict::TooShort);
 }
 
 TEST_F(WorldTest, AWobblyStrokeStillPasses) {
@@ -228,4 +228,69 @@ TEST_F(WorldTest, SettingTheModeRestartsAtTheFirstStrokeWithoutMarks) {
     guide->setWordMode(2);
     EXPECT_EQ(guide->getCurrent(), 0);
     for (const StrokeChecker::Marker& m : guide->currentMarkers()) EXPECT_FALSE(m.hit);
+}
+
+// Attempts at one stroke in a row, as a child lifting and trying again: only the last verdict and
+// the events matter.
+TEST_F(WorldTest, AttemptsInARowFinishAStrokeOnlyWhenTheyContinueEachOther) {
+    // Nine passes between the start and the middle marker: every pass misses the end marker and
+    // the whole is far longer than the stroke; it lifts on the middle marker.
+    std::vector<Point> scribbleMissingEnd;
+    for (int pass = 0; pass < 9; ++pass) {
+        std::vector<Point> run = pass % 2 == 0 ? line(centreOf({100, 500}), centreOf({300, 500}))
+                                               : line(centreOf({300, 500}), centreOf({100, 500}));
+        scribbleMissingEnd.insert(scribbleMissingEnd.end(), run.begin(), run.end());
+    }
+    const std::vector<Point> firstHalf = line(centreOf({100, 500}), centreOf({300, 500}));
+    const std::vector<Point> rest = line(centreOf({400, 500}), centreOf({500, 500}));
+    const std::vector<Point> tapOnEnd = {centreOf({500, 500}), centreOf({500, 500})};
+    const std::vector<Point> shortTapOnEnd = {centreOf({500, 500}), centreOf({530, 500})};
+    // Over the end marker from a neighbouring stroke's start, 400 below the lift point.
+    const std::vector<Point> fromElsewhere = line(centreOf({500, 900}), centreOf({500, 500}));
+    const std::vector<Point> dotTap = {centreOf({900, 900}), centreOf({905, 900})};
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Point>> attempts;
+        bool dot;  // the stroke is a dot (start and end markers 20 apart)
+        std::vector<std::string> events;
+        StrokeChecker::Verdict last;
+    };
+    const Case cases[] = {
+        {"half then the rest",
+         {firstHalf, rest},
+         false,
+         {"fail", "finish"},
+         StrokeChecker::Verdict::Accepted},
+        {"scribble missing a marker, then the rest",
+         {scribbleMissingEnd, rest},
+         false,
+         {"fail", "fail"},
+         StrokeChecker::Verdict::MissedMarker},
+        {"half then a tap on the end",
+         {firstHalf, tapOnEnd},
+         false,
+         {"fail", "fail"},
+         StrokeChecker::Verdict::TooShort},
+        {"half then a short touch on the end",
+         {firstHalf, shortTapOnEnd},
+         false,
+         {"fail", "fail"},
+         StrokeChecker::Verdict::TooShort},
+        {"half then a neighbour's stroke",
+         {firstHalf, fromElsewhere},
+         false,
+         {"fail", "fail"},
+         StrokeChecker::Verdict::MissedMarker},
+        {"a tap on a dot", {dotTap}, true, {"finish"}, StrokeChecker::Verdict::Accepted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Guide> dot = {{0, {900, 900}}, {2, {920, 900}}};
+        build({c.dot ? dot : kHorizontal, kVertical});
+        delegate.events.clear();
+        for (const auto& attempt : c.attempts) trace(attempt);
+        EXPECT_EQ(delegate.events, c.events);
+        EXPECT_EQ(guide->getLastVerdict(), c.last);
+        guide->setDelegate(nullptr);
+    }
 }

@@ -323,6 +323,30 @@ TEST_F(LessonScreenTest, TheStrokeOrderButtonShowsAndHidesThePanelWithoutTouchin
     EXPECT_EQ(played(kButtonSound), 2);
 }
 
+TEST_F(LessonScreenTest, TheShownStrokeOrderPanelTakesStrokesAndTheHiddenOneNone) {
+    open(levelOf("shi2_cn"));
+    UIViewBiShun* panel = lesson()->getStrokeOrderPanel();
+    press(B::kBtnStrokeOrder);
+    ASSERT_TRUE(panel->isVisible());
+    audio()->clearCalls();
+    traceStroke();  // a right stroke, drawn on the chart
+    EXPECT_EQ(lesson()->getGuideView()->getCurrent(), 0);
+    EXPECT_EQ(lesson()->getPad()->getStrokePoints()->count(), 0u);
+    EXPECT_TRUE(audio()->effectsPlayed().empty());
+
+    // Closed, its close button no longer covers the pad: a stroke through that patch inks.
+    headless().tap(centreOf(panel->getCloseButton()));
+    ASSERT_FALSE(panel->isVisible());
+    audio()->clearCalls();
+    const Vec2 patch = centreOf(panel->getCloseButton());
+    headless().drag({patch, patch + Vec2(-20, 0), patch + Vec2(-40, 0)});
+    EXPECT_EQ(played(kButtonSound), 0);
+    EXPECT_EQ(lesson()->getPad()->getStrokePoints()->count(), 4u);
+    headless().step(1.0f);  // its retraction
+    traceStroke();
+    EXPECT_EQ(lesson()->getGuideView()->getCurrent(), 1);
+}
+
 TEST_F(LessonScreenTest, BackZiAndTheBackKeyLeaveForTheirScreens) {
     const struct {
         const char* what;

@@ -213,10 +213,13 @@ TEST_F(GuankaOffsetTest, InitialOffsetFollowsTheProgress) {
         int progress;  // g_arrayGameOkLevel[0]
         Vec2 offset;
     };
-    // Stations: 0 (346, 330), 3 (1394, 306), 4 (1714, 342), 10 (320, 846), last (1738, 1288).
+    // Stations: 0 (346, 330), 3 (1394, 306), 4 (1714, 342), 10 (320, 846), 15 (x 346 as 0, low);
+    // progress 39 leads to level 40, station 15 of the second page.
     const Case cases[] = {
-        {-1, Vec2(0, 1200 - 1536)}, {2, Vec2(0, 1200 - 1536)}, {3, Vec2(1600 - 2048, 0)}, {9, Vec2(0, 0)},
-        {40, Vec2(1600 - 2048, 0)},
+        {-1, Vec2(0, 1200 - 1536)},
+        {2, Vec2(0, 1200 - 1536)},
+        {3, Vec2(1600 - 2048, 0)},
+        {9, Vec2(0, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.progress);
@@ -224,6 +227,31 @@ TEST_F(GuankaOffsetTest, InitialOffsetFollowsTheProgress) {
         GuankaViewController* grid = openGrid();
         EXPECT_EQ(g_game_ok_level, c.progress);
         EXPECT_EQ(grid->getScrollView()->getContentOffset(), c.offset);
+    }
+}
+
+// A page is as large as the 1024 x 768 window: only the page itself can bring the next character
+// into sight.
+TEST_F(GuankaTest, OpensOnThePageOfTheNextCharacterToWrite) {
+    const int levels = MapLayer::sharedMapLayer()->getTotalLevel();
+    ASSERT_GE(levels, 60);  // three pages
+    struct Case {
+        int progress;  // g_arrayGameOkLevel[0]
+        int shown;     // the level whose thumbnail must be in sight
+    } cases[] = {{-1, 0}, {23, 24}, {24, 25}, {40, 41}, {levels - 2, levels - 1}, {levels + 10, levels - 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progress);
+        g_arrayGameOkLevel[0] = c.progress;
+        GuankaViewController* grid = openGrid();
+        UIViewGuankaItem* thumbnail = item(grid, c.shown);
+        ASSERT_NE(thumbnail, nullptr);
+        const Rect box = rectApplyTransform(Rect(Vec2(), thumbnail->getContentSize()),
+                                            thumbnail->getNodeToWorldTransform());
+        EXPECT_TRUE(Rect(0, 0, 1024, 768).containsPoint(Vec2(box.getMidX(), box.getMidY())))
+            << box.getMidX() << "," << box.getMidY();
+        // And a tap there opens it.
+        headless().tap(Vec2(box.getMidX(), box.getMidY()));
+        EXPECT_EQ(opened(), c.shown);
     }
 }
 

@@ -250,6 +250,71 @@ TEST_F(HistoryTest, DragOnAPictureScrollsAndOpensNothingAndATapOpensTheSheet) {
     EXPECT_TRUE(sheet->getWritingSprite()->hasTexture());
 }
 
+// The list under the finger follows it, so each move lands just off the view it began on and the
+// end lands back on it: only the distance from the start tells the drag.
+TEST_F(HistoryTest, ADragFromJustInsideAPictureOrABubbleOpensAndChoosesNothing) {
+    for (int i = 0; i < 12; ++i) addRecord(i, "2014/5月3日", moment(i));
+    ZiHistoryViewController* browser = openBrowser();
+    struct Case {
+        const char* name;
+        bool onBubble;
+        Vec2 step;  // each move, from 2 units inside the edge it points across
+        int moves;
+    } cases[] = {
+        {"picture, upwards 15 a move", false, {0, 15}, 6},
+        {"picture, upwards 30 a move", false, {0, 30}, 3},
+        {"bubble, leftwards 15 a move", true, {-15, 0}, 6},
+        {"bubble, leftwards 40 a move", true, {-40, 0}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tapTab(browser, c.onBubble ? 1 : 0);
+        browser->getTable()->setContentOffset(browser->getTable()->minContainerOffset());
+        browser->getBubbleRow()->setContentOffset(Vec2(0, 0));
+        headless().step();
+        const std::vector<std::string> grid = gridKeys(browser);
+        Node* target = c.onBubble
+                           ? static_cast<Node*>(bubble(browser, 1))
+                           : static_cast<Node*>(row(browser, 0)->getPictures()->at<UIViewZiHistory>(1));
+        const Rect box =
+            rectApplyTransform(Rect(Vec2(), target->getContentSize()), target->getNodeToWorldTransform());
+        std::vector<Vec2> path = {c.step.x < 0 ? Vec2(box.getMinX() + 2, box.getMidY())
+                                               : Vec2(box.getMidX(), box.getMaxY() - 2)};
+        for (int i = 0; i < c.moves; ++i) path.push_back(path.back() + c.step);
+        headless().drag(path);
+        headless().step(1.0f);
+        EXPECT_EQ(running<ZiHistoryViewController>(), browser);
+        EXPECT_TRUE(bubble(browser, 0)->isSelected());
+        EXPECT_EQ(gridKeys(browser), grid);
+    }
+    // A tap on the bubble still chooses it.
+    browser->getBubbleRow()->setContentOffset(Vec2(0, 0));
+    headless().step();
+    headless().tap(centreOf(bubble(browser, 1)));
+    EXPECT_TRUE(bubble(browser, 1)->isSelected());
+}
+
+TEST_F(HistoryTest, ChoosingAnotherBubbleShowsItsNewestRecordsAtTheTop) {
+    // Two days of twelve writings each (three rows, one and a half in sight).
+    for (int i = 0; i < 12; ++i) addRecord(i, "2014/5月3日", moment(i));
+    for (int i = 0; i < 12; ++i) addRecord(i, "2014/5月2日", moment(20 + i));
+    ZiHistoryViewController* browser = openBrowser();
+    ASSERT_EQ(browser->getBubbles()->count(), 2u);
+    TableView* table = browser->getTable();
+    const float top = table->minContainerOffset().y;
+    const std::vector<std::pair<const char*, size_t>> choices = {{"the other day", 1}, {"back again", 0}};
+    for (const auto& [name, index] : choices) {
+        SCOPED_TRACE(name);
+        table->setContentOffset(table->maxContainerOffset());  // scrolled to the oldest
+        headless().step();
+        headless().tap(centreOf(bubble(browser, index)));
+        EXPECT_TRUE(bubble(browser, index)->isSelected());
+        EXPECT_EQ(table->getContentOffset().y, top);
+        ASSERT_NE(row(browser, 0), nullptr);
+        EXPECT_EQ(browser->getRecordList()->at<PicInfo>(0)->keyZi, word(11)->keyZi);
+    }
+}
+
 TEST_F(HistoryTest, ManyDaysScrollAsFarAsTheLastBubble) {
     for (int d = 1; d <= 12; ++d) addRecord(0, "2014/5月" + std::to_string(d) + "日", moment(d));
     ZiHistoryViewController* browser = openBrowser();

@@ -237,5 +237,32 @@ TEST_F(TouchDispatch, SwallowingKeyListenerInFrontKeepsTheKeyFromThoseBehind) {
     EXPECT_EQ(heard, (std::vector<std::string>{"below"}));
 }
 
+TEST_F(TouchDispatch, AKeysReleaseGoesOnlyToTheListenersThatHeardItsPress) {
+    std::vector<std::string> heard;
+    auto listen = [&](Node* node, const std::string& name) {
+        auto* keys = EventListenerKeyboard::create();
+        keys->onKeyPressed = [&heard, name](KeyCode) { heard.push_back(name + " pressed"); };
+        keys->onKeyReleased = [&heard, name](KeyCode) { heard.push_back(name + " released"); };
+        dispatcher->addEventListenerWithSceneGraphPriority(keys, node);
+    };
+    Node* first = Node::create();
+    scene->addChild(first);
+    listen(first, "first");
+    dispatcher->dispatchKeyPressed(KeyCode::Back);
+    // While the key is down the first screen goes and another comes.
+    first->removeFromParent();
+    Node* second = Node::create();
+    scene->addChild(second);
+    listen(second, "second");
+    dispatcher->dispatchKeyReleased(KeyCode::Back);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first pressed"}));
+    // The next press and release act on the second; a release without a press reaches whoever listens.
+    dispatcher->dispatchKeyPressed(KeyCode::Back);
+    dispatcher->dispatchKeyReleased(KeyCode::Back);
+    dispatcher->dispatchKeyReleased(KeyCode::Back);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first pressed", "second pressed", "second released",
+                                               "second released"}));
+}
+
 }  // namespace
 }  // namespace engine

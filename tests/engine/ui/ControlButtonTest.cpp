@@ -130,6 +130,39 @@ TEST_F(ControlButtonTest, DisabledOrHiddenButtonsDoNotFire) {
     EXPECT_EQ(fired, 1);
 }
 
+TEST_F(ControlButtonTest, AButtonUnderAHiddenAncestorTakesNoTouchAndLetsItThrough) {
+    int behind = 0;
+    Layer* under = Layer::create();
+    scene->addChild(under, -1);
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&behind](Touch*) {
+        ++behind;
+        return true;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, under);
+    // The button two levels down in a panel; the panel is hidden, then its inner layer, then neither.
+    Node* panel = Node::create();
+    Node* inner = Node::create();
+    scene->addChild(panel);
+    panel->addChild(inner);
+    button->retain();
+    button->removeFromParentAndCleanup(false);
+    inner->addChild(button);
+    button->release();
+    struct Case {
+        bool panelShown, innerShown;
+        int fired, behind;
+    } cases[] = {{false, true, 0, 1}, {true, false, 0, 2}, {true, true, 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.panelShown << c.innerShown);
+        panel->setVisible(c.panelShown);
+        inner->setVisible(c.innerShown);
+        headless().tap(Vec2(150, 150));
+        EXPECT_EQ(fired, c.fired);
+        EXPECT_EQ(behind, c.behind);
+    }
+}
+
 TEST_F(ControlButtonTest, TitleColourAndTitleFollowTheState) {
     button->setTitleColorForState(Color3B(255, 255, 255), ControlState::NORMAL);
     button->setTitleColorForState(Color3B(39, 203, 148), ControlState::HIGHLIGHTED);

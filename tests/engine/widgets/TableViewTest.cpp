@@ -169,6 +169,14 @@ TEST_F(TableViewTest, TappingARowTellsTheDelegateAndTheRowViewButADragTellsNeith
     EXPECT_EQ(static_cast<TapProbe*>(table->cellAtIndex(2)->getChildByTag(1001))->taps, 1);
     drag(Vec2(200, 220), Vec2(200, 300));
     EXPECT_EQ(rows.touched.size(), 2u);
+    // Across the list, where it does not scroll, and back onto the row: still a drag.
+    drag(Vec2(200, 220), Vec2(260, 220), 3, 1);
+    drag(Vec2(200, 220), Vec2(200, 221), 1, 1);  // a still finger's jitter is a tap
+    input()->dispatchTouchBegan(1, Vec2(200, 220));
+    input()->dispatchTouchMoved(1, Vec2(240, 220));
+    input()->dispatchTouchEnded(1, Vec2(200, 220));
+    frames(1);
+    EXPECT_EQ(rows.touched.size(), 3u);  // only the jitter
 }
 
 TEST_F(TableViewTest, ARowViewInAReusedCellStillGetsItsTaps) {
