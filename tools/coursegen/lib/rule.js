@@ -2,8 +2,8 @@
 // pixel is one screen unit: a trace passes when every start, middle and end marker's hit box (the
 // 80x80 marker grown by 30 px a side) holds one of its reported points, and its inked path is neither
 // much longer than the stroke (at most PATH_FACTOR x (guide path + two marker widths), the guide path
-// being the markers' centres joined in order) nor a tap (shorter than one marker width) unless the
-// stroke itself is that short. Markers are {type, centre: [x, y]} in picture pixels.
+// being the markers' centres joined in order) nor a tap (shorter than one marker width, and more than one
+// marker width shorter than the guide path). Markers are {type, centre: [x, y]} in picture pixels.
 'use strict';
 const G = require('./geometry');
 
@@ -40,7 +40,8 @@ function accepts(markers, points) {
   const ink = G.arcLengths(points)[points.length - 1];
   const guide = guidePath(need);
   if (ink > PATH_FACTOR * (guide + 2 * MARKER_WIDTH)) return false;
-  return ink >= MARKER_WIDTH || guide < MARKER_WIDTH;
+  // A touch within one marker width of the guide path is an attempt at the stroke, not a tap.
+  return !(ink < MARKER_WIDTH && ink < guide - MARKER_WIDTH);
 }
 
 module.exports = { accepts, reports, HIT_HALF, MARKER_WIDTH, PATH_FACTOR };
