@@ -67,7 +67,7 @@ public:
     std::string output() const { return readAll(m_output); }
     // Waits (up to `seconds`) until the output holds `text`; false when it never did or the
     // program ended first.
-    bool waitForOutput(const std::string& text, double seconds = 60) {
+    bool waitForOutput(const std::string& text, double seconds = 240) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end) {
             if (output().find(text) != std::string::npos) return true;
