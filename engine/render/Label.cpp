@@ -19,31 +19,39 @@ bool isWordChar(unsigned char c) {
     return c >= 0x80 ? false : (std::isalnum(c) || c == '\'' || c == '-');
 }
 
-// Breaks one paragraph (no '\n') into lines no wider than maxWidth (pixels).
+// Breaks one paragraph (no '\n') into lines no wider than maxWidth (pixels). Linear in the text:
+// each line is fitted within a window of the text that can hold it, not the whole rest (a 120,000
+// character label took 54 s when every line measured everything after it). The window assumes an
+// advance of at least one pixel, so a line of characters narrower than that ends early.
 void wrapParagraph(const Font& font, const std::string& paragraph, int maxWidth,
                    std::vector<std::string>& out) {
-    std::string rest = paragraph;
-    if (rest.empty()) {
+    if (paragraph.empty()) {
         out.push_back(std::string());
         return;
     }
-    while (!rest.empty()) {
-        size_t n = font.fit(rest, maxWidth);
-        if (n >= rest.size()) {
-            out.push_back(rest);
+    // At most maxWidth characters of at most 4 bytes each, and one more to see what follows.
+    const size_t windowBytes = size_t(maxWidth) * 4 + 4;
+    size_t at = 0;
+    while (at < paragraph.size()) {
+        size_t end = std::min(paragraph.size(), at + windowBytes);
+        while (end < paragraph.size() && (static_cast<unsigned char>(paragraph[end]) & 0xC0) == 0x80) ++end;
+        const std::string window = paragraph.substr(at, end - at);
+        size_t n = font.fit(window, maxWidth);
+        if (n >= paragraph.size() - at) {
+            out.push_back(window);
             return;
         }
         if (n == 0) {  // not even one character fits: take one anyway, so the text always advances
             n = 1;
-            while (n < rest.size() && (static_cast<unsigned char>(rest[n]) & 0xC0) == 0x80) ++n;
-        } else if (isWordChar(rest[n]) && isWordChar(rest[n - 1])) {
+            while (n < window.size() && (static_cast<unsigned char>(window[n]) & 0xC0) == 0x80) ++n;
+        } else if (n < window.size() && isWordChar(window[n]) && isWordChar(window[n - 1])) {
             // Inside a Latin word: break at the last space when there is one.
-            const size_t space = rest.rfind(' ', n - 1);
+            const size_t space = window.rfind(' ', n - 1);
             if (space != std::string::npos && space > 0) n = space;
         }
-        out.push_back(rest.substr(0, n));
-        rest.erase(0, n);
-        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+        out.push_back(window.substr(0, n));
+        at += n;
+        if (at < paragraph.size() && paragraph[at] == ' ') ++at;
     }
 }
 
