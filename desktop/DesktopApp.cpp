@@ -97,7 +97,10 @@ DesktopApp* DesktopApp::current() {
 
 bool DesktopApp::setUp() {
     m_resourcesDir = envOr("LIANZI_RESOURCES", LIANZI_RESOURCES_DIR);
-    if (!std::filesystem::is_directory(m_resourcesDir))
+    // The error_code forms throughout: a name too long for the file system must give a message,
+    // not an exception.
+    std::error_code resourcesError;
+    if (!std::filesystem::is_directory(m_resourcesDir, resourcesError))
         log("lianzi: resources folder %s is missing; pictures and sounds will be absent",
             m_resourcesDir.c_str());
     m_dataDir =
