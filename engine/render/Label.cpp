@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -231,12 +232,16 @@ void Label::renderTexture() {
     // The colour goes into the pixels: a tinted copy is the slowest thing the software renderer does.
     m_bakedColor = Color3B(uint8_t(m_color.r * m_textColor.r / 255), uint8_t(m_color.g * m_textColor.g / 255),
                            uint8_t(m_color.b * m_textColor.b / 255));
-    data.rgba.assign(size_t(imgW) * imgH * 4, 0);
-    for (size_t i = 0; i < data.rgba.size(); i += 4) {
+    // One row of transparent glyph colour, copied down the picture.
+    const size_t rowBytes = size_t(imgW) * 4;
+    data.rgba.resize(rowBytes * imgH);
+    for (size_t i = 0; i < rowBytes; i += 4) {
         data.rgba[i] = m_bakedColor.r;
         data.rgba[i + 1] = m_bakedColor.g;
         data.rgba[i + 2] = m_bakedColor.b;
+        data.rgba[i + 3] = 0;
     }
+    for (int y = 1; y < imgH; ++y) std::memcpy(&data.rgba[rowBytes * y], data.rgba.data(), rowBytes);
     std::vector<uint8_t> coverage;
     for (size_t i = 0; i < m_lines.size(); ++i) {
         const int lineTop = blockTop + int(i) * lineHeight - visTop;  // in the image
