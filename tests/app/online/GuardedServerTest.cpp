@@ -67,16 +67,20 @@ int connectTo(int port) {
     return fd;
 }
 
-// Everything the server sends until it closes, or until `limit` passes.
-std::string readAll(int fd, std::chrono::milliseconds limit) {
+// Everything the server sends until it closes (`closed` true), or until `limit` passes.
+std::string readAll(int fd, std::chrono::milliseconds limit, bool* closed = nullptr) {
     std::string out;
+    if (closed) *closed = false;
     const auto end = std::chrono::steady_clock::now() + limit;
     char buffer[4096];
     while (std::chrono::steady_clock::now() < end) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0) continue;
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
+        if (n <= 0) {
+            if (closed) *closed = true;
+            break;
+        }
         out.append(buffer, size_t(n));
     }
     return out;
@@ -180,9 +184,13 @@ TEST(GuardedServer, ConnectionsBeyondThreadsAndQueueAreTurnedAwayAtOnce) {
     }
     EXPECT_GE(busy, 5);
     for (int fd : idle) ::close(fd);
-    // Once they are gone, requests are served again.
-    httplib::Client client("127.0.0.1", s.port);
-    auto res = client.Get("/doc.json");
-    ASSERT_TRUE(res);
-    EXPECT_EQ(res->status, 200);
+    // Once they are gone (the server notices within moments), requests are served again.
+    int status = 0;
+    for (int attempt = 0; attempt < 30 && status != 200; ++attempt) {
+        std::this_thread::sleep_for(100ms);
+        httplib::Client client("127.0.0.1", s.port);
+        auto res = client.Get("/doc.json");
+        status = res ? res->status : 0;
+    }
+    EXPECT_EQ(status, 200);
 }
