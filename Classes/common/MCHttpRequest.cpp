@@ -1,5 +1,7 @@
 #include "Classes/common/MCHttpRequest.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdio>
 #include <vector>
@@ -44,10 +46,9 @@ void MCHttpRequest::getUrlRequest(const std::string& url) {
     m_url = url;
     m_filePath = getFilePathOfUrl(url);
     if (!m_filePath.empty()) {
-        if (FILE* file = std::fopen(m_filePath.c_str(), "rb")) {
-            m_isReadFromCache = true;
-            std::fclose(file);
-        }
+        // Only a regular file counts (opening a FIFO would wait for a writer).
+        struct stat info;
+        m_isReadFromCache = ::stat(m_filePath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
     }
     if (m_isReadFromCache) {
         readFromCacheCallbacks();
