@@ -6,10 +6,12 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "Classes/common/MakerServer.h"
 #include "Classes/scene/game/GuankaParser.h"
@@ -25,6 +27,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/http/HttpTransport.h"
+#include "engine/render/AsyncImageLoader.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
@@ -244,6 +247,11 @@ void DesktopApp::end() {
     // A version check or a list may still be on its way: nothing may reach the scheduler that is
     // about to go.
     HttpTransport::abandonAll();
+    // Picture decodes (icons, thumbnails) post to that scheduler too; each is bounded by the pixel
+    // budget, so they end soon.
+    const auto decodesEnd = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (AsyncImageLoader::runningWorkerCount() > 0 && std::chrono::steady_clock::now() < decodesEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     Director::destroyInstance();
     TextureCache::destroyInstance();
     AudioEngine::install(nullptr);
