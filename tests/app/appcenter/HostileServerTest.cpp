@@ -37,6 +37,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// ThreadSanitizer checks every memory access: frames of any screen take several times as long.
+#if defined(__SANITIZE_THREAD__)
+constexpr double kSanitizerSlowdown = 10;
+#else
+constexpr double kSanitizerSlowdown = 1;
+#endif
+
 size_t residentBytes() {
     std::ifstream statm("/proc/self/statm");
     size_t total = 0, resident = 0;
@@ -174,8 +181,8 @@ TEST_F(HostileServerTest, TheAppKeepsRunningWithShortFramesAndBoundedMemory) {
     // Bounds wide enough for a loaded machine and the sanitizers: the faults were 15 s to 45 s.
     std::vector<double> sorted = frames;
     std::sort(sorted.begin(), sorted.end());
-    EXPECT_LT(sorted[sorted.size() * 95 / 100], 50.0) << "95th percentile frame";
-    EXPECT_LT(sorted.back(), 500.0) << "longest frame";
+    EXPECT_LT(sorted[sorted.size() * 95 / 100], 50.0 * kSanitizerSlowdown) << "95th percentile frame";
+    EXPECT_LT(sorted.back(), 500.0 * kSanitizerSlowdown) << "longest frame";
     for (const auto& entry : fs::directory_iterator(cacheDir()))
         EXPECT_LE(fs::file_size(entry.path()), MCHttpRequest::kPictureMaxBytes) << entry.path();
     EXPECT_FALSE(panel->getBannerItem(0) && panel->getBannerItem(0)->getPicture()->hasTexture());
