@@ -56,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             boxes[i]->retain();
         }
 
+    // Each setter lays the text out again: the size and width are set on an empty label.
+    label->setString("");
     label->setFontSize(float(fontSize));
     label->setDimensions(width, 0);
     label->setString(text);
@@ -65,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Both kinds of box lay the text out; the top bit of the width byte picks the one drawn.
     UIViewText* drawnBox = boxes[(data[1] & 0x80) ? 0 : 1];
     for (UIViewText* box : boxes) {
+        box->setText("");
         box->setFrame(Rect(0, 0, width, float(fontSize) * 3));
         box->setFontSize(fontSize);
         box->setText(text);
