@@ -1,5 +1,7 @@
 #include "Classes/GameState.h"
 
+#include <algorithm>
+
 #include "Classes/GameKeys.h"
 #include "Classes/common/HostBridge.h"
 #include "Classes/common/ObjString.h"
@@ -23,7 +25,12 @@ Array* g_arrayWords = nullptr;
 
 namespace {
 bool s_firstMenuInit = true;
-}
+// Stored numbers come from a file anyone can edit: read, they are kept in ranges where the sums
+// made with them (a reward added, the next level) cannot overflow. No course and no balance comes
+// near these.
+constexpr int kMaxStoredGold = 1000000000;
+constexpr int kMaxStoredLevel = 1000000;
+}  // namespace
 
 void loadLaunchState() {
     const double winW = Director::getInstance()->getWinSize().width;
@@ -31,7 +38,7 @@ void loadLaunchState() {
     g_navibar_height = static_cast<int>(winW / 2048.0 * 128.0);
 
     UserDefault* store = UserDefault::getInstance();
-    g_gold = store->getIntegerForKey(kKeyGold);
+    g_gold = std::clamp(store->getIntegerForKey(kKeyGold), 0, kMaxStoredGold);
     g_app_is_no_ad = store->getBoolForKey(kKeyNoAd);
 
     // The stored review flag is read, but the run always counts as past review.
@@ -53,7 +60,7 @@ void loadFirstMenuState(const std::function<void()>& startVersionCheck) {
     if (startVersionCheck) startVersionCheck();
 
     for (int i = 0; i < kGameCount; ++i) {
-        const int level = store->getIntegerForKey(keyGuanka(i).c_str());
+        const int level = std::clamp(store->getIntegerForKey(keyGuanka(i).c_str()), -1, kMaxStoredLevel);
         g_arrayGameOkLevel[i] = level;
         g_game_ok_level = level;  // ends with the last game's value
     }

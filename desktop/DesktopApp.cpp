@@ -6,10 +6,12 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "Classes/common/MakerServer.h"
 #include "Classes/scene/game/GuankaParser.h"
@@ -26,6 +28,7 @@
 #include "engine/input/TouchMoveCoalescer.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/http/HttpTransport.h"
+#include "engine/render/AsyncImageLoader.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
@@ -98,7 +101,10 @@ DesktopApp* DesktopApp::current() {
 
 bool DesktopApp::setUp() {
     m_resourcesDir = envOr("LIANZI_RESOURCES", LIANZI_RESOURCES_DIR);
-    if (!std::filesystem::is_directory(m_resourcesDir))
+    // The error_code forms throughout: a name too long for the file system must give a message,
+    // not an exception.
+    std::error_code resourcesError;
+    if (!std::filesystem::is_directory(m_resourcesDir, resourcesError))
         log("lianzi: resources folder %s is missing; pictures and sounds will be absent",
             m_resourcesDir.c_str());
     m_dataDir =
@@ -255,6 +261,11 @@ void DesktopApp::end() {
     // A version check or a list may still be on its way: nothing may reach the scheduler that is
     // about to go.
     HttpTransport::abandonAll();
+    // Picture decodes (icons, thumbnails) post to that scheduler too; each is bounded by the pixel
+    // budget, so they end soon.
+    const auto decodesEnd = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (AsyncImageLoader::runningWorkerCount() > 0 && std::chrono::steady_clock::now() < decodesEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     Director::destroyInstance();
     TextureCache::destroyInstance();
     AudioEngine::install(nullptr);

@@ -77,7 +77,7 @@ public:
     int run() {
         std::error_code ec;
         fs::create_directories(m_dir, ec);
-        if (!fs::is_directory(m_dir)) return fail("start", "cannot make the tour folder " + m_dir);
+        if (!fs::is_directory(m_dir, ec)) return fail("start", "cannot make the tour folder " + m_dir);
         const bool done = menu() && grid() && lesson() && demonstration() && writings() && sheet() &&
                           records() && backToMenu();
         if (!done) return 1;
@@ -245,9 +245,9 @@ private:
         if (!record) return fail("no writing record was added");
         m_records = int(today->count());
         m_savedPath = record->ziHistory;
-        if (!fs::is_regular_file(m_savedPath))
-            return fail("the saved writing " + m_savedPath + " is missing");
         std::error_code ec;
+        if (!fs::is_regular_file(m_savedPath, ec))
+            return fail("the saved writing " + m_savedPath + " is missing");
         fs::copy_file(m_savedPath, m_dir + "/writing.png", fs::copy_options::overwrite_existing, ec);
         if (ec) return fail("cannot copy the saved writing: " + ec.message());
         return shot("11-sheet.png");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/NullAudioEngine.h"
@@ -13,9 +14,12 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/host/Host.h"
 #include "engine/platform/host/recording/RecordingHost.h"
+#include "engine/platform/http/HttpTransport.h"
+#include "engine/render/AsyncImageLoader.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/sched/Scheduler.h"
 
 using namespace engine;
 
@@ -24,6 +28,7 @@ namespace fuzz {
 namespace {
 
 std::string s_scratch;
+RecordingHost* s_host = nullptr;
 
 void removeScratch() {
     std::error_code ec;
@@ -41,8 +46,12 @@ void initEngine() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setLogSink([](const std::string&) {});
 
-    char pattern[] = "/tmp/lianzi-fuzz-XXXXXX";
-    const char* dir = mkdtemp(pattern);
+    // In memory where there is a tmpfs: the targets write every input to a file, and opening files
+    // on a loaded disk took a quarter of the time.
+    char inMemory[] = "/dev/shm/lianzi-fuzz-XXXXXX";
+    char onDisk[] = "/tmp/lianzi-fuzz-XXXXXX";
+    const char* dir = mkdtemp(inMemory);
+    if (!dir) dir = mkdtemp(onDisk);
     s_scratch = dir ? dir : "/tmp";
     std::filesystem::create_directories(s_scratch + "/data");
     std::filesystem::create_directories(s_scratch + "/cache");
@@ -52,6 +61,7 @@ void initEngine() {
     FileUtils::getInstance()->setWritablePath(s_scratch + "/data");
     auto host = std::make_unique<RecordingHost>();
     host->setString("getCachePath", s_scratch + "/cache");
+    s_host = host.get();
     Host::setInstance(std::move(host));
     AudioEngine::install(std::make_unique<NullAudioEngine>());
 
@@ -62,9 +72,22 @@ void initEngine() {
     director->step(1.0f / 60.0f);
 }
 
-void endInput() {
+// Each input frees what it allocated before the next one starts: libFuzzer runs a full leak scan
+// after every input that allocated more than it freed, and that scan cost more than the input.
+void endInput(bool draw) {
+    // Offline, requests and decodes end within microseconds; their hand-overs run in the frame.
+    for (int i = 0;
+         i < 20000 && (HttpTransport::runningWorkerCount() > 0 || AsyncImageLoader::runningWorkerCount() > 0);
+         ++i)
+        std::this_thread::yield();
     AutoreleasePool::getInstance().clear();
-    Director::getInstance()->step(1.0f / 60.0f);
+    if (draw)
+        Director::getInstance()->step(1.0f / 60.0f);
+    else
+        Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+    AutoreleasePool::getInstance().clear();
+    // The host records every call; the record would grow with every input.
+    if (s_host) s_host->clearCalls();
 }
 
 const std::string& scratchDir() {

@@ -11,8 +11,10 @@ namespace fuzz {
 
 // Sets the engine up on the first call; later calls do nothing. Window 1024 x 768.
 void initEngine();
-// Drains the release pool and runs one frame, so objects made for an input go away with it.
-void endInput();
+// Waits for the input's requests and decodes (offline they end at once), drains the release pool
+// and runs one frame (drawn, or only the scheduler's when `draw` is false), so that everything the
+// input made goes away with it.
+void endInput(bool draw = true);
 // A scratch folder of this process (removed at exit).
 const std::string& scratchDir();
 // Writes bytes to a file in the scratch folder and returns its path.

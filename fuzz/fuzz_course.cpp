@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     g_arrayWords->release();
     g_arrayWords = nullptr;
-    fuzz::endInput();
+    fuzz::endInput(false);
     return 0;
 }

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "Classes/common/MCHttpRequest.h"
@@ -17,8 +19,24 @@
 
 using engine::RefPtr;
 
+namespace {
+
+// Most documents name no store page, and the version check then asks for the empty address: an
+// empty answer for it in the cache keeps that request off a worker thread, as a second check of a
+// run would find it.
+void cacheTheEmptyAddress() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const std::string path = MCHttpRequest::getFilePathOfUrl("");
+    if (FILE* file = std::fopen(path.c_str(), "wb")) std::fclose(file);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::initEngine();
+    cacheTheEmptyAddress();
     // Answers reach a delegate with a NUL after the body, as MCHttpRequest hands them over.
     std::vector<char> body(data, data + size);
     body.push_back('\0');
@@ -49,6 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         parser->mcRequestFinish(list, body.data(), length);
     }
 
-    fuzz::endInput();
+    fuzz::endInput(false);
     return 0;
 }

@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const size_t half = size / 2;
     AppCheckVersion::compareVersions(text.substr(0, half), text.substr(half));
-    fuzz::endInput();
+    fuzz::endInput(false);
     return 0;
 }

@@ -1,6 +1,8 @@
 // UTF-8 text helpers and the labels that show text: any bytes as the text (often not UTF-8), the
-// first two bytes picking a font size and a width. Cut, broken into lines, and laid out and drawn by
-// a label and by both kinds of text box.
+// first two bytes picking a font size and a width. Cut, broken into lines, and laid out by a label
+// and by both kinds of text box; drawn too when its area is small (drawing costs with the text's
+// area, and one large text drawn took longer than a hundred laid out: long texts are for the
+// layout, small ones for the drawing).
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,13 @@
 #include "fuzz/FuzzSupport.h"
 
 using namespace engine;
+
+namespace {
+// Pixels of the laid-out label (its width by its lines' height).
+constexpr float kLargestDrawnArea = 8192;
+// Each line is rendered by the font on its own.
+constexpr size_t kMostDrawnLines = 3;
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
@@ -31,18 +40,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     getStringOfLength(text, font, width, fontSize);
     multiLineString(text, width, font, fontSize);
 
-    Scene* scene = Director::getInstance()->getRunningScene();
-    Label* label = Label::createWithTTF("", font, float(fontSize), Size(width, 0));
+    cutForDisplay(text);
+
+    // The label and the boxes are made once and given each input's size, width and text.
+    static Label* label = [] {
+        Label* made = Label::createWithTTF("", UIViewText::kFont, 12);
+        made->retain();
+        return made;
+    }();
+    static UIViewText* boxes[2] = {};
+    const int types[2] = {UIViewText::kTypeScrolling, UIViewText::kTypeLabel};
+    for (int i = 0; i < 2; ++i)
+        if (!boxes[i]) {
+            boxes[i] = UIViewText::createWithFrame(Rect(0, 0, 100, 30), types[i]);
+            boxes[i]->retain();
+        }
+
+    // Each setter lays the text out again: the size and width are set on an empty label.
+    label->setString("");
+    label->setFontSize(float(fontSize));
+    label->setDimensions(width, 0);
     label->setString(text);
-    scene->addChild(label);
-    for (int type : {UIViewText::kTypeScrolling, UIViewText::kTypeLabel}) {
-        UIViewText* box = UIViewText::createWithFrame(Rect(0, 0, width, float(fontSize) * 3), type);
+    const Size laidOut = label->getContentSize();
+    const bool draw =
+        laidOut.width * laidOut.height <= kLargestDrawnArea && label->getStringNumLines() <= kMostDrawnLines;
+    // Both kinds of box lay the text out; the top bit of the width byte picks the one drawn.
+    UIViewText* drawnBox = boxes[(data[1] & 0x80) ? 0 : 1];
+    for (UIViewText* box : boxes) {
+        box->setText("");
+        box->setFrame(Rect(0, 0, width, float(fontSize) * 3));
         box->setFontSize(fontSize);
         box->setText(text);
-        scene->addChild(box);
     }
-    fuzz::endInput();  // draws them once
-    scene->removeAllChildren();
-    fuzz::endInput();
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (draw) {
+        scene->addChild(label);
+        scene->addChild(drawnBox);
+    }
+    fuzz::endInput(draw);  // draws them once
+    if (draw) {
+        scene->removeAllChildren();
+        fuzz::endInput(false);
+    }
     return 0;
 }

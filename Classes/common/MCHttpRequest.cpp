@@ -1,31 +1,18 @@
 #include "Classes/common/MCHttpRequest.h"
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
 #include "Classes/common/HostBridge.h"
 #include "Classes/common/MD5.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/http/HttpTransport.h"
 
 using namespace engine;
-
-namespace {
-
-// Reads a whole file; false when it cannot be opened or read.
-bool readWholeFile(const std::string& path, std::vector<char>& out) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    out.clear();
-    char chunk[16384];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) out.insert(out.end(), chunk, chunk + n);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
-}
-
-}  // namespace
 
 MCHttpRequest* MCHttpRequest::create() {
     return createAndInit<MCHttpRequest>();
@@ -59,10 +46,9 @@ void MCHttpRequest::getUrlRequest(const std::string& url) {
     m_url = url;
     m_filePath = getFilePathOfUrl(url);
     if (!m_filePath.empty()) {
-        if (FILE* file = std::fopen(m_filePath.c_str(), "rb")) {
-            m_isReadFromCache = true;
-            std::fclose(file);
-        }
+        // Only a regular file counts (opening a FIFO would wait for a writer).
+        struct stat info;
+        m_isReadFromCache = ::stat(m_filePath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
     }
     if (m_isReadFromCache) {
         readFromCacheCallbacks();
@@ -76,16 +62,26 @@ void MCHttpRequest::getUrlRequest(const std::string& url) {
     request.connectTimeoutSeconds = 180;
     request.timeoutSeconds = 180;
     request.maxAttempts = 10;
+    request.maxBodyBytes = m_maxBodyBytes;
+    // Written on the worker: a large body must not cost the main thread a frame. The file is in
+    // place before the answer reaches the delegate.
+    const std::string cachePath = m_filePath;
+    if (!cachePath.empty())
+        request.onBodyReceived = [cachePath](const std::vector<char>& body) {
+            writeCacheFile(cachePath, body.data(), body.size());
+        };
     // The transport keeps the request alive until its answer has been delivered.
     m_transport->send(request, [self](const HttpResponse& response) { self->requestEndCallback(&response); });
 }
 
 void MCHttpRequest::readFromCacheCallbacks() {
-    std::vector<char> body;
-    if (!readWholeFile(m_filePath, body)) {
+    std::vector<unsigned char> bytes;
+    if (!FileUtils::readRegularFile(m_filePath, bytes, m_maxBodyBytes)) {
+        log("MCHttpRequest: cannot read the cache file %s", m_filePath.c_str());
         if (m_delegate) m_delegate->mcRequestFailed(this);
         return;
     }
+    std::vector<char> body(bytes.begin(), bytes.end());
     const long length = static_cast<long>(body.size());
     body.push_back('\0');
     if (m_delegate) m_delegate->mcRequestFinish(this, body.data(), length);
@@ -115,7 +111,6 @@ void MCHttpRequest::requestFinish(const HttpResponse& response) {
     log("HTTP STATUS CODE:%d,TAG=%s", static_cast<int>(response.responseCode), response.tag.c_str());
     std::vector<char> body(response.data);
     const long length = static_cast<long>(body.size());
-    if (!m_isReadFromCache) writeCacheFile(body.data(), body.size());
     body.push_back('\0');
     if (m_delegate) m_delegate->mcRequestFinish(this, body.data(), length);
 }
@@ -124,10 +119,10 @@ void MCHttpRequest::requestFailed() {
     if (m_delegate) m_delegate->mcRequestFailed(this);
 }
 
-void MCHttpRequest::writeCacheFile(const char* data, size_t length) {
-    const std::string path = getFilePathOfUrl(m_url);
+void MCHttpRequest::writeCacheFile(const std::string& path, const char* data, size_t length) {
     if (path.empty()) return;
-    static unsigned long s_serial = 0;
+    // Several workers may write at once, the same file too: each has a temporary of its own.
+    static std::atomic<unsigned long> s_serial{0};
     const std::string temp = path + ".part" + std::to_string(++s_serial);
     FILE* file = std::fopen(temp.c_str(), "wb");
     if (!file) return;  // not writable: the next request goes to the network again

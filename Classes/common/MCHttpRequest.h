@@ -7,6 +7,7 @@
 // Callers cancel an earlier request they still hold, create a new one, set the delegate, retain
 // it, and only then call getUrlRequest (a cached answer arrives during that call).
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,13 @@ public:
     // True while the current answer comes from the cache file.
     virtual bool getIsReadFromCache() const { return m_isReadFromCache; }
     virtual void setIsReadFromCache(bool fromCache) { m_isReadFromCache = fromCache; }
+
+    // Longest body accepted, from the network or the cache; a longer one is a failure. Documents
+    // (the default) are small; the requests for pictures ask for more.
+    static constexpr size_t kDocumentMaxBytes = 4u << 20;
+    static constexpr size_t kPictureMaxBytes = 16u << 20;
+    void setMaxBodyBytes(size_t bytes) { m_maxBodyBytes = bytes; }
+    size_t getMaxBodyBytes() const { return m_maxBodyBytes; }
 
     // Starts a GET for url (see the class comment). A request may be reused: a transfer still
     // running for the previous url is dropped without a callback.
@@ -60,13 +68,14 @@ private:
     void readFromCacheCallbacks();
     void requestFinish(const engine::HttpResponse& response);
     void requestFailed();
-    // Writes the body beside the cache file and renames it into place only when all of it was
-    // written, so no reader ever sees a partial file.
-    void writeCacheFile(const char* data, size_t length);
+    // Writes the body beside the cache file at `path` and renames it into place only when all of
+    // it was written, so no reader ever sees a partial file. Runs on the transport's worker.
+    static void writeCacheFile(const std::string& path, const char* data, size_t length);
 
     MCHttpRequestDelegate* m_delegate = nullptr;
     bool m_isReadFromCache = false;
     std::string m_url;
     std::string m_filePath;
+    size_t m_maxBodyBytes = kDocumentMaxBytes;
     std::unique_ptr<engine::HttpTransport> m_transport;
 };

@@ -135,6 +135,13 @@ std::string multiLineString(const std::string& text, float maxWidth, const std::
     return out;
 }
 
+std::string cutForDisplay(const std::string& text) {
+    // Counts only as far as needed: the text may be far longer.
+    size_t i = 0;
+    for (int n = 0; n < kMaxShownCharacters && i < text.size(); ++n) i += sequenceLength(text, i);
+    return i >= text.size() ? text : text.substr(0, i);
+}
+
 bool isBlankString(const std::string& s) {
     return s.empty();
 }

@@ -29,6 +29,12 @@ std::string getStringOfLength(const std::string& text, const std::string& font, 
 // the line before it.
 std::string multiLineString(const std::string& text, float maxWidth, const std::string& font, int fontSize);
 
+// Text from stored or downloaded data is cut to this many characters before it is shown: no
+// label of the app shows more, and laying out and drawing a longer one only costs time.
+constexpr int kMaxShownCharacters = 1000;
+// The first kMaxShownCharacters characters of text (whole text when shorter).
+std::string cutForDisplay(const std::string& text);
+
 bool isBlankString(const std::string& s);  // true when empty
 bool isChinese();                          // the device language is Chinese
 

@@ -1,6 +1,7 @@
 #include "Classes/common/UIViewSegment.h"
 
 #include "Classes/common/SizeClass.h"
+#include "Classes/common/TextUtil.h"
 #include "engine/base/Log.h"
 #include "engine/render/Label.h"
 #include "engine/scene/Director.h"
@@ -37,13 +38,14 @@ bool UIViewSegment::initWithFrame(const Rect& rect) {
 void UIViewSegment::addItem(SegmentItemInfo* info) {
     if (!info) return;
     const int fontSize = getStandardFontSize();
-    Label* measure = Label::createWithTTF(info->getTitle(), kFont, float(fontSize));
+    const std::string title = cutForDisplay(info->getTitle());
+    Label* measure = Label::createWithTTF(title, kFont, float(fontSize));
     const int w = int(measure->getContentSize().width);
 
     const Rect frame(float(m_nextX), 0, float(w + 10), float(int(getContentSize().height)));
     UIViewSegmentItem* item = UIViewSegmentItem::createWithFrame(frame);
     item->setInfo(info);
-    item->updateItem(info->getTitle());
+    item->updateItem(title);
     log("%s", info->getTitle().c_str());
     item->setDelegate(this);
     item->setAnchorPoint(Vec2(0, 0));

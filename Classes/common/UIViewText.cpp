@@ -64,7 +64,8 @@ void UIViewText::setFontSize(int size) {
     m_label->setFontSize(static_cast<float>(size));
 }
 
-void UIViewText::setText(const std::string& text) {
+void UIViewText::setText(const std::string& fullText) {
+    const std::string text = cutForDisplay(fullText);
     const int width = static_cast<int>(m_frame.size.width);
     const int size = m_fontSize;
     // A font that cannot be measured still gets lines one font size high.

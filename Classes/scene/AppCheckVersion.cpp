@@ -1,11 +1,11 @@
 #include "Classes/scene/AppCheckVersion.h"
 
-#include <json/json.h>
-
+#include <climits>
 #include <memory>
 
 #include "Classes/GameKeys.h"
 #include "Classes/common/HostBridge.h"
+#include "Classes/common/JsonReader.h"
 #include "Classes/common/TextUtil.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
@@ -28,14 +28,17 @@ constexpr const char* kItemEnd = "</li>";
 // Reads a JSON document; an unreadable one is logged and read as empty.
 Json::Value parseJson(const char* data, long length) {
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    if (!data || length < 0 || !reader->parse(data, data + length, &root, &errors)) {
-        log("parse jsonstr error");
-        return Json::Value();
-    }
+    // The reader logs "parse jsonstr error" and leaves the document null on a failure.
+    if (!data || length < 0) return Json::Value();
+    readJson(data, static_cast<size_t>(length), root);
     return root;
+}
+
+// The count after a stored one: a stored count below 0 (only a hand-edited file holds one) starts
+// again at 1, and the count stops at INT_MAX instead of overflowing.
+int nextRunCount(int stored) {
+    if (stored < 0) return 1;
+    return stored == INT_MAX ? INT_MAX : stored + 1;
 }
 
 std::string trimmed(const std::string& s) {
@@ -119,10 +122,10 @@ void AppCheckVersion::checkVersionAppStore() {
     // Counted after the request: an answer from the cache has already been handled with the
     // counters of before.
     UserDefault* store = UserDefault::getInstance();
-    g_app_run_count = store->getIntegerForKey(kKeyRunCount) + 1;
+    g_app_run_count = nextRunCount(store->getIntegerForKey(kKeyRunCount));
     store->setIntegerForKey(kKeyRunCount, g_app_run_count);
     const std::string versionKey = keyRunCountVersion(currentVersion());
-    g_app_run_count_version = store->getIntegerForKey(versionKey.c_str()) + 1;
+    g_app_run_count_version = nextRunCount(store->getIntegerForKey(versionKey.c_str()));
     store->setIntegerForKey(versionKey.c_str(), g_app_run_count_version);
 }
 

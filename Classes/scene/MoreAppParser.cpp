@@ -1,9 +1,6 @@
 #include "Classes/scene/MoreAppParser.h"
 
-#include <json/json.h>
-
-#include <memory>
-
+#include "Classes/common/JsonReader.h"
 #include "Classes/common/TextUtil.h"
 #include "Classes/scene/VideoInfo.h"
 #include "engine/base/Log.h"
@@ -15,11 +12,8 @@ namespace {
 // The root object of a document, or null when the body is no JSON object.
 bool parseObject(const char* data, long length, Json::Value& root) {
     if (!data || length < 0) return false;
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    if (!reader->parse(data, data + length, &root, &errors)) {
+    if (!readJson(data, static_cast<size_t>(length), root, &errors)) {
         log("MoreAppParser: not a JSON document (%s)", errors.c_str());
         return false;
     }

@@ -132,6 +132,7 @@ void UIViewAppItem::startParserPic(const char* url) {
     RefPtr<UIViewAppItem> self(this);
     MCHttpRequest* request = MCHttpRequest::create();
     request->setDelegate(this);
+    request->setMaxBodyBytes(MCHttpRequest::kPictureMaxBytes);
     m_iconRequest = request;
     request->getUrlRequest(url ? url : "");
     // A cached icon was set during the call.
@@ -142,6 +143,7 @@ void UIViewAppItem::startParserPic(const char* url) {
 }
 
 void UIViewAppItem::stopHttpRequest() {
+    m_iconDecode.cancel();
     if (!m_iconRequest) return;
     m_iconRequest->cancel();
     m_iconRequest = nullptr;
@@ -152,24 +154,31 @@ void UIViewAppItem::mcRequestFinish(MCHttpRequest* request, char* data, long len
     m_loadingView->stopAnimating();
     m_icon->setVisible(true);
 
-    Image* image = Image::create();
-    if (!data || length <= 0 ||
-        !image->initWithImageData(reinterpret_cast<const unsigned char*>(data), size_t(length)) ||
-        image->getHeight() == 0) {
-        log("UIViewAppItem: the icon %s is no picture", request->getUrl().c_str());
-        return;
-    }
-    Texture2D* texture = Texture2D::createWithImage(image);
-    if (!texture) return;
+    // Decoded on a worker: a large picture would hold the frame for as long as it takes.
+    const std::string url = request->getUrl();
+    const bool fromCache = request->getIsReadFromCache();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    AsyncImageLoader::Options options;
+    options.cacheTexture = false;
+    m_iconDecode.cancel();
+    RefPtr<UIViewAppItem> self(this);
+    m_iconDecode = AsyncImageLoader::loadData(
+        data && length > 0 ? std::vector<unsigned char>(bytes, bytes + length) : std::vector<unsigned char>(),
+        url, [self, fromCache](Texture2D* texture) { self->showIcon(texture, fromCache); },
+        [url] { log("UIViewAppItem: the icon %s is no picture", url.c_str()); }, options);
+}
+
+void UIViewAppItem::showIcon(Texture2D* texture, bool fromCache) {
+    if (!texture || !m_icon) return;
     m_icon->setTexture(texture);
-    m_icon->setTextureRect(Rect(0, 0, float(image->getWidth()), float(image->getHeight())));
+    m_icon->setTextureRect(Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh())));
 
     const float F = unitF();
     m_icon->setPosition(float(int(m_iconColumnWidth / 2)), float(int(m_frame.size.height * 0.5f)));
     m_icon->setAnchorPoint(Vec2(0.5f, 0.5f));
     m_icon->setScale(2 * F);
 
-    if (!request->getIsReadFromCache()) {
+    if (!fromCache) {
         auto done = [this] { finish(); };
         if (flipAboutVerticalAxis())
             runActionFlipX(m_icon, kFlipSeconds, done);

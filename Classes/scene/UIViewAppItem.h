@@ -10,6 +10,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/input/EventListener.h"
+#include "engine/render/AsyncImageLoader.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -54,6 +55,8 @@ public:
     void stopHttpRequest();
     // Undoes what a card flip left on the icon (rotation, additional transform).
     void finish();
+    // Sets the decoded icon (turning it over unless it came from the cache).
+    void showIcon(engine::Texture2D* texture, bool fromCache);
 
     engine::Sprite* getIcon() const { return m_icon; }
     engine::Label* getTitleLabel() const { return m_titleLabel; }
@@ -88,6 +91,7 @@ private:
     engine::Sprite* m_icon = nullptr;
     UIViewLoadingAnimate* m_loadingView = nullptr;
     engine::RefPtr<MCHttpRequest> m_iconRequest;
+    engine::AsyncImageLoader::Ticket m_iconDecode;
     int m_iconColumnWidth = 0;
     int m_titleSize = 0;
     int m_detailSize = 0;

@@ -1,10 +1,10 @@
 #include "Classes/scene/UIViewGuankaPage.h"
 
-#include <json/json.h>
-
+#include <climits>
+#include <cmath>
 #include <cstdlib>
-#include <memory>
 
+#include "Classes/common/JsonReader.h"
 #include "Classes/common/ObjPoint.h"
 #include "Classes/common/SizeClass.h"
 #include "engine/base/Log.h"
@@ -17,11 +17,20 @@ using namespace engine;
 
 namespace {
 
-// A station coordinate: a string holding a decimal integer (read as atoi does); a plain number is
-// taken too; anything else counts as 0.
+// Coordinates far outside any window are cut to this: they stay off screen without overflowing.
+constexpr double kMaxCoordinate = 1000000;
+
+int clampedCoordinate(double v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::fmax(-kMaxCoordinate, std::fmin(kMaxCoordinate, v)));
+}
+
+// A station coordinate: a string holding a decimal integer (read as atoi does, its leading digits);
+// a plain number is taken too; anything else counts as 0.
 int coordinateOf(const Json::Value& value) {
-    if (value.isString()) return std::atoi(value.asCString());
-    if (value.isNumeric()) return value.asInt();
+    if (value.isString())
+        return clampedCoordinate(static_cast<double>(std::strtoll(value.asCString(), nullptr, 10)));
+    if (value.isNumeric()) return clampedCoordinate(value.asDouble());
     return 0;
 }
 
@@ -42,10 +51,7 @@ Array* UIViewGuankaPage::readStations(const std::string& file) {
     const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     const std::string text = path.empty() ? std::string() : FileUtils::getInstance()->getStringFromFile(path);
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (text.empty() || !reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
+    if (text.empty() || !readJson(text, root)) {
         log("guanka: cannot read the station file %s", file.c_str());
         return points;
     }

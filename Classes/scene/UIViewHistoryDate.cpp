@@ -136,7 +136,7 @@ void UIViewHistoryDate::updateItem(PicInfo* entry) {
         if (width > 0) m_thumb->setScale(m_frame.size.width / width * 0.8f);
     }
     const size_t slash = entry->date.find('/');
-    if (slash != std::string::npos) m_label->setString(entry->date.substr(slash + 1));
+    if (slash != std::string::npos) m_label->setString(cutForDisplay(entry->date.substr(slash + 1)));
 }
 
 bool UIViewHistoryDate::onTouchBegan(Touch* touch) {

@@ -119,6 +119,7 @@ void UIViewHomeItemTop::startParserPic(const char* url) {
     RefPtr<UIViewHomeItemTop> self(this);
     MCHttpRequest* request = MCHttpRequest::create();
     request->setDelegate(this);
+    request->setMaxBodyBytes(MCHttpRequest::kPictureMaxBytes);
     m_pictureRequest = request;
     request->getUrlRequest(address);
     if (m_pictureRequest.get() == request && !request->getIsReadFromCache()) m_loadingView->startAnimating();

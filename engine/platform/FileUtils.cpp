@@ -52,36 +52,35 @@ bool writeAll(int fd, const unsigned char* data, size_t size) {
     return true;
 }
 
-// Reads a regular file whole. errno tells why when it returns false.
-bool readWholeFile(const std::string& path, std::vector<unsigned char>& out) {
+// Reads a regular file whole, up to maxBytes. errno tells why when it returns false (EFBIG: larger
+// than maxBytes).
+bool readWholeFile(const std::string& path, std::vector<unsigned char>& out, size_t maxBytes) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, for ever. It does
+    // nothing to the reading of a regular file, the only kind read here.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
+    auto fail = [&](int error) {
+        ::close(fd);
+        out.clear();
+        errno = error;
+        return false;
+    };
     struct stat info;
-    if (::fstat(fd, &info) != 0) {
-        int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        return false;
-    }
+    if (::fstat(fd, &info) != 0) return fail(errno);
+    if (!S_ISREG(info.st_mode)) return fail(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > maxBytes) return fail(EFBIG);
     if (info.st_size > 0) out.reserve(static_cast<size_t>(info.st_size));
     unsigned char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof(buffer));
         if (n < 0) {
             if (errno == EINTR) continue;
-            int saved = errno;
-            ::close(fd);
-            out.clear();
-            errno = saved;
-            return false;
+            return fail(errno);
         }
         if (n == 0) break;
+        // The file may grow while it is read.
+        if (out.size() + static_cast<size_t>(n) > maxBytes) return fail(EFBIG);
         out.insert(out.end(), buffer, buffer + n);
     }
     ::close(fd);
@@ -89,6 +88,10 @@ bool readWholeFile(const std::string& path, std::vector<unsigned char>& out) {
 }
 
 }  // namespace
+
+bool FileUtils::readRegularFile(const std::string& path, std::vector<unsigned char>& out, size_t maxBytes) {
+    return readWholeFile(path, out, maxBytes);
+}
 
 FileUtils* FileUtils::getInstance() {
     static FileUtils instance;
@@ -209,7 +212,7 @@ bool FileUtils::readFile(const std::string& filename, std::vector<unsigned char>
         log("FileUtils: file not found: %s", filename.c_str());
         return false;
     }
-    if (!readWholeFile(path, out)) {
+    if (!readWholeFile(path, out, kMaxReadBytes)) {
         log("FileUtils: cannot read %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }

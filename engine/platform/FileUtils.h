@@ -34,6 +34,9 @@ public:
     // empty and a log line when it cannot be opened.
     std::vector<std::string> listFiles(const std::string& directory) const;
 
+    // Whole-file reads take regular files only (a FIFO, a device or a link to one gives empty, at
+    // once) of at most kMaxReadBytes.
+    static constexpr size_t kMaxReadBytes = 64u << 20;
     std::string getStringFromFile(const std::string& filename) const;
     std::vector<unsigned char> getDataFromFile(const std::string& filename) const;
     // Writes through a temporary file in the same folder (fsync, rename, fsync of the folder), so a
@@ -44,6 +47,11 @@ public:
     bool writeStringToFile(const std::string& text, const std::string& path) const;
     // True for the name (not path) of a temporary file left by an interrupted write: such names
     // start with '.' and contain kTemporarySuffix.
+    // Reads the regular file at `path` (taken as given) whole when it holds at most maxBytes; false
+    // otherwise, with errno telling why (EFBIG: too large, EINVAL: no regular file). Any thread;
+    // never blocks on a FIFO.
+    static bool readRegularFile(const std::string& path, std::vector<unsigned char>& out, size_t maxBytes);
+
     static bool isTemporaryFileName(const std::string& name);
     static constexpr const char* kTemporarySuffix = ".tmp-";
 

@@ -1,9 +1,5 @@
 #include "engine/platform/UserDefault.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -34,24 +30,15 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The store file as it is on disk; false with errno set when it cannot be read (ENOENT: absent).
+// A settings file is a few kilobytes; a larger one is no store of ours.
+constexpr size_t kMaxStoreBytes = 4u << 20;
+
+// The store file as it is on disk; false with errno set when it cannot be read (ENOENT: absent;
+// EINVAL: no regular file; EFBIG: larger than kMaxStoreBytes).
 bool readStore(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buffer[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof(buffer));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int saved = errno;
-            ::close(fd);
-            errno = saved;
-            return false;
-        }
-        if (n == 0) break;
-        out.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
+    std::vector<unsigned char> bytes;
+    if (!FileUtils::readRegularFile(path, bytes, kMaxStoreBytes)) return false;
+    out.assign(bytes.begin(), bytes.end());
     return true;
 }
 
@@ -102,9 +89,19 @@ void UserDefault::load() {
     removeStaleTemporaries(path);
     std::string text;
     if (!readStore(path, text)) {
-        if (errno != ENOENT) {
-            log("UserDefault: cannot read %s: %s; starting empty", path.c_str(), std::strerror(errno));
-        }
+        const int error = errno;
+        if (error == ENOENT) return;
+        // Something that is no settings file of ours (a FIFO, a device, a huge file) is put aside
+        // like a broken one, so the next save writes a real file instead of into it.
+        const bool foreign = error == EINVAL || error == EFBIG;
+        const std::string aside = path + ".corrupt";
+        const bool moved = foreign && ::rename(path.c_str(), aside.c_str()) == 0;
+        const char* why = error == EINVAL ? "not a regular file" : std::strerror(error);
+        if (moved)
+            log("UserDefault: cannot read %s: %s; moved aside to %s; starting empty", path.c_str(), why,
+                aside.c_str());
+        else
+            log("UserDefault: cannot read %s: %s; starting empty", path.c_str(), why);
         return;
     }
     Value root;

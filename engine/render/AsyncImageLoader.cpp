@@ -1,8 +1,5 @@
 #include "engine/render/AsyncImageLoader.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -21,27 +18,17 @@ namespace engine {
 namespace {
 std::atomic<int> g_runningWorkers{0};
 
-// Reads a whole regular file; false when it cannot be opened or read (folders included).
-bool readFile(const std::string& path, std::vector<unsigned char>& out) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    out.clear();
-    unsigned char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
+// Picture files larger than this are not read: no picture the app shows comes near it.
+constexpr size_t kMaxPictureFileBytes = 64u << 20;
 }  // namespace
 
 // Shared by the ticket, the worker and the hand-over. The callbacks are touched on the main thread
 // only; the worker writes the pixels and `decoded` before posting, which publishes them.
 struct AsyncImageLoader::Ticket::Job {
-    std::string path;      // as asked for
-    std::string fullPath;  // resolved on the main thread; empty when not found
+    std::string path;                  // as asked for
+    std::string fullPath;              // resolved on the main thread; empty when not found
+    std::vector<unsigned char> bytes;  // what to decode when no file is read
+    bool fromMemory = false;
     AsyncImageLoader::Options options;
     AsyncImageLoader::LoadedCallback onLoaded;
     AsyncImageLoader::FailedCallback onFailed;
@@ -80,13 +67,30 @@ AsyncImageLoader::Ticket AsyncImageLoader::load(const std::string& path, LoadedC
     auto job = std::make_shared<Ticket::Job>();
     job->path = path;
     job->fullPath = path.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(path);
+    return start(job, std::move(onLoaded), std::move(onFailed), options);
+}
+
+AsyncImageLoader::Ticket AsyncImageLoader::loadData(std::vector<unsigned char> bytes, const std::string& name,
+                                                    LoadedCallback onLoaded, FailedCallback onFailed,
+                                                    const Options& options) {
+    auto job = std::make_shared<Ticket::Job>();
+    job->path = name;
+    job->fullPath = name;
+    job->bytes = std::move(bytes);
+    job->fromMemory = true;
+    return start(job, std::move(onLoaded), std::move(onFailed), options);
+}
+
+AsyncImageLoader::Ticket AsyncImageLoader::start(const std::shared_ptr<Ticket::Job>& job,
+                                                 LoadedCallback onLoaded, FailedCallback onFailed,
+                                                 const Options& options) {
     job->options = options;
     if (!job->options.scheduler) job->options.scheduler = Director::getInstance()->getScheduler();
     job->onLoaded = std::move(onLoaded);
     job->onFailed = std::move(onFailed);
     Scheduler* scheduler = job->options.scheduler;
 
-    if (job->fullPath.empty()) {
+    if (job->fromMemory ? job->bytes.empty() : job->fullPath.empty()) {
         scheduler->performFunctionInMainThread([job] { handOver(job); });
         return Ticket(job);
     }
@@ -95,9 +99,11 @@ AsyncImageLoader::Ticket AsyncImageLoader::load(const std::string& path, LoadedC
         std::thread([job, scheduler] {
             if (!job->cancelled) {
                 try {
-                    std::vector<unsigned char> bytes;
-                    if (readFile(job->fullPath, bytes) && !bytes.empty())
-                        job->decoded = Image::decode(bytes.data(), bytes.size(), job->image);
+                    std::vector<unsigned char> bytes = std::move(job->bytes);
+                    if (!job->fromMemory &&
+                        !FileUtils::readRegularFile(job->fullPath, bytes, kMaxPictureFileBytes))
+                        bytes.clear();
+                    if (!bytes.empty()) job->decoded = Image::decode(bytes.data(), bytes.size(), job->image);
                 } catch (...) {
                     // Out of memory for a huge file: a failed load like any other.
                     job->decoded = false;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -52,10 +53,17 @@ public:
     static Ticket load(const std::string& path, LoadedCallback onLoaded, FailedCallback onFailed,
                        const Options& options);
 
+    // The same for picture bytes already in memory (a downloaded icon): `name` only names the load
+    // in the log and, with cacheTexture, in the TextureCache. Never calls back during this call.
+    static Ticket loadData(std::vector<unsigned char> bytes, const std::string& name, LoadedCallback onLoaded,
+                           FailedCallback onFailed, const Options& options);
+
     // Workers still decoding (tests wait for 0 before tearing the director down).
     static int runningWorkerCount();
 
 private:
+    static Ticket start(const std::shared_ptr<Ticket::Job>& job, LoadedCallback onLoaded,
+                        FailedCallback onFailed, const Options& options);
     static void handOver(const std::shared_ptr<Ticket::Job>& job);
 };
 

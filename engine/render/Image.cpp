@@ -40,7 +40,9 @@ bool Image::initWithImageData(const unsigned char* data, size_t size) {
 
 bool Image::initWithRawData(const unsigned char* rgba, int width, int height) {
     m_data = ImageData();
-    if (!rgba || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
+    if (!rgba || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+        long(width) * height > kMaxPixels)
+        return false;
     m_data.width = width;
     m_data.height = height;
     m_data.rgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
@@ -73,7 +75,7 @@ bool Image::saveToFile(const std::string& path, bool isToRGB) const {
 bool Image::decode(const unsigned char* data, size_t size, ImageData& out) {
     out = ImageData();
     if (!data || size == 0) return false;
-    return sdl::decodeImage(data, size, kMaxSide, out);
+    return sdl::decodeImage(data, size, kMaxSide, kMaxPixels, out);
 }
 
 bool Image::savePng(const ImageData& image, const std::string& path, bool isToRGB) {

@@ -26,8 +26,8 @@ public:
     // Relative names are looked up on the file search path. False, a log line and an empty image
     // when the file is missing or not a picture.
     bool initWithImageFile(const std::string& path);
-    // PNG or JPEG bytes (other formats are refused). Touches only this object, so a worker may decode into an Image it made
-    // and hand it to the main thread (or use decode() into a plain ImageData).
+    // PNG or JPEG bytes (other formats are refused). Touches only this object, so a worker may decode into an
+    // Image it made and hand it to the main thread (or use decode() into a plain ImageData).
     bool initWithImageData(const unsigned char* data, size_t size);
     bool initWithRawData(const unsigned char* rgba, int width, int height);  // copies
     bool initWithImageData(ImageData data);
@@ -49,8 +49,10 @@ public:
     static bool decode(const unsigned char* data, size_t size, ImageData& out);
     static bool savePng(const ImageData& image, const std::string& path, bool isToRGB = false);
 
-    // Largest side accepted from outside data; bigger pictures are refused rather than allocated.
+    // Largest side, and largest number of pixels (64 MB decoded, a few windows' worth), accepted
+    // from outside data; bigger pictures are refused rather than allocated.
     static constexpr int kMaxSide = 16384;
+    static constexpr long kMaxPixels = 4096L * 4096L;
 
 private:
     ImageData m_data;

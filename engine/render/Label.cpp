@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -19,31 +20,39 @@ bool isWordChar(unsigned char c) {
     return c >= 0x80 ? false : (std::isalnum(c) || c == '\'' || c == '-');
 }
 
-// Breaks one paragraph (no '\n') into lines no wider than maxWidth (pixels).
+// Breaks one paragraph (no '\n') into lines no wider than maxWidth (pixels). Linear in the text:
+// each line is fitted within a window of the text that can hold it, not the whole rest (a 120,000
+// character label took 54 s when every line measured everything after it). The window assumes an
+// advance of at least one pixel, so a line of characters narrower than that ends early.
 void wrapParagraph(const Font& font, const std::string& paragraph, int maxWidth,
                    std::vector<std::string>& out) {
-    std::string rest = paragraph;
-    if (rest.empty()) {
+    if (paragraph.empty()) {
         out.push_back(std::string());
         return;
     }
-    while (!rest.empty()) {
-        size_t n = font.fit(rest, maxWidth);
-        if (n >= rest.size()) {
-            out.push_back(rest);
+    // At most maxWidth characters of at most 4 bytes each, and one more to see what follows.
+    const size_t windowBytes = size_t(maxWidth) * 4 + 4;
+    size_t at = 0;
+    while (at < paragraph.size()) {
+        size_t end = std::min(paragraph.size(), at + windowBytes);
+        while (end < paragraph.size() && (static_cast<unsigned char>(paragraph[end]) & 0xC0) == 0x80) ++end;
+        const std::string window = paragraph.substr(at, end - at);
+        size_t n = font.fit(window, maxWidth);
+        if (n >= paragraph.size() - at) {
+            out.push_back(window);
             return;
         }
         if (n == 0) {  // not even one character fits: take one anyway, so the text always advances
             n = 1;
-            while (n < rest.size() && (static_cast<unsigned char>(rest[n]) & 0xC0) == 0x80) ++n;
-        } else if (isWordChar(rest[n]) && isWordChar(rest[n - 1])) {
+            while (n < window.size() && (static_cast<unsigned char>(window[n]) & 0xC0) == 0x80) ++n;
+        } else if (n < window.size() && isWordChar(window[n]) && isWordChar(window[n - 1])) {
             // Inside a Latin word: break at the last space when there is one.
-            const size_t space = rest.rfind(' ', n - 1);
+            const size_t space = window.rfind(' ', n - 1);
             if (space != std::string::npos && space > 0) n = space;
         }
-        out.push_back(rest.substr(0, n));
-        rest.erase(0, n);
-        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+        out.push_back(window.substr(0, n));
+        at += n;
+        if (at < paragraph.size() && paragraph[at] == ' ') ++at;
     }
 }
 
@@ -223,12 +232,16 @@ void Label::renderTexture() {
     // The colour goes into the pixels: a tinted copy is the slowest thing the software renderer does.
     m_bakedColor = Color3B(uint8_t(m_color.r * m_textColor.r / 255), uint8_t(m_color.g * m_textColor.g / 255),
                            uint8_t(m_color.b * m_textColor.b / 255));
-    data.rgba.assign(size_t(imgW) * imgH * 4, 0);
-    for (size_t i = 0; i < data.rgba.size(); i += 4) {
+    // One row of transparent glyph colour, copied down the picture.
+    const size_t rowBytes = size_t(imgW) * 4;
+    data.rgba.resize(rowBytes * imgH);
+    for (size_t i = 0; i < rowBytes; i += 4) {
         data.rgba[i] = m_bakedColor.r;
         data.rgba[i + 1] = m_bakedColor.g;
         data.rgba[i + 2] = m_bakedColor.b;
+        data.rgba[i + 3] = 0;
     }
+    for (int y = 1; y < imgH; ++y) std::memcpy(&data.rgba[rowBytes * y], data.rgba.data(), rowBytes);
     std::vector<uint8_t> coverage;
     for (size_t i = 0; i < m_lines.size(); ++i) {
         const int lineTop = blockTop + int(i) * lineHeight - visTop;  // in the image

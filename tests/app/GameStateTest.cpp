@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "Classes/GameKeys.h"
 #include "Classes/GameState.h"
 #include "Classes/common/ObjString.h"
@@ -63,6 +65,31 @@ TEST_F(GameState, SecondStartAfterOpeningCharacterSeven) {
     for (int i = 1; i < kGameCount; ++i) EXPECT_EQ(g_arrayGameOkLevel[i], 0) << i;
     EXPECT_EQ(g_game_ok_level, 0);  // the last game's value
     EXPECT_EQ(g_game_level, 0);
+}
+
+// A hand-edited settings file: sums made with these values (the next level, a reward) overflowed.
+TEST_F(GameState, StoredNumbersOutsideTheirRangesAreClampedWhereRead) {
+    const struct {
+        int stored;
+        int gold;
+        int level;
+    } cases[] = {
+        {INT_MAX, 1000000000, 1000000},
+        {INT_MIN, 0, -1},
+        {-5, 0, -1},
+        {42, 42, 42},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        UserDefault::getInstance()->setIntegerForKey("key_gold", c.stored);
+        UserDefault::getInstance()->setIntegerForKey(keyGuanka(0).c_str(), c.stored);
+        UserDefault::getInstance()->setBoolForKey("key_not_first_play", true);
+        restart();
+        loadLaunchState();
+        loadFirstMenuState({});
+        EXPECT_EQ(g_gold, c.gold);
+        EXPECT_EQ(g_arrayGameOkLevel[0], c.level);
+    }
 }
 
 TEST_F(GameState, VersionCheckStartsAfterTheGameListBeforeProgress) {

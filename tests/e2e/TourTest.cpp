@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -229,6 +230,23 @@ TEST_F(TourTest, StopsWithAClearMessageAtTheFirstStepThatFails) {
     EXPECT_TRUE(fs::exists(tour + "/01-menu.png"));
     EXPECT_TRUE(fs::exists(tour + "/02-grid.png"));
     EXPECT_FALSE(fs::exists(tour + "/03-lesson.png"));
+}
+
+// A name longer than the file system allows made std::filesystem throw, and the program abort.
+TEST_F(TourTest, FolderNamesTooLongForTheFileSystemEndWithAMessageNotAnAbort) {
+    const std::string tooLong(300, 'n');
+    std::vector<std::string> args = tourArgs();
+    args[std::find(args.begin(), args.end(), "--tour") - args.begin() + 1] = root + "/" + tooLong + "/tour";
+    const ProgramRun badTour = runProgram(args, root + "/output.txt");
+    EXPECT_EQ(badTour.status, 1) << badTour.output;
+    EXPECT_NE(badTour.output.find("tour: FAILED at step \"start\""), std::string::npos) << badTour.output;
+
+    args = {"--headless", "--data-dir",         data,           "--cache-dir",     cache,
+            "--server",   "http://127.0.0.1:1", "--screenshot", root + "/shot.png"};
+    const ProgramRun badResources =
+        runProgram(args, root + "/output2.txt", {"LIANZI_RESOURCES=" + root + "/" + tooLong + "/res"});
+    EXPECT_EQ(badResources.status, 0) << badResources.output;
+    EXPECT_NE(badResources.output.find("resources folder"), std::string::npos) << badResources.output;
 }
 
 }  // namespace

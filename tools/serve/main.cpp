@@ -3,12 +3,15 @@
 //   lianzi-serve [--root DIR] [--port PORT] [--host ADDRESS]
 // Defaults: the repository's server/ folder, port 8765 (the build's default LIANZI_SERVER_URL),
 // address 127.0.0.1 (only this machine). Logs one line per request to stdout; Ctrl-C ends it.
+// Slow and greedy clients are bounded (GuardedServer.h): headers within 10 s, at most 64
+// connections served and 64 waiting, one byte range per request.
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
+#include "tools/serve/GuardedServer.h"
 #include "tools/serve/ServeFolder.h"
 
 #ifndef LIANZI_SERVER_ROOT
@@ -41,7 +44,7 @@ int main(int argc, char** argv) {
         std::cerr << "lianzi-serve: " << root << " holds no tarvel/qiaolumen/version.json\n";
         return 1;
     }
-    httplib::Server server;
+    lianzi::serve::GuardedServer server;
     lianzi::serve::serveFolder(server, root, [](const std::string& line) { std::cout << line << std::endl; });
     if (!server.bind_to_port(host.c_str(), port)) {
         std::cerr << "lianzi-serve: cannot listen on " << host << ":" << port << "\n";

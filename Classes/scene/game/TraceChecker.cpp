@@ -1,7 +1,5 @@
 #include "Classes/scene/game/TraceChecker.h"
 
-#include <json/json.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include <ostream>
 
 #include "Classes/GameState.h"
+#include "Classes/common/JsonReader.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/game/GuankaParser.h"
 #include "engine/base/Log.h"
@@ -176,11 +175,9 @@ void TraceLesson::viewWordWriteLastBihuaOk(UIViewWorld* /*view*/) {
 }
 
 bool TraceChecker::parseTraces(const std::string& json, std::vector<Trace>& traces, std::string& error) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors)) {
+    if (!readJson(json, root, &errors)) {
         error = "not JSON: " + errors;
         return false;
     }

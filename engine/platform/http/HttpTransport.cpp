@@ -159,10 +159,20 @@ void HttpTransportWorker::runExchange(const std::shared_ptr<Shared>& shared, con
         }
         ++response.attempts;
         response.responseCode = result.status;
+        if (result.completed && isSuccessStatus(result.status) && result.body.size() > request.maxBodyBytes) {
+            result.completed = false;
+            result.bodyTooLarge = true;
+        }
         if (result.completed && isSuccessStatus(result.status)) {
             response.succeeded = true;
             response.data = std::move(result.body);
             response.errorBuffer.clear();
+            break;
+        }
+        if (result.bodyTooLarge) {
+            result.body.clear();
+            response.errorBuffer = "body larger than " + std::to_string(request.maxBodyBytes) + " bytes";
+            log("http: %s: %s", request.url.c_str(), response.errorBuffer.c_str());
             break;
         }
         log("response error code =%d", static_cast<int>(result.status));
@@ -182,6 +192,12 @@ void HttpTransportWorker::runExchange(const std::shared_ptr<Shared>& shared, con
     if (!response.succeeded) {
         response.data.clear();
         if (shared->stop && response.attempts == 0) response.errorBuffer = "stopped";
+    } else if (request.onBodyReceived) {
+        try {
+            request.onBodyReceived(response.data);
+        } catch (const std::exception& e) {
+            log("http: handling the body of %s failed: %s", request.url.c_str(), e.what());
+        }
     }
     postOutcome(shared, std::move(response));
 }

@@ -29,6 +29,14 @@ struct HttpRequest {
     int maxAttempts = 10;  // attempts in all, first one included
     // Pause between a failed attempt and the next (interrupted by stop()); 0 = retry at once.
     double retryDelaySeconds = 0;
+    // A body longer than this ends the attempt as a failure, and no attempt follows (the same
+    // address would send it again). Set it where the request is made, after what it fetches.
+    size_t maxBodyBytes = kDefaultMaxBodyBytes;
+    static constexpr size_t kDefaultMaxBodyBytes = 16u << 20;
+    // Runs on the worker thread with the body of a successful exchange, before the outcome is
+    // handed to the main thread (for slow work on the body, such as writing it to a file). Must
+    // not touch main-thread state; exceptions are caught and logged.
+    std::function<void(const std::vector<char>& body)> onBodyReceived;
 };
 
 struct HttpResponse {
@@ -47,13 +55,15 @@ struct HttpAttempt {
     long status = 0;
     std::vector<char> body;
     std::string error;
+    bool bodyTooLarge = false;  // stopped past HttpRequest::maxBodyBytes
 };
 
 class HttpTransport {
 public:
     using Callback = std::function<void(const HttpResponse&)>;
     // One transfer. Runs on the worker thread, so it must not refer to the transport object; it
-    // must return within about a second once `stop` turns true.
+    // must return within about a second once `stop` turns true, and keep no more than
+    // maxBodyBytes of body.
     using AttemptFunction = std::function<HttpAttempt(const HttpRequest&, const std::atomic<bool>& stop)>;
 
     // The back end chosen for this build (libcurl).

@@ -3,7 +3,9 @@
 // Only PNG and JPEG are decoded, and only after their header's size was checked: SDL2_image makes
 // (and clears) the whole surface that a header states before it reads a pixel, so a 50-byte BMP
 // claiming two billion rows took 8 GB and 10 s before the size could be refused. A PNG whose
-// chunks run past its end is refused too (see pngChunksComplete).
+// chunks run past its end is refused too (see pngChunksComplete), and so is a picture that claims
+// more pixels than its bytes could hold (see kMaxPixelsPerByte): a 196-byte JPEG claiming
+// 16,384 x 16,384 decoded, grey, to 1 GiB.
 #include "engine/render/sdl/SdlImageCodec.h"
 
 #include <SDL2/SDL.h>
@@ -26,6 +28,13 @@ struct Header {
     long width = 0;
     long height = 0;
 };
+
+// Pixels that one byte of a picture file can stand for at the most, with a wide margin: deflate
+// packs at most 1032 bytes into one, and a 1-bit PNG row byte holds 8 pixels; baseline and
+// progressive JPEG spend at least one bit on each 8 x 8 block of a channel. Real pictures stay far
+// below (the app's own artwork: under 900 pixels a byte, photos a few pixels a byte).
+constexpr double kMaxPixelsPerPngByte = 8 * 1032 * 1.25;
+constexpr double kMaxPixelsPerJpegByte = 512 * 2;
 
 long bigEndian16(const unsigned char* p) {
     return (long(p[0]) << 8) | long(p[1]);
@@ -87,13 +96,16 @@ bool readHeader(const unsigned char* d, size_t n, Header& h) {
 
 }  // namespace
 
-bool decodeImage(const unsigned char* data, size_t size, int maxSide, ImageData& out) {
+bool decodeImage(const unsigned char* data, size_t size, int maxSide, long maxPixels, ImageData& out) {
     initOnce();
     out = ImageData();
     Header header;
     if (!data || !readHeader(data, size, header) || header.width <= 0 || header.height <= 0 ||
         header.width > maxSide || header.height > maxSide)
         return false;
+    const double pixels = double(header.width) * double(header.height);
+    const double perByte = header.format == Header::kPng ? kMaxPixelsPerPngByte : kMaxPixelsPerJpegByte;
+    if (pixels > double(maxPixels) || pixels > perByte * double(size)) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return false;
     // The format's own reader: IMG_Load_RW (and IMG_LoadTyped_RW, whatever the type) tries every
@@ -101,7 +113,8 @@ bool decodeImage(const unsigned char* data, size_t size, int maxSide, ImageData&
     SDL_Surface* loaded = header.format == Header::kPng ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
     SDL_RWclose(rw);
     if (!loaded) return false;
-    if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > maxSide || loaded->h > maxSide) {
+    if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > maxSide || loaded->h > maxSide ||
+        double(loaded->w) * loaded->h > double(maxPixels)) {
         SDL_FreeSurface(loaded);
         return false;
     }

@@ -13,6 +13,7 @@
 #include "Classes/GameState.h"
 #include "Classes/common/MakerServer.h"
 #include "Classes/scene/MoreAppViewController.h"
+#include "engine/render/AsyncImageLoader.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -142,7 +143,12 @@ protected:
     }
     // Frames until no transfer runs and the pictures' hand-overs are done.
     void settle() {
-        pumpUntil([] { return engine::HttpTransport::runningWorkerCount() == 0; }, 20);
+        pumpUntil(
+            [] {
+                return engine::HttpTransport::runningWorkerCount() == 0 &&
+                       engine::AsyncImageLoader::runningWorkerCount() == 0;
+            },
+            20);
         for (int i = 0; i < 20; ++i) {
             headless().step();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -100,7 +100,9 @@ TEST_P(PanelsOnLocalServer, AppCenterShowsBannerTabsAndListAndSettingsAnswersThe
         panel->getTable()->cellAtIndex(0)->getChildByTag(MoreAppViewController::kRowTag));
     ASSERT_NE(row, nullptr);
     ASSERT_EQ(row->getItems()->count(), 2u);
-    EXPECT_TRUE(row->getItems()->at<UIViewAppItem>(0)->getIcon()->hasTexture());
+    // Icons decode on a worker: shown a few frames after their answer.
+    EXPECT_TRUE(
+        pumpUntil([&] { return row->getItems()->at<UIViewAppItem>(0)->getIcon()->hasTexture(); }, 20));
     headless().step(1.0f);  // the card flips are over
     shoot("appcenter");
     panel->close();

@@ -68,6 +68,30 @@ TEST(TextUtil, MultiLineStringBreaksIntoFullLines) {
     }
 }
 
+TEST(TextUtil, TextForDisplayIsCutToItsFirstThousandCharacters) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"short", "日月", "日月"},
+        {"exactly the limit", repeat("字", 1000), repeat("字", 1000)},
+        {"120,000 characters", repeat("字", 120000), repeat("字", 1000)},
+        {"mixed widths", repeat("a字", 600), repeat("a字", 500)},
+        // A stray byte counts as one character and a sequence is never split.
+        {"broken UTF-8", "\xff" + repeat("字", 1000), "\xff" + repeat("字", 999)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(cutForDisplay(c.text), c.shown);
+    }
+}
+
 TEST(TextUtil, WidthIsFontSizeTimesCharacters) {
     EXPECT_EQ(getWidthOfFont("学汉字", kFont, 40), 120);
     EXPECT_EQ(getLengthOfString("学汉字", "any/other.ttf", 40), 120);

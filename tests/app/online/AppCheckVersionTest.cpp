@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,21 @@ TEST_F(AppCheckVersionTest, ReviewPeriodEndsAtTheThirdCountedRunOfAFreshStore) {
     EXPECT_EQ(g_app_run_count, 4);
     EXPECT_EQ(g_app_run_count_version, 1);
     EXPECT_TRUE(storedBool(keyAppCheckHasFinished("2.1")));
+}
+
+TEST_F(AppCheckVersionTest, StoredRunCountsAtTheEndsOfTheirRangeNeitherOverflowNorGoNegative) {
+    server.put(kStorePath, storePage("2.0"), 200, "text/html");
+    const std::pair<int, int> cases[] = {{INT_MAX, INT_MAX}, {INT_MIN, 1}, {-1, 1}, {7, 8}};
+    for (const auto& [stored, counted] : cases) {
+        SCOPED_TRACE(stored);
+        UserDefault::getInstance()->setIntegerForKey(kKeyRunCount, stored);
+        UserDefault::getInstance()->setIntegerForKey(keyRunCountVersion("2.0").c_str(), stored);
+        relaunch();
+        check();
+        EXPECT_EQ(g_app_run_count, counted);
+        EXPECT_EQ(g_app_run_count_version, counted);
+        EXPECT_EQ(storedInt(kKeyRunCount), counted);
+    }
 }
 
 TEST_F(AppCheckVersionTest, SecondCheckInARunAnswersDuringTheCallResultBeforeEnd) {

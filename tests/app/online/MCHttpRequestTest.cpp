@@ -281,19 +281,20 @@ TEST_F(MCHttpRequestTest, HostWithoutCacheFolderWritesNothingAnywhere) {
 TEST_F(MCHttpRequestTest, ShortCacheWriteLeavesNoFileAndIsNotServedLater) {
     const std::string big(256 * 1024, 'x');
     server.put("/big", big);
-    Recorder first;
-    send(server.url("/big"), first);
-    // Let the body arrive, then limit file sizes only for the write on the main thread.
-    ASSERT_TRUE(waitWithoutFrames([] { return HttpTransport::runningWorkerCount() == 0; }));
+    // File sizes are limited while the worker writes the cache file (the server sends from memory).
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = old;
     small.rlim_cur = 4096;
     setrlimit(RLIMIT_FSIZE, &small);
-    headless().frames(2);
+    Recorder first;
+    send(server.url("/big"), first);
+    const bool ended = waitWithoutFrames([] { return HttpTransport::runningWorkerCount() == 0; });
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(ended);
+    headless().frames(2);
 
     ASSERT_EQ(first.finished, 1);
     EXPECT_EQ(first.body.size(), big.size()) << "the delegate still gets the whole body";

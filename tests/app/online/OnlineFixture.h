@@ -17,6 +17,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/host/recording/RecordingHost.h"
 #include "engine/platform/http/HttpTransport.h"
+#include "engine/render/AsyncImageLoader.h"
 #include "tests/support/HeadlessFixture.h"
 
 namespace lianzi::test {
@@ -39,8 +40,14 @@ protected:
         engine::UserDefault::setStorePath(m_headless->dataDir() + "/UserDefault.xml");
     }
     void TearDown() override {
-        // No transfer may outlive the director whose queue it posts to.
-        pumpUntil([] { return engine::HttpTransport::runningWorkerCount() == 0; }, 10.0);
+        // No transfer or picture decode (icons decode on a worker) may outlive the director whose
+        // queue it posts to.
+        pumpUntil(
+            [] {
+                return engine::HttpTransport::runningWorkerCount() == 0 &&
+                       engine::AsyncImageLoader::runningWorkerCount() == 0;
+            },
+            10.0);
         m_headless->frames(2);
         engine::Host::setInstance(nullptr);
         m_headless.reset();

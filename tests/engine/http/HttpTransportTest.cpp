@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -75,6 +76,23 @@ public:
                 }
                 sink.done();
                 return true;
+            });
+        });
+        // A stated length of 1 GB, streamed for as long as the client reads.
+        m_server.Get("/huge", [this](const httplib::Request& req, httplib::Response& res) {
+            count(req.path);
+            res.set_content_provider(
+                size_t(1) << 30, "application/json", [this](size_t, size_t length, httplib::DataSink& sink) {
+                    static const std::string zeros(65536, '0');
+                    return !m_stopping && sink.write(zeros.data(), std::min(length, zeros.size()));
+                });
+        });
+        // Chunks without end.
+        m_server.Get("/endless", [this](const httplib::Request& req, httplib::Response& res) {
+            count(req.path);
+            res.set_chunked_content_provider("application/json", [this](size_t, httplib::DataSink& sink) {
+                static const std::string block(65536, '[');
+                return !m_stopping && sink.write(block.data(), block.size());
             });
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
@@ -403,3 +421,35 @@ TEST_F(HttpTransportTest, ManyConcurrentRequestsEachGetTheirOwnOutcome) {
 }
 
 }  // namespace
+
+// A 1.5 GB document took 6.2 GB of memory; an endless chunked body grew to 6 GB in 30 s.
+TEST_F(HttpTransportTest, BodiesPastTheCapFailAtOnceWithoutARetry) {
+    const struct {
+        const char* path;
+        size_t cap;
+        bool succeeded;
+    } cases[] = {
+        {"/huge", 1u << 20, false},
+        {"/endless", 1u << 20, false},
+        {"/ok", 10, true},  // exactly the cap
+        {"/ok", 9, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " cap " + std::to_string(c.cap));
+        Delivery delivery;
+        auto transport = HttpTransport::create();
+        HttpRequest request;
+        request.url = m_server.url(c.path);
+        request.maxBodyBytes = c.cap;
+        size_t handled = 0;
+        request.onBodyReceived = [&handled](const std::vector<char>& body) { handled = body.size(); };
+        ASSERT_TRUE(transport->send(request, recordInto(delivery), &m_scheduler));
+        ASSERT_TRUE(waitFor([&] { return delivery.calls == 1; }, 20.0));
+        EXPECT_EQ(delivery.response.succeeded, c.succeeded);
+        EXPECT_EQ(delivery.response.attempts, 1);
+        EXPECT_LE(delivery.response.data.size(), c.cap);
+        EXPECT_EQ(handled, c.succeeded ? delivery.response.data.size() : 0u)
+            << "the worker sees successes only";
+        if (!c.succeeded) EXPECT_NE(delivery.response.errorBuffer.find("larger than"), std::string::npos);
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -153,3 +154,25 @@ TEST_F(FileUtilsTest, RecognisesTheTemporaryNamesOfInterruptedWrites) {
 }
 
 }  // namespace
+
+// A FIFO blocked start-up for ever, a link to /dev/zero ended in bad_alloc.
+TEST_F(FileUtilsTest, FifosDevicesAndOversizedFilesReadAsEmptyAtOnce) {
+    const std::string fifo = dir.file("fifo"), zero = dir.file("zero"), big = dir.file("big");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    // Sparse: takes no room on disk.
+    ASSERT_EQ(::truncate((writeFile(big, ""), big).c_str(), off_t(FileUtils::kMaxReadBytes) + 1), 0);
+    for (const std::string& path : {fifo, zero, big}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(files->getDataFromFile(path).empty());
+        EXPECT_TRUE(files->getStringFromFile(path).empty());
+        std::vector<unsigned char> out;
+        EXPECT_FALSE(FileUtils::readRegularFile(path, out, FileUtils::kMaxReadBytes));
+        EXPECT_TRUE(out.empty());
+    }
+    std::vector<unsigned char> out;
+    writeFile(big, "twelve bytes");
+    EXPECT_FALSE(FileUtils::readRegularFile(big, out, 11)) << "one byte over the limit";
+    EXPECT_TRUE(FileUtils::readRegularFile(big, out, 12));
+    EXPECT_EQ(out.size(), 12u);
+}

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -115,6 +117,43 @@ TEST_F(UserDefaultTest, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
     reopen();
     EXPECT_EQ(store->getIntegerForKey("key_gold"), 9);
     EXPECT_EQ(readFile(path + ".corrupt"), garbage);
+}
+
+// A settings file that is a FIFO hung start-up for ever; a link to /dev/zero aborted with bad_alloc;
+// a 90 MB file took two minutes to parse.
+TEST_F(UserDefaultTest, ASettingsFileThatIsNoRegularFileOrTooLargeIsPutAsideAtOnce) {
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
+        {"a 90 MB file",
+         [&] {
+             writeFile(path, "");
+             ASSERT_EQ(::truncate(path.c_str(), off_t(90) << 20), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(path.c_str());
+        ::unlink((path + ".corrupt").c_str());
+        c.make();
+        {
+            LogCapture log;
+            reopen();
+            EXPECT_EQ(log.countContaining(path), 1u);
+        }
+        EXPECT_FALSE(store->hasKey("key_gold"));
+        struct stat aside;
+        EXPECT_EQ(::lstat((path + ".corrupt").c_str(), &aside), 0) << "kept aside, not written into";
+        store->setIntegerForKey("key_gold", 9);
+        struct stat info;
+        ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        reopen();
+        EXPECT_EQ(store->getIntegerForKey("key_gold"), 9);
+    }
 }
 
 TEST_F(UserDefaultTest, CreatesItsFolderAndClearsTemporariesOfInterruptedWrites) {

@@ -9,6 +9,7 @@
 #include "engine/render/Image.h"
 #include "tests/engine/render/TestPictures.h"
 #include "tests/support/HeadlessFixture.h"
+#include "tests/support/HostilePictures.h"
 
 using namespace engine;
 
@@ -114,3 +115,33 @@ TEST(ImageData, DecodeRunsOnWorkerThreads) {
 }
 
 }  // namespace
+
+TEST(ImageLimits, PicturesClaimingMorePixelsThanTheBudgetOrTheirBytesHoldAreRefused) {
+    using lianzi::test::jpegClaiming;
+    using lianzi::test::pngClaiming;
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool decodes;
+    } cases[] = {
+        {"the JPEG as it is, 12 x 10", jpegClaiming(12, 10), true},
+        // 196-byte bombs of this kind decoded, grey, to 1 GiB.
+        {"726 bytes claiming 16384 x 16384", jpegClaiming(16384, 16384), false},
+        {"726 bytes claiming 2000 x 2000 (within the budget)", jpegClaiming(2000, 2000), false},
+        {"a PNG of 2 MB claiming 4100 x 4100 (over the budget)", pngClaiming(4100, 4100, 2u << 20), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        ImageData out;
+        EXPECT_EQ(Image::decode(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), out),
+                  c.decodes);
+        EXPECT_EQ(out.empty(), !c.decodes);
+    }
+    // The densest artwork of the app (2048 x 1536 in 214 KB) is well inside both limits.
+    const std::vector<unsigned char> artwork =
+        readAll(std::string(LIANZI_RESOURCES_DIR) + "/ui/ipad/GK_line.png");
+    ImageData out;
+    ASSERT_TRUE(Image::decode(artwork.data(), artwork.size(), out));
+    EXPECT_EQ(out.width, 2048);
+}

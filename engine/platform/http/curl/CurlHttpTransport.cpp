@@ -28,14 +28,22 @@ void initCurlOnce() {
 struct TransferContext {
     const std::atomic<bool>* stop;
     std::vector<char>* body;
+    size_t maxBody;
+    bool tooLarge = false;
 };
 
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
     auto* context = static_cast<TransferContext*>(user);
     // Returning less than given aborts at once while data flows.
     if (context->stop->load()) return 0;
-    context->body->insert(context->body->end(), data, data + size * count);
-    return size * count;
+    const size_t n = size * count;
+    // A body without end (or just too long, chunked or without a length) stops here.
+    if (n > context->maxBody - context->body->size()) {
+        context->tooLarge = true;
+        return 0;
+    }
+    context->body->insert(context->body->end(), data, data + n);
+    return n;
 }
 
 int transferProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -51,7 +59,7 @@ HttpAttempt curlGet(const HttpRequest& request, const std::atomic<bool>& stop) {
         return result;
     }
     char errorText[CURL_ERROR_SIZE] = {0};
-    TransferContext context{&stop, &result.body};
+    TransferContext context{&stop, &result.body, request.maxBodyBytes};
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -64,6 +72,8 @@ HttpAttempt curlGet(const HttpRequest& request, const std::atomic<bool>& stop) {
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    // A stated length above the limit ends the transfer before the body starts.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &context);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -75,6 +85,7 @@ HttpAttempt curlGet(const HttpRequest& request, const std::atomic<bool>& stop) {
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     result.status = status;
     result.completed = rc == CURLE_OK;
+    result.bodyTooLarge = context.tooLarge || rc == CURLE_FILESIZE_EXCEEDED;
     if (rc != CURLE_OK) {
         result.error = errorText[0] ? errorText : curl_easy_strerror(rc);
         result.body.clear();
