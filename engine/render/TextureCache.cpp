@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.h"
 
+#include <malloc.h>
+
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
@@ -101,6 +103,26 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     if (it == m_textures.end()) return;
     it->second->release();
     m_textures.erase(it);
+}
+
+size_t TextureCache::removeUnusedTextures() {
+    size_t dropped = 0;
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = m_textures.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    // Pictures are large single blocks, but the pixels glibc frees below its mmap threshold and the
+    // scene's many small nodes stay in the heap until trimmed; without this the resident size only
+    // ever grows from screen to screen.
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    return dropped;
 }
 
 void TextureCache::removeAllTextures() {

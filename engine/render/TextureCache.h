@@ -28,6 +28,10 @@ public:
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& key);
     void removeAllTextures();
+    // Drops every texture that only the cache still holds (no sprite, frame or particle system uses
+    // it) and hands the freed heap back to the system. The director calls it when a scene has been
+    // replaced, so a screen's pictures do not outlive the screen; the number of textures dropped.
+    size_t removeUnusedTextures();
     size_t size() const { return m_textures.size(); }
 
     ~TextureCache();
