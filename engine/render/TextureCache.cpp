@@ -125,6 +125,18 @@ size_t TextureCache::removeUnusedTextures() {
     return dropped;
 }
 
+void TextureCache::removeTextureIfUnused(Texture2D* texture) {
+    // Found first, so a texture the cache never held is not touched.
+    for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
+        if (it->second != texture) continue;
+        if (texture->getReferenceCount() == 1) {
+            texture->release();
+            m_textures.erase(it);
+        }
+        return;
+    }
+}
+
 void TextureCache::removeAllTextures() {
     for (auto& entry : m_textures) entry.second->release();
     m_textures.clear();
