@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -24,6 +25,8 @@
 namespace engine {
 
 namespace {
+
+using OpaqueRuns = std::vector<std::pair<int, int>>;  // the same as SdlRenderer::OpaqueRuns
 
 // Integer pixel rectangle, SDL orientation (y down), half-open.
 struct PixelRect {
@@ -47,6 +50,8 @@ public:
     ~SdlTextureHandle() override {
         if (owner.expired()) return;
         for (const Derived& d : derived) SDL_DestroyTexture(d.texture);
+        for (const Turned& t : turned)
+            if (t.texture) SDL_DestroyTexture(t.texture);
         SDL_DestroyTexture(texture);
     }
     bool isAlive() const override { return !owner.expired(); }
@@ -54,19 +59,30 @@ public:
     // Where a picture has pixels that are not transparent, and where it has pixels that are not
     // opaque, per row (min > max: none). Blending skips the first's outside and the second's inside
     // needs no blending: the software renderer's blended copy costs about eight plain copies.
+    // Also the row's longest run of opaque pixels [runMin, runMax), which a blend copies as it is.
     struct Row {
         int visibleMin, visibleMax, holeMin, holeMax;
+        int runMin, runMax;
     };
     void analyse(const uint8_t* rgba) {
         rows.resize(size_t(height));
+        runs.resize(size_t(height));
         for (int y = 0; y < height; ++y) {
-            Row r{width, -1, width, -1};
+            Row r{width, -1, width, -1, 0, 0};
             const uint8_t* p = rgba + size_t(y) * width * 4 + 3;
+            int runStart = -1;
             for (int x = 0; x < width; ++x, p += 4) {
                 if (*p != 0) r.visibleMin = std::min(r.visibleMin, x), r.visibleMax = x;
-                if (*p != 255) r.holeMin = std::min(r.holeMin, x), r.holeMax = x;
+                if (*p != 255) {
+                    r.holeMin = std::min(r.holeMin, x), r.holeMax = x;
+                    runStart = -1;
+                } else {
+                    if (runStart < 0) runStart = x;
+                    if (x + 1 - runStart > r.runMax - r.runMin) r.runMin = runStart, r.runMax = x + 1;
+                }
             }
             rows[size_t(y)] = r;
+            runs[size_t(y)] = {r.runMin, r.runMax};
         }
     }
     // The part of src that holds any pixel that is not transparent.
@@ -103,15 +119,33 @@ public:
         SDL_Texture* texture;
         bool opaque;
         unsigned long lastUse;
+        OpaqueRuns runs;  // of the copy, per row
     };
     static constexpr size_t kMaxDerived = 12;
     std::vector<Derived> derived;
+
+    // Turned copies for the offscreen surface: the software renderer rotates a picture anew at
+    // every draw (a guide marker cost 0.1-0.2 ms a frame). A copy is made the second frame in a row
+    // that a turn is drawn at the same place to the texel, so pictures turning all the time (which
+    // never repeat one) cost nothing more than a lookup.
+    struct Turned {
+        SDL_Rect src;
+        SDL_FRect dst;  // fractional part of the place; size
+        float turn;
+        int flip;
+        SDL_Texture* texture;          // nullptr until seen in two frames
+        int width, height, left, top;  // the copy, and its place from the destination's whole pixel
+        unsigned long lastUse;
+    };
+    static constexpr size_t kMaxTurned = 16;
+    std::vector<Turned> turned;
 
     SDL_Texture* texture;
     std::weak_ptr<int> owner;
     int width, height;
     int scaleMode = -1;  // last SDL_ScaleMode applied
     std::vector<Row> rows;
+    OpaqueRuns runs;  // the rows' opaque runs again, as the blend onto the surface takes them
     bool target = false;
     PixelRect used;  // render targets: what was drawn since the last transparent clear
 };
@@ -358,10 +392,12 @@ const SdlTextureHandle::Derived* derivedCopy(SDL_Renderer* renderer, SdlTextureH
     if (from) SDL_FreeSurface(from);
     SDL_Texture* tex = nullptr;
     bool opaque = true;
+    OpaqueRuns runs(size_t(std::max(0, height)), {0, 0});
     if (ok) {
         const bool tint = !(mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255);
         for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to->pixels) + y * to->pitch);
+            int runStart = -1;
             for (int x = 0; x < width; ++x) {
                 uint32_t p = row[x];
                 if (tint) {
@@ -370,7 +406,15 @@ const SdlTextureHandle::Derived* derivedCopy(SDL_Renderer* renderer, SdlTextureH
                     p = (a << 24) | (r << 16) | (g << 8) | b;
                     row[x] = p;
                 }
-                opaque &= (p >> 24) == 255;
+                const bool solid = (p >> 24) == 255;
+                opaque &= solid;
+                if (!solid) {
+                    runStart = -1;
+                    continue;
+                }
+                if (runStart < 0) runStart = x;
+                auto& run = runs[size_t(y)];
+                if (x + 1 - runStart > run.second - run.first) run = {runStart, x + 1};
             }
         }
         // Streaming: the renderer's own blended copy reads its pixels.
@@ -395,8 +439,51 @@ const SdlTextureHandle::Derived* derivedCopy(SDL_Renderer* renderer, SdlTextureH
         SDL_DestroyTexture(oldest->texture);
         h.derived.erase(oldest);
     }
-    h.derived.push_back(SdlTextureHandle::Derived{src, width, height, mod, linear, tex, opaque, frame});
+    h.derived.push_back(
+        SdlTextureHandle::Derived{src, width, height, mod, linear, tex, opaque, frame, std::move(runs)});
     return &h.derived.back();
+}
+
+// Turns the picture into a transparent target as SDL would onto the window, with the same
+// fractional place, copying its pixels instead of blending them (untinted); the
+// blend onto the window then gives what the direct turned draw gives. Leaves the window as the
+// renderer's target (its clip is the caller's to restore).
+bool makeTurnedCopy(SDL_Renderer* renderer, SdlTextureHandle::Turned& t, SDL_Texture* tex) {
+    const int margin = 2;
+    const int side = int(std::ceil(std::sqrt(t.dst.w * t.dst.w + t.dst.h * t.dst.h))) + 2 * margin;
+    const int left = (side - int(std::ceil(t.dst.w))) / 2, top = (side - int(std::ceil(t.dst.h))) / 2;
+    SDL_Texture* scratch =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, side, side);
+    if (!scratch) return false;
+    std::vector<uint32_t> pixels(size_t(side) * size_t(side));
+    bool ok = SDL_SetRenderTarget(renderer, scratch) == 0;
+    if (ok) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        SDL_SetRenderDrawColor(renderer, r, g, b, a);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        const SDL_FRect at{float(left) + t.dst.x, float(top) + t.dst.y, t.dst.w, t.dst.h};
+        ok = SDL_RenderCopyExF(renderer, tex, &t.src, &at, t.turn, nullptr,
+                               static_cast<SDL_RendererFlip>(t.flip)) == 0 &&
+             SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), side * 4) == 0;
+    }
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_DestroyTexture(scratch);
+    if (!ok) return false;
+    SDL_Texture* out =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, side, side);
+    if (!out) return false;
+    SDL_UpdateTexture(out, nullptr, pixels.data(), side * 4);
+    t.texture = out;
+    t.width = t.height = side;
+    t.left = left;
+    t.top = top;
+    return true;
 }
 
 }  // namespace
@@ -836,7 +923,7 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
         const bool scaled = dst.w != srcRect.w || dst.h != srcRect.h;
         // Unscaled normal blends onto the offscreen surface, tinted or not, need no derived copy.
         if (!scaled && mode == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE && m_software &&
-            !handle->target && blendOntoSurface(tex, srcRect, dst, color))
+            !handle->target && blendOntoSurface(tex, srcRect, dst, color, &handle->runs))
             return;
         if (derivable && (tinted || scaled) && size_t(dst.w) * size_t(dst.h) <= kMaxDerivedPixels) {
             const PixelRect part{srcRect.x, srcRect.y, srcRect.x + srcRect.w, srcRect.y + srcRect.h};
@@ -851,7 +938,7 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
                 const Color4B left = direct ? color : Color4B::WHITE;
                 const bool plainCopy = d->opaque && mode == SDL_BLENDMODE_BLEND && left == Color4B::WHITE;
                 if (!plainCopy && direct &&
-                    blendOntoSurface(d->texture, SDL_Rect{0, 0, dst.w, dst.h}, dst, left))
+                    blendOntoSurface(d->texture, SDL_Rect{0, 0, dst.w, dst.h}, dst, left, &d->runs))
                     return;
                 SDL_SetTextureColorMod(d->texture, left.r, left.g, left.b);
                 SDL_SetTextureAlphaMod(d->texture, left.a);
@@ -873,12 +960,56 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
         return;
     }
     SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
+    if (mode == SDL_BLENDMODE_BLEND && m_software && m_surface && m_levels.size() == 1 && !handle->target &&
+        drawTurnedCopy(*handle, tex, srcRect, dst, turn, flip, color))
+        return;
     copyWithMods();
     SDL_RenderCopyExF(m_renderer, tex, &srcRect, &dst, turn, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
+bool SdlRenderer::drawTurnedCopy(TextureHandle& textureHandle, SDL_Texture* tex, const SDL_Rect& src,
+                                 const SDL_FRect& dst, float turn, int flip, const Color4B& color) {
+    auto& h = static_cast<SdlTextureHandle&>(textureHandle);
+    // SDL places a turned copy by the whole pixel its corner truncates to; below zero truncation is
+    // not the floor, and the copy would land a pixel off.
+    if (dst.x < 0 || dst.y < 0) return false;
+    const float wholeX = std::floor(dst.x), wholeY = std::floor(dst.y);
+    const SDL_FRect key{dst.x - wholeX, dst.y - wholeY, dst.w, dst.h};
+    SdlTextureHandle::Turned* found = nullptr;
+    for (auto& t : h.turned)
+        if (t.src.x == src.x && t.src.y == src.y && t.src.w == src.w && t.src.h == src.h &&
+            t.dst.x == key.x && t.dst.y == key.y && t.dst.w == key.w && t.dst.h == key.h && t.turn == turn &&
+            t.flip == flip) {
+            found = &t;
+            break;
+        }
+    if (!found) {
+        if (h.turned.size() >= SdlTextureHandle::kMaxTurned) {
+            auto oldest =
+                std::min_element(h.turned.begin(), h.turned.end(),
+                                 [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
+            if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+            h.turned.erase(oldest);
+        }
+        h.turned.push_back(SdlTextureHandle::Turned{src, key, turn, flip, nullptr, 0, 0, 0, 0, m_frame});
+        return false;
+    }
+    if (!found->texture) {
+        if (found->lastUse == m_frame) return false;  // drawn twice in one frame: not yet
+        found->lastUse = m_frame;
+        const bool made = makeTurnedCopy(m_renderer, *found, tex);
+        applyClip();
+        if (!made) return false;
+    }
+    found->lastUse = m_frame;
+    const SDL_Rect whole{0, 0, found->width, found->height};
+    const SDL_Rect at{int(wholeX) - found->left, int(wholeY) - found->top, found->width, found->height};
+    // Colour and opacity go in while blending, as SDL's own turned draw does (one rounding).
+    return blendOntoSurface(found->texture, whole, at, color);
+}
+
 bool SdlRenderer::blendOntoSurface(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst,
-                                   const Color4B& mod) {
+                                   const Color4B& mod, const OpaqueRuns* runs) {
     if (!m_surface || m_levels.size() != 1 || src.w != dst.w || src.h != dst.h) return false;
     PixelRect area = PixelRect{dst.x, dst.y, dst.x + dst.w, dst.y + dst.h}.intersect(
         PixelRect{0, 0, m_surface->w, m_surface->h});
@@ -894,13 +1025,25 @@ bool SdlRenderer::blendOntoSurface(SDL_Texture* tex, const SDL_Rect& src, const 
     // Streaming textures of the software renderer lock onto their own pixels.
     if (SDL_LockTexture(tex, &from, &pixels, &pitch) != 0) return false;
     SDL_RenderFlush(m_renderer);  // earlier draws land first
-    for (int y = 0; y < from.h; ++y)
-        blendRowArgb8888(
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(m_surface->pixels) +
-                                        size_t(area.y0 + y) * m_surface->pitch) +
-                area.x0,
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + size_t(y) * pitch),
-            from.w, mod);
+    // An untinted picture's opaque run blends to itself: copied, it costs a quarter of the blend.
+    const bool useRuns = runs && mod == Color4B::WHITE;
+    for (int y = 0; y < from.h; ++y) {
+        uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(m_surface->pixels) +
+                                                    size_t(area.y0 + y) * m_surface->pitch) +
+                        area.x0;
+        const auto* in =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + size_t(y) * pitch);
+        int a = 0, b = 0;  // the copied part, in row pixels
+        if (useRuns && size_t(from.y + y) < runs->size()) {
+            const auto& run = (*runs)[size_t(from.y + y)];
+            a = std::clamp(run.first - from.x, 0, from.w);
+            b = std::clamp(run.second - from.x, a, from.w);
+        }
+        if (b - a < 16) a = b = 0;
+        blendRowArgb8888(out, in, a, mod);
+        if (b > a) std::memcpy(out + a, in + a, size_t(b - a) * 4);
+        blendRowArgb8888(out + b, in + b, from.w - b, mod);
+    }
     SDL_UnlockTexture(tex);
     return true;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -19,8 +20,11 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_FRect;
 
 namespace engine {
+
+class TextureHandle;
 
 class SdlRenderer : public Renderer {
 public:
@@ -103,7 +107,15 @@ private:
     // surface (SDL's blended copy is about three times slower). False when it does not apply (a
     // window, a render target pushed, a texture whose pixels cannot be read): the caller then asks
     // SDL.
-    bool blendOntoSurface(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, const Color4B& mod);
+    // Per row of a picture, its longest run of opaque pixels [first, second).
+    using OpaqueRuns = std::vector<std::pair<int, int>>;
+    // `runs`: the picture's opaque runs, when known (an untinted blend copies them as they are).
+    bool blendOntoSurface(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, const Color4B& mod,
+                          const OpaqueRuns* runs = nullptr);
+    // A turned picture onto the offscreen surface from a kept turned copy; false when it is not
+    // kept (yet) and the caller draws it itself.
+    bool drawTurnedCopy(TextureHandle& handle, SDL_Texture* texture, const SDL_Rect& src,
+                        const SDL_FRect& dst, float turn, int flip, const Color4B& color);
 
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_surface = nullptr;
