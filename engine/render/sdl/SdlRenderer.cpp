@@ -148,6 +148,15 @@ public:
     OpaqueRuns runs;  // the rows' opaque runs again, as the blend onto the surface takes them
     bool target = false;
     PixelRect used;  // render targets: what was drawn since the last transparent clear
+    // Render targets on the software renderer: their pixels in memory, for blending them onto the
+    // offscreen surface with this file's loop (SDL's blended copy of a target cost an ink layer
+    // about 2 ms a frame at 2048x1536). Read back only where drawn since (stale).
+    struct Mirror {
+        PixelRect area;
+        std::vector<uint32_t> pixels;  // area's rows, ARGB8888
+        OpaqueRuns runs;               // per row of area, x from area's left edge
+    } mirror;
+    PixelRect stale;
 };
 
 SDL_BlendMode sdlBlendMode(const BlendFunc& blend) {
@@ -800,6 +809,7 @@ void SdlRenderer::clear(const Color4B& color) {
         if (auto* handle = static_cast<SdlTextureHandle*>(level().texture->getHandle())) {
             const Level& l = level();
             handle->used = color.a == 0 ? PixelRect{} : PixelRect{0, 0, l.width, l.height};
+            handle->stale = PixelRect{0, 0, l.width, l.height};
         }
 }
 
@@ -870,6 +880,7 @@ void SdlRenderer::markUsed(float minX, float minY, float maxX, float maxY) {
         r = r.intersect(PixelRect{c.x0, c.y0, c.x1, c.y1});
     }
     handle->used = handle->used.unite(r);
+    handle->stale = handle->stale.unite(r);
 }
 
 void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src, const Size& size,
@@ -924,6 +935,10 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
         // Unscaled normal blends onto the offscreen surface, tinted or not, need no derived copy.
         if (!scaled && mode == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE && m_software &&
             !handle->target && blendOntoSurface(tex, srcRect, dst, color, &handle->runs))
+            return;
+        if (!scaled && mode == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE && m_software && m_surface &&
+            m_levels.size() == 1 && handle->target &&
+            blendTargetOntoSurface(*handle, tex, srcRect, dst, color))
             return;
         if (derivable && (tinted || scaled) && size_t(dst.w) * size_t(dst.h) <= kMaxDerivedPixels) {
             const PixelRect part{srcRect.x, srcRect.y, srcRect.x + srcRect.w, srcRect.y + srcRect.h};
@@ -1009,7 +1024,8 @@ bool SdlRenderer::drawTurnedCopy(TextureHandle& textureHandle, SDL_Texture* tex,
 }
 
 bool SdlRenderer::blendOntoSurface(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst,
-                                   const Color4B& mod, const OpaqueRuns* runs) {
+                                   const Color4B& mod, const OpaqueRuns* runs, const uint32_t* buffer,
+                                   int bufferPitch) {
     if (!m_surface || m_levels.size() != 1 || src.w != dst.w || src.h != dst.h) return false;
     PixelRect area = PixelRect{dst.x, dst.y, dst.x + dst.w, dst.y + dst.h}.intersect(
         PixelRect{0, 0, m_surface->w, m_surface->h});
@@ -1022,8 +1038,14 @@ bool SdlRenderer::blendOntoSurface(SDL_Texture* tex, const SDL_Rect& src, const 
                         area.y1 - area.y0};
     void* pixels = nullptr;
     int pitch = 0;
-    // Streaming textures of the software renderer lock onto their own pixels.
-    if (SDL_LockTexture(tex, &from, &pixels, &pitch) != 0) return false;
+    if (buffer) {
+        pixels = const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(buffer)) +
+                 size_t(from.y) * bufferPitch + size_t(from.x) * 4;
+        pitch = bufferPitch;
+    } else if (SDL_LockTexture(tex, &from, &pixels, &pitch) != 0) {
+        // Streaming textures of the software renderer lock onto their own pixels.
+        return false;
+    }
     SDL_RenderFlush(m_renderer);  // earlier draws land first
     // An untinted picture's opaque run blends to itself: copied, it costs a quarter of the blend.
     const bool useRuns = runs && mod == Color4B::WHITE;
@@ -1044,8 +1066,63 @@ bool SdlRenderer::blendOntoSurface(SDL_Texture* tex, const SDL_Rect& src, const 
         if (b > a) std::memcpy(out + a, in + a, size_t(b - a) * 4);
         blendRowArgb8888(out + b, in + b, from.w - b, mod);
     }
-    SDL_UnlockTexture(tex);
+    if (!buffer) SDL_UnlockTexture(tex);
     return true;
+}
+
+bool SdlRenderer::blendTargetOntoSurface(TextureHandle& textureHandle, SDL_Texture* tex, const SDL_Rect& src,
+                                         const SDL_Rect& dst, const Color4B& mod) {
+    auto& h = static_cast<SdlTextureHandle&>(textureHandle);
+    const PixelRect want{src.x, src.y, src.x + src.w, src.y + src.h};
+    SdlTextureHandle::Mirror& m = h.mirror;
+    if (want.empty()) return true;
+    if (m.area.empty() || want.x0 < m.area.x0 || want.y0 < m.area.y0 || want.x1 > m.area.x1 ||
+        want.y1 > m.area.y1) {
+        // Grown with a margin, so that a stroke spreading over the sheet does not read it all back
+        // at every frame; the whole new area is read again.
+        constexpr int kMargin = 64;
+        const PixelRect grown = m.area.unite(want);
+        m.area = PixelRect{grown.x0 - kMargin, grown.y0 - kMargin, grown.x1 + kMargin, grown.y1 + kMargin}
+                     .intersect(PixelRect{0, 0, h.width, h.height});
+        m.pixels.assign(size_t(m.area.x1 - m.area.x0) * size_t(m.area.y1 - m.area.y0), 0);
+        h.stale = m.area;
+    }
+    const int pitch = (m.area.x1 - m.area.x0) * 4;
+    const PixelRect read = h.stale.intersect(m.area);
+    if (!read.empty()) {
+        const SDL_Rect rect{read.x0, read.y0, read.x1 - read.x0, read.y1 - read.y0};
+        uint32_t* at = m.pixels.data() + size_t(read.y0 - m.area.y0) * size_t(m.area.x1 - m.area.x0) +
+                       size_t(read.x0 - m.area.x0);
+        const bool ok = SDL_SetRenderTarget(m_renderer, tex) == 0 &&
+                        SDL_RenderReadPixels(m_renderer, &rect, SDL_PIXELFORMAT_ARGB8888, at, pitch) == 0;
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        applyClip();
+        if (!ok) {
+            m.area = PixelRect{};
+            m.pixels.clear();
+            return false;
+        }
+        // Ink is mostly opaque: the rows read again get their opaque runs anew.
+        const int width = m.area.x1 - m.area.x0;
+        m.runs.resize(size_t(m.area.y1 - m.area.y0));
+        for (int y = read.y0; y < read.y1; ++y) {
+            const uint32_t* row = m.pixels.data() + size_t(y - m.area.y0) * size_t(width);
+            std::pair<int, int> best{0, 0};
+            int start = -1;
+            for (int x = 0; x < width; ++x) {
+                if ((row[x] >> 24) != 255) {
+                    start = -1;
+                    continue;
+                }
+                if (start < 0) start = x;
+                if (x + 1 - start > best.second - best.first) best = {start, x + 1};
+            }
+            m.runs[size_t(y - m.area.y0)] = best;
+        }
+    }
+    h.stale = PixelRect{};
+    const SDL_Rect inMirror{src.x - m.area.x0, src.y - m.area.y0, src.w, src.h};
+    return blendOntoSurface(nullptr, inMirror, dst, mod, &m.runs, m.pixels.data(), pitch);
 }
 
 void SdlRenderer::drawTriangles(const V2F_C4B* vertices, size_t vertexCount, const uint16_t* indices,

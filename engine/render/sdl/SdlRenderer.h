@@ -7,6 +7,7 @@
 // It cannot: blend premultiplied colours (the engine's pixels are straight alpha), shear a textured
 // quad (drawn as the nearest rotation and scale), or read back a window frame after endFrame.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -110,8 +111,15 @@ private:
     // Per row of a picture, its longest run of opaque pixels [first, second).
     using OpaqueRuns = std::vector<std::pair<int, int>>;
     // `runs`: the picture's opaque runs, when known (an untinted blend copies them as they are).
+    // With `buffer` (ARGB8888 rows `bufferPitch` bytes apart) the pixels come from there, not from
+    // the texture.
     bool blendOntoSurface(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, const Color4B& mod,
-                          const OpaqueRuns* runs = nullptr);
+                          const OpaqueRuns* runs = nullptr, const uint32_t* buffer = nullptr,
+                          int bufferPitch = 0);
+    // A render target blended onto the offscreen surface from its copy in memory, read back where
+    // it was drawn since; false when it cannot be read (the caller draws it with SDL).
+    bool blendTargetOntoSurface(TextureHandle& handle, SDL_Texture* texture, const SDL_Rect& src,
+                                const SDL_Rect& dst, const Color4B& mod);
     // A turned picture onto the offscreen surface from a kept turned copy; false when it is not
     // kept (yet) and the caller draws it itself.
     bool drawTurnedCopy(TextureHandle& handle, SDL_Texture* texture, const SDL_Rect& src,

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -376,6 +377,76 @@ TEST_F(SdlRendererFastPathTest, TurnedPicturesLookTheSameFromTheKeptCopy) {
             }
         EXPECT_LE(worst, kTolerance);
         EXPECT_GT(covered, 400);  // the picture did land
+    }
+}
+
+// An ink layer (a render target) blended onto the window is read from a copy in memory that follows
+// every draw into the target: strokes added frame by frame, one far away, and a transparent clear.
+TEST_F(SdlRendererFastPathTest, RenderTargetsOnTheWindowFollowWhatIsDrawnIntoThem) {
+    Texture2D* ink = r().createRenderTarget(kSide, kSide);
+    Texture2D* sdlSide = r().createRenderTarget(kSide, kSide);
+    Texture2D* ramp = r().createTexture(*rampPicture(false));
+    ASSERT_TRUE(ink && sdlSide && ramp);
+    // A dab of ink: an opaque square with a translucent rim, in window units (y up).
+    auto dab = [&](float x, float y, float side) {
+        const Color4B solid(20, 30, 200, 255), rim(20, 30, 200, 90);
+        const float k = 3;
+        const V2F_C4B v[8] = {{Vec2(x - k, y - k), rim},
+                              {Vec2(x + side + k, y - k), rim},
+                              {Vec2(x + side + k, y + side + k), rim},
+                              {Vec2(x - k, y + side + k), rim},
+                              {Vec2(x, y), solid},
+                              {Vec2(x + side, y), solid},
+                              {Vec2(x + side, y + side), solid},
+                              {Vec2(x, y + side), solid}};
+        const uint16_t idx[12] = {0, 1, 3, 1, 2, 3, 4, 5, 7, 5, 6, 7};
+        r().pushTarget(ink);
+        r().drawTriangles(v, 8, idx, 12, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        r().popTarget();
+    };
+    auto show = [&] {
+        r().drawTexture(ramp, Rect(0, 0, kSide, kSide), engine::Size(kSide, kSide), AffineTransform::IDENTITY,
+                        Color4B::WHITE, BlendFunc::DISABLE);
+        r().drawTexture(ink, Rect(0, 0, kSide, kSide), engine::Size(kSide, kSide), AffineTransform::IDENTITY,
+                        Color4B::WHITE, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> draw;
+    };
+    const Step steps[] = {
+        {"a first dab", [&] { dab(40, 40, 30); }},
+        {"a dab beside it", [&] { dab(75, 50, 20); }},
+        {"a dab far away", [&] { dab(200, 200, 40); }},
+        {"nothing new", [] {}},
+        {"cleared, then one dab",
+         [&] {
+             r().pushTarget(ink);
+             r().clear(Color4B(0, 0, 0, 0));
+             r().popTarget();
+             dab(120, 20, 25);
+         }},
+    };
+    r().pushTarget(ink);
+    r().clear(Color4B(0, 0, 0, 0));
+    r().popTarget();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        r().beginFrame(Color4B(9, 9, 9, 255));
+        step.draw();
+        r().pushTarget(sdlSide);
+        show();
+        Image* sdl = r().readPixels(Rect(0, 0, kSide, kSide));
+        r().popTarget();
+        show();
+        Image* fast = r().readPixels(Rect(0, 0, kSide, kSide));
+        r().endFrame();
+        ASSERT_TRUE(sdl && fast);
+        int worst = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                worst = std::max(worst, channelDistance(fast->getPixel(x, y), sdl->getPixel(x, y)));
+        EXPECT_LE(worst, kTolerance);
     }
 }
 
