@@ -26,7 +26,26 @@ namespace engine {
 
 namespace {
 
-using OpaqueRuns = std::vector<std::pair<int, int>>;  // the same as SdlRenderer::OpaqueRuns
+using Span = SdlRenderer::Span;
+using RowSpans = SdlRenderer::RowSpans;
+
+// Appends the spans of one row of `width` pixels to `out`; alphaAt(x) is pixel x's opacity.
+template <typename AlphaAt>
+void addRowSpans(int width, AlphaAt alphaAt, RowSpans& out) {
+    if (out.start.empty()) out.start.push_back(0);
+    for (int x = 0; x < width;) {
+        const int a = alphaAt(x);
+        if (a != 0 && a != 255) {
+            ++x;
+            continue;
+        }
+        int end = x + 1;
+        while (end < width && alphaAt(end) == a) ++end;
+        if (end - x >= SdlRenderer::kMinSpan) out.spans.push_back(Span{x, end, a == 255});
+        x = end;
+    }
+    out.start.push_back(uint32_t(out.spans.size()));
+}
 
 // Integer pixel rectangle, SDL orientation (y down), half-open.
 struct PixelRect {
@@ -59,30 +78,23 @@ public:
     // Where a picture has pixels that are not transparent, and where it has pixels that are not
     // opaque, per row (min > max: none). Blending skips the first's outside and the second's inside
     // needs no blending: the software renderer's blended copy costs about eight plain copies.
-    // Also the row's longest run of opaque pixels [runMin, runMax), which a blend copies as it is.
     struct Row {
         int visibleMin, visibleMax, holeMin, holeMax;
-        int runMin, runMax;
     };
     void analyse(const uint8_t* rgba) {
         rows.resize(size_t(height));
-        runs.resize(size_t(height));
+        spans = RowSpans{};
         for (int y = 0; y < height; ++y) {
-            Row r{width, -1, width, -1, 0, 0};
+            Row r{width, -1, width, -1};
             const uint8_t* p = rgba + size_t(y) * width * 4 + 3;
-            int runStart = -1;
             for (int x = 0; x < width; ++x, p += 4) {
                 if (*p != 0) r.visibleMin = std::min(r.visibleMin, x), r.visibleMax = x;
-                if (*p != 255) {
-                    r.holeMin = std::min(r.holeMin, x), r.holeMax = x;
-                    runStart = -1;
-                } else {
-                    if (runStart < 0) runStart = x;
-                    if (x + 1 - runStart > r.runMax - r.runMin) r.runMin = runStart, r.runMax = x + 1;
-                }
+                if (*p != 255) r.holeMin = std::min(r.holeMin, x), r.holeMax = x;
             }
             rows[size_t(y)] = r;
-            runs[size_t(y)] = {r.runMin, r.runMax};
+            const uint8_t* alpha = rgba + size_t(y) * width * 4 + 3;
+            addRowSpans(
+                width, [alpha](int x) { return int(alpha[size_t(x) * 4]); }, spans);
         }
     }
     // The part of src that holds any pixel that is not transparent.
@@ -119,7 +131,7 @@ public:
         SDL_Texture* texture;
         bool opaque;
         unsigned long lastUse;
-        OpaqueRuns runs;  // of the copy, per row
+        RowSpans spans;  // of the copy
     };
     static constexpr size_t kMaxDerived = 12;
     std::vector<Derived> derived;
@@ -145,7 +157,7 @@ public:
     int width, height;
     int scaleMode = -1;  // last SDL_ScaleMode applied
     std::vector<Row> rows;
-    OpaqueRuns runs;  // the rows' opaque runs again, as the blend onto the surface takes them
+    RowSpans spans;  // the rows' opaque and clear spans
     bool target = false;
     PixelRect used;  // render targets: what was drawn since the last transparent clear
     // Render targets on the software renderer: their pixels in memory, for blending them onto the
@@ -153,8 +165,9 @@ public:
     // about 2 ms a frame at 2048x1536). Read back only where drawn since (stale).
     struct Mirror {
         PixelRect area;
-        std::vector<uint32_t> pixels;  // area's rows, ARGB8888
-        OpaqueRuns runs;               // per row of area, x from area's left edge
+        std::vector<uint32_t> pixels;         // area's rows, ARGB8888
+        std::vector<std::vector<Span>> rows;  // per row of area, x from area's left edge
+        RowSpans spans;                       // the same, flat, as the blend takes them
     } mirror;
     PixelRect stale;
 };
@@ -401,12 +414,11 @@ const SdlTextureHandle::Derived* derivedCopy(SDL_Renderer* renderer, SdlTextureH
     if (from) SDL_FreeSurface(from);
     SDL_Texture* tex = nullptr;
     bool opaque = true;
-    OpaqueRuns runs(size_t(std::max(0, height)), {0, 0});
+    RowSpans spans;
     if (ok) {
         const bool tint = !(mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255);
         for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to->pixels) + y * to->pitch);
-            int runStart = -1;
             for (int x = 0; x < width; ++x) {
                 uint32_t p = row[x];
                 if (tint) {
@@ -415,16 +427,10 @@ const SdlTextureHandle::Derived* derivedCopy(SDL_Renderer* renderer, SdlTextureH
                     p = (a << 24) | (r << 16) | (g << 8) | b;
                     row[x] = p;
                 }
-                const bool solid = (p >> 24) == 255;
-                opaque &= solid;
-                if (!solid) {
-                    runStart = -1;
-                    continue;
-                }
-                if (runStart < 0) runStart = x;
-                auto& run = runs[size_t(y)];
-                if (x + 1 - runStart > run.second - run.first) run = {runStart, x + 1};
+                opaque &= (p >> 24) == 255;
             }
+            addRowSpans(
+                width, [row](int x) { return int(row[x] >> 24); }, spans);
         }
         // Streaming: the renderer's own blended copy reads its pixels.
         tex =
@@ -449,7 +455,7 @@ const SdlTextureHandle::Derived* derivedCopy(SDL_Renderer* renderer, SdlTextureH
         h.derived.erase(oldest);
     }
     h.derived.push_back(
-        SdlTextureHandle::Derived{src, width, height, mod, linear, tex, opaque, frame, std::move(runs)});
+        SdlTextureHandle::Derived{src, width, height, mod, linear, tex, opaque, frame, std::move(spans)});
     return &h.derived.back();
 }
 
@@ -934,7 +940,7 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
         const bool scaled = dst.w != srcRect.w || dst.h != srcRect.h;
         // Unscaled normal blends onto the offscreen surface, tinted or not, need no derived copy.
         if (!scaled && mode == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE && m_software &&
-            !handle->target && blendOntoSurface(tex, srcRect, dst, color, &handle->runs))
+            !handle->target && blendOntoSurface(tex, srcRect, dst, color, &handle->spans))
             return;
         if (!scaled && mode == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE && m_software && m_surface &&
             m_levels.size() == 1 && handle->target &&
@@ -953,7 +959,7 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
                 const Color4B left = direct ? color : Color4B::WHITE;
                 const bool plainCopy = d->opaque && mode == SDL_BLENDMODE_BLEND && left == Color4B::WHITE;
                 if (!plainCopy && direct &&
-                    blendOntoSurface(d->texture, SDL_Rect{0, 0, dst.w, dst.h}, dst, left, &d->runs))
+                    blendOntoSurface(d->texture, SDL_Rect{0, 0, dst.w, dst.h}, dst, left, &d->spans))
                     return;
                 SDL_SetTextureColorMod(d->texture, left.r, left.g, left.b);
                 SDL_SetTextureAlphaMod(d->texture, left.a);
@@ -1024,7 +1030,7 @@ bool SdlRenderer::drawTurnedCopy(TextureHandle& textureHandle, SDL_Texture* tex,
 }
 
 bool SdlRenderer::blendOntoSurface(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst,
-                                   const Color4B& mod, const OpaqueRuns* runs, const uint32_t* buffer,
+                                   const Color4B& mod, const RowSpans* spans, const uint32_t* buffer,
                                    int bufferPitch) {
     if (!m_surface || m_levels.size() != 1 || src.w != dst.w || src.h != dst.h) return false;
     PixelRect area = PixelRect{dst.x, dst.y, dst.x + dst.w, dst.y + dst.h}.intersect(
@@ -1047,24 +1053,29 @@ bool SdlRenderer::blendOntoSurface(SDL_Texture* tex, const SDL_Rect& src, const 
         return false;
     }
     SDL_RenderFlush(m_renderer);  // earlier draws land first
-    // An untinted picture's opaque run blends to itself: copied, it costs a quarter of the blend.
-    const bool useRuns = runs && mod == Color4B::WHITE;
+    // An untinted picture's opaque spans blend to themselves and its clear ones leave the window as
+    // it is: copied and skipped, they cost a quarter of the blend and nothing.
+    const bool useSpans = spans && mod == Color4B::WHITE;
     for (int y = 0; y < from.h; ++y) {
         uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(m_surface->pixels) +
                                                     size_t(area.y0 + y) * m_surface->pitch) +
                         area.x0;
         const auto* in =
             reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + size_t(y) * pitch);
-        int a = 0, b = 0;  // the copied part, in row pixels
-        if (useRuns && size_t(from.y + y) < runs->size()) {
-            const auto& run = (*runs)[size_t(from.y + y)];
-            a = std::clamp(run.first - from.x, 0, from.w);
-            b = std::clamp(run.second - from.x, a, from.w);
+        int x = 0;  // blended up to here, in row pixels
+        const size_t row = size_t(from.y + y);
+        if (useSpans && row + 1 < spans->start.size()) {
+            for (uint32_t i = spans->start[row]; i < spans->start[row + 1]; ++i) {
+                const Span& span = spans->spans[i];
+                const int a = std::clamp(span.x0 - from.x, x, from.w),
+                          b = std::clamp(span.x1 - from.x, a, from.w);
+                if (b <= a) continue;
+                blendRowArgb8888(out + x, in + x, a - x, mod);
+                if (span.opaque) std::memcpy(out + a, in + a, size_t(b - a) * 4);
+                x = b;
+            }
         }
-        if (b - a < 16) a = b = 0;
-        blendRowArgb8888(out, in, a, mod);
-        if (b > a) std::memcpy(out + a, in + a, size_t(b - a) * 4);
-        blendRowArgb8888(out + b, in + b, from.w - b, mod);
+        blendRowArgb8888(out + x, in + x, from.w - x, mod);
     }
     if (!buffer) SDL_UnlockTexture(tex);
     return true;
@@ -1102,27 +1113,26 @@ bool SdlRenderer::blendTargetOntoSurface(TextureHandle& textureHandle, SDL_Textu
             m.pixels.clear();
             return false;
         }
-        // Ink is mostly opaque: the rows read again get their opaque runs anew.
+        // Ink is mostly opaque or clear: the rows read again get their spans anew.
         const int width = m.area.x1 - m.area.x0;
-        m.runs.resize(size_t(m.area.y1 - m.area.y0));
+        m.rows.resize(size_t(m.area.y1 - m.area.y0));
         for (int y = read.y0; y < read.y1; ++y) {
             const uint32_t* row = m.pixels.data() + size_t(y - m.area.y0) * size_t(width);
-            std::pair<int, int> best{0, 0};
-            int start = -1;
-            for (int x = 0; x < width; ++x) {
-                if ((row[x] >> 24) != 255) {
-                    start = -1;
-                    continue;
-                }
-                if (start < 0) start = x;
-                if (x + 1 - start > best.second - best.first) best = {start, x + 1};
-            }
-            m.runs[size_t(y - m.area.y0)] = best;
+            RowSpans one;
+            addRowSpans(
+                width, [row](int x) { return int(row[x] >> 24); }, one);
+            m.rows[size_t(y - m.area.y0)] = std::move(one.spans);
+        }
+        m.spans.start.assign(1, 0);
+        m.spans.spans.clear();
+        for (const auto& row : m.rows) {
+            m.spans.spans.insert(m.spans.spans.end(), row.begin(), row.end());
+            m.spans.start.push_back(uint32_t(m.spans.spans.size()));
         }
     }
     h.stale = PixelRect{};
     const SDL_Rect inMirror{src.x - m.area.x0, src.y - m.area.y0, src.w, src.h};
-    return blendOntoSurface(nullptr, inMirror, dst, mod, &m.runs, m.pixels.data(), pitch);
+    return blendOntoSurface(nullptr, inMirror, dst, mod, &m.spans, m.pixels.data(), pitch);
 }
 
 void SdlRenderer::drawTriangles(const V2F_C4B* vertices, size_t vertexCount, const uint16_t* indices,

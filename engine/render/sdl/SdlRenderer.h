@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -78,6 +77,18 @@ public:
     // per picture (bigger = fewer rebuilds while fading, more memory).
     static constexpr size_t kMaxDerivedPixels = 4u << 20;
 
+    // Per row of a picture, its runs of at least kMinSpan pixels that are all opaque or all clear,
+    // left to right (a blend copies the first and skips the second).
+    struct Span {
+        int x0, x1;
+        bool opaque;
+    };
+    struct RowSpans {
+        std::vector<uint32_t> start;  // row y's spans are spans[start[y]] .. spans[start[y + 1]]
+        std::vector<Span> spans;
+    };
+    static constexpr int kMinSpan = 16;
+
 private:
     struct Clip {
         int x0, y0, x1, y1;  // SDL pixels, y down, half-open
@@ -107,14 +118,11 @@ private:
     // The normal blend of an unscaled, unflipped copy tinted by `mod` straight onto the offscreen
     // surface (SDL's blended copy is about three times slower). False when it does not apply (a
     // window, a render target pushed, a texture whose pixels cannot be read): the caller then asks
-    // SDL.
-    // Per row of a picture, its longest run of opaque pixels [first, second).
-    using OpaqueRuns = std::vector<std::pair<int, int>>;
-    // `runs`: the picture's opaque runs, when known (an untinted blend copies them as they are).
-    // With `buffer` (ARGB8888 rows `bufferPitch` bytes apart) the pixels come from there, not from
-    // the texture.
+    // SDL. `spans`: the picture's row spans, when known (an untinted blend copies the opaque ones
+    // and skips the clear ones). With `buffer` (ARGB8888 rows `bufferPitch` bytes apart) the pixels come from
+    // there, not from the texture.
     bool blendOntoSurface(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, const Color4B& mod,
-                          const OpaqueRuns* runs = nullptr, const uint32_t* buffer = nullptr,
+                          const RowSpans* spans = nullptr, const uint32_t* buffer = nullptr,
                           int bufferPitch = 0);
     // A render target blended onto the offscreen surface from its copy in memory, read back where
     // it was drawn since; false when it cannot be read (the caller draws it with SDL).
