@@ -70,10 +70,18 @@ MISSES = {
     ),
     "ink": (
         "Tried and kept: the ink layer is blended onto the window from a copy in memory that is "
-        "read back only where ink was added, with each row's opaque run copied. What remains is "
-        "the blend of the layer's used rectangle (at 10,000 points the whole sheet) against a few "
-        "strokes at 10."
+        "read back only where ink was added, with each row's long opaque spans copied and clear "
+        "spans skipped (1.49 before, 1.14-1.23 after over the runs of this session). What remains is "
+        "the blend of the layer's used rectangle (at 10,000 points the whole sheet) where ink edges "
+        "and blank gaps alternate faster than a span."
     ),
+    "pen": (
+        "The pad's own draw now includes blending its ink layers onto the window (they used to be "
+        "queued to SDL and never drawn within this benchmark, so the figure left the ink out); "
+        "the pen itself stays flat (the triangles drawn per frame are the same at every length). "
+        "The whole lesson frame with ink is the row above."
+    ),
+    "datasetmem": "See the whole data set's load: the records built for every character at load.",
 }
 
 # Goals measured by other benchmarks (their own programs); shown so that the table has a row for
