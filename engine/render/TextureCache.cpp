@@ -15,7 +15,16 @@ TextureCache* s_instance = nullptr;
 }
 
 TextureCache* TextureCache::getInstance() {
-    if (!s_instance) s_instance = new TextureCache();
+    if (!s_instance) {
+#ifdef __GLIBC__
+        // Pixels are large single blocks. glibc raises its mmap threshold to the size of every
+        // mapped block freed, after which pictures come from the heap, where a freed one stays
+        // resident until trimmed; a fixed threshold keeps each picture in its own mapping, given
+        // back at its free.
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+        s_instance = new TextureCache();
+    }
     return s_instance;
 }
 
