@@ -32,7 +32,8 @@ MISSES = {
         "takes about half). What would close it: reading the binary list straight into values "
         "(no libplist tree; a trial took the warm load to 35 ms) and building a character's "
         "strokes and guides when its lesson opens, which changes what the loader's callers may "
-        "rely on. Not done in this pass."
+        "rely on. Not done in this pass. Since this pass the dictionary is let go once the "
+        "characters are built (22 MB of the course's resident size), which the load still pays for."
     ),
     "course2500": "The same cause as the course's, with 7.7 times the characters.",
     "dataset": (
@@ -44,16 +45,16 @@ MISSES = {
     "tour": (
         "Measured with the kernel's peak resident size of the tour's process. Tried and kept: the "
         "texture cache drops the pictures only it still holds when a scene is replaced and trims "
-        "the heap (lesson after lesson now stays flat), and the grid keeps only the thumbnails of "
-        "the pages within one page of the one in sight (240 MB before both, 221 MB after). What "
-        "remains: the course (about 60 MB resident: the dictionary kept beside the records built "
-        "from it), two window-sized ink layers and the sheet-sized pictures of the lesson, and the "
-        "frame in which a new screen is built while the old one still holds its pictures."
+        "the heap, the grid keeps only the thumbnails of the pages within one page of the one in "
+        "sight, the course lets its dictionary go once the characters are built, and pictures keep "
+        "their own mappings (a fixed mmap threshold); 240 MB before, 192-200 MB after over the runs "
+        "of this session. What remains: the course's records (about 35 MB), two window-sized ink "
+        "layers, and the frame in which a new screen is built while the old one still holds its "
+        "pictures."
     ),
     "lessonvia": (
         "The peak falls in the frame where the lesson is built while the grid still holds its "
-        "pictures; the lesson itself settles at the resident size shown. The course's 60 MB is "
-        "most of what is left above the goal (see the course load)."
+        "pictures; the lesson itself settles at the resident size shown."
     ),
     "lesson2048/1536": (
         "Tried and kept: opaque runs of every row copied instead of blended (the writing sheet and "
