@@ -1,24 +1,39 @@
 // Course load: the stroke-data list read and turned into the course (every character with its
 // strokes, demonstration points and guides), as the first main menu of a run does, at 2048x1536.
-// Goals: <= 30 ms for the app's course (about 300 characters), <= 1 s for the whole data set
-// (about 9,500 characters).
+// Goals: <= 30 ms for the app's course, <= 300 ms for 2,500 characters, <= 1 s and <= 300 MB for
+// the whole data set (about 9,500 characters).
+//   BM_CourseLoadFreshProcess/N   cold, as the app pays it: a forked child that has loaded nothing
+//                                 times its first load (N = 0 the app's course, 2500 the first
+//                                 2,500 characters of the data set, 1 the whole data set); its
+//                                 resident size before and after, and its peak.
+//   BM_CourseFileRead, BM_CourseLoad   warm (the same process again and again), for profiling.
 //   build/bench/bench_course_load
 //   LIANZI_ALL_COURSE=DIR/data/qiaolumen/LetterStructure~ipad.plist build/bench/bench_course_load
 // The whole data set comes from tools/coursegen/run --all DIR --binary (scripts/bench makes it);
-// without LIANZI_ALL_COURSE that benchmark is skipped with a note.
+// its first 2,500 characters are written from it as a binary list here. Without
+// LIANZI_ALL_COURSE those benchmarks are skipped with a note.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Classes/GameState.h"
 #include "Classes/scene/game/GuankaParser.h"
+#include "bench/harness/BenchApp.h"
 #include "engine/base/Array.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PlistReader.h"
 #include "engine/scene/Director.h"
 
 using namespace engine;
@@ -31,10 +46,52 @@ void clearCourse() {
     AutoreleasePool::getInstance().clear();
 }
 
-void loadCourse(benchmark::State& state, const std::string& file) {
+void setUpLoader() {
     setLogSink([](const std::string&) {});
     FileUtils::getInstance()->setSearchPaths({LIANZI_RESOURCES_DIR});
     Director::getInstance()->setWinSize(Size(2048, 1536));
+}
+
+std::string wholeDataSet() {
+    const char* file = std::getenv("LIANZI_ALL_COURSE");
+    if (!file || !*file || !std::filesystem::exists(file)) return std::string();
+    return file;
+}
+
+// The first `count` characters of the whole data set as a binary list beside it (made once).
+std::string firstCharacters(size_t count) {
+    const std::string whole = wholeDataSet();
+    if (whole.empty()) return std::string();
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("lianzi-bench-course-" + std::to_string(count) + ".plist"))
+            .string();
+    if (std::filesystem::exists(file)) return file;
+    // Made in a child of its own, so that the whole data set never sits in this process's memory
+    // (the measuring children are forked from it).
+    const pid_t child = ::fork();
+    if (child == 0) {
+        setUpLoader();
+        const ValueMap all = FileUtils::getInstance()->getValueMapFromFile(whole);
+        ValueMap first;
+        for (const auto& entry : all) {
+            if (first.size() == count) break;
+            first[entry.first] = entry.second;
+        }
+        const std::string bytes = PlistReader::toBinary(first);
+        const std::string part = file + ".part";
+        std::ofstream(part, std::ios::binary) << bytes;
+        std::error_code ec;
+        std::filesystem::rename(part, file, ec);
+        ::_exit(bytes.empty() || ec ? 1 : 0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::string();
+    return file;
+}
+
+void loadCourse(benchmark::State& state, const std::string& file) {
+    setUpLoader();
     int characters = 0;
     for (auto _ : state) {
         auto parser = std::make_unique<GuankaParser>();
@@ -51,13 +108,13 @@ void loadCourse(benchmark::State& state, const std::string& file) {
     if (characters == 0) state.SkipWithError(("no characters in " + file).c_str());
 }
 
-// The stroke-data list alone, read into values (the first half of a load).
+// The stroke-data list alone, read into values (the first half of a load); warm.
 void BM_CourseFileRead(benchmark::State& state) {
-    setLogSink([](const std::string&) {});
-    FileUtils::getInstance()->setSearchPaths({LIANZI_RESOURCES_DIR});
+    setUpLoader();
     size_t keys = 0;
     for (auto _ : state) {
-        auto map = std::make_unique<ValueMap>(FileUtils::getInstance()->getValueMapFromFile(GuankaParser::kCourseFile));
+        auto map = std::make_unique<ValueMap>(
+            FileUtils::getInstance()->getValueMapFromFile(GuankaParser::kCourseFile));
         keys = map->size();
         state.PauseTiming();
         map.reset();
@@ -70,19 +127,66 @@ void BM_CourseLoad(benchmark::State& state) {
     loadCourse(state, GuankaParser::kCourseFile);
 }
 
-void BM_WholeDataSetLoad(benchmark::State& state) {
-    const char* file = std::getenv("LIANZI_ALL_COURSE");
-    if (!file || !*file || !FileUtils::getInstance()->isFileExist(file)) {
-        state.SkipWithError("LIANZI_ALL_COURSE names no file (tools/coursegen/run --all DIR --binary makes it)");
+void BM_CourseLoadFreshProcess(benchmark::State& state) {
+    std::string file = GuankaParser::kCourseFile;
+    if (state.range(0) == 1) file = wholeDataSet();
+    if (state.range(0) > 1) file = firstCharacters(size_t(state.range(0)));
+    if (file.empty()) {
+        state.SkipWithError(
+            "LIANZI_ALL_COURSE names no file (tools/coursegen/run --all DIR --binary makes it)");
         for (auto _ : state) {
         }
         return;
     }
-    loadCourse(state, file);
+    double figures[4] = {0, 0, 0, 0};  // ms, characters, resident before, resident after (MB)
+    double peakMb = 0;
+    for (auto _ : state) {
+        int fds[2];
+        if (::pipe(fds) != 0) break;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            setUpLoader();
+            double out[4];
+            out[2] = lianzi::bench::BenchApp::residentMb();
+            const auto start = std::chrono::steady_clock::now();
+            GuankaParser parser;
+            parser.setCourseFile(file);
+            out[1] = parser.parserGuanka();
+            out[0] =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            out[3] = lianzi::bench::BenchApp::residentMb();
+            const bool written = ::write(fds[1], out, sizeof out) == ssize_t(sizeof out);
+            ::_exit(written ? 0 : 1);
+        }
+        ::close(fds[1]);
+        const bool read = child > 0 && ::read(fds[0], figures, sizeof figures) == ssize_t(sizeof figures);
+        ::close(fds[0]);
+        int status = 0;
+        rusage usage{};
+        if (child > 0) ::wait4(child, &status, 0, &usage);
+        if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the child's load failed");
+            break;
+        }
+        peakMb = double(usage.ru_maxrss) / 1024.0;
+        state.SetIterationTime(figures[0] / 1000.0);
+    }
+    state.counters["characters"] = figures[1];
+    state.counters["resident_before_mb"] = figures[2];
+    state.counters["resident_after_mb"] = figures[3];
+    state.counters["peak_mb"] = peakMb;
 }
 
 }  // namespace
 
+BENCHMARK(BM_CourseLoadFreshProcess)
+    ->Arg(0)
+    ->Arg(2500)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
 BENCHMARK(BM_CourseFileRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CourseLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeDataSetLoad)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,8 +1,14 @@
-// Peak memory of a headless lesson at 2048x1536: the desktop program walks the headless tour (menu,
-// grid, the first character's lesson written three times, its saving, the records browser) and
-// the peak resident size of that process is read from the kernel when it ends (getrusage through
-// wait4). The lesson is the heaviest part of the road, so the peak is the lesson's. Goal: <= 200 MB.
-//   build/bench/bench_memory           (finds build/lianzi beside bench/; LIANZI_BIN names another)
+// Memory of the app's own screens at 2048x1536, each measured in a fresh process (a forked child
+// that builds nothing before it starts, so no earlier benchmark's pictures count), cold:
+//   BM_TourPeak                 the desktop program's headless tour (menu, grid, the first
+//                               character's lesson written three times, its saving, the writing
+//                               sheet, the records browser): peak resident size. Goal <= 200 MB.
+//   BM_LessonThroughMenuAndGrid the main menu, the character grid and the first lesson, each built
+//                               by the app's own scenes: peak resident size. Goal <= 180 MB.
+//   BM_HundredLessons           100 different characters opened one after the other as the grid
+//                               opens them (a new hub scene each): resident size after the first
+//                               and after the 100th. Goal: growth <= 20 MB.
+//   build/bench/bench_memory    (the tour needs build/lianzi beside bench/; LIANZI_BIN names another)
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,10 +19,23 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Classes/GameState.h"
+#include "Classes/scene/GameViewController.h"
+#include "bench/harness/BenchApp.h"
+#include "bench/harness/FrameTimer.h"
+#include "engine/scene/Director.h"
+
+using namespace engine;
+using lianzi::bench::BenchApp;
+using lianzi::bench::FrameTimer;
+
 namespace {
+
+constexpr int kWidth = 2048, kHeight = 1536;
 
 std::string programPath() {
     if (const char* bin = std::getenv("LIANZI_BIN"); bin && *bin) return bin;
@@ -27,10 +46,21 @@ std::string programPath() {
     return (std::filesystem::path(self).parent_path().parent_path() / "lianzi").string();
 }
 
-// Runs the program with its output dropped; the peak resident size in kB, or -1.
-long peakKb(const std::vector<std::string>& args, int* status) {
+struct ChildResult {
+    bool ok = false;
+    double peakMb = 0;
+    std::vector<double> figures;  // what the child wrote back
+};
+
+// Runs `work` in a forked child with its output dropped; the child's peak resident size comes from
+// the kernel (wait4), the figures it returns through a pipe.
+ChildResult inChild(const std::function<std::vector<double>()>& work) {
+    int fds[2];
+    ChildResult result;
+    if (::pipe(fds) != 0) return result;
     const pid_t child = ::fork();
     if (child == 0) {
+        ::close(fds[0]);
         const int null = ::open("/dev/null", O_WRONLY);
         if (null >= 0) {
             ::dup2(null, 1);
@@ -38,19 +68,45 @@ long peakKb(const std::vector<std::string>& args, int* status) {
         }
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const std::vector<double> figures = work();
+        const ssize_t bytes = ssize_t(figures.size() * sizeof(double));
+        const bool written = ::write(fds[1], figures.data(), size_t(bytes)) == bytes;
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(fds[1]);
+    if (child < 0) {
+        ::close(fds[0]);
+        return result;
+    }
+    double value = 0;
+    while (::read(fds[0], &value, sizeof value) == ssize_t(sizeof value)) result.figures.push_back(value);
+    ::close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child) return result;
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.peakMb = double(usage.ru_maxrss) / 1024.0;
+    return result;
+}
+
+// Runs the program with its output dropped; the peak resident size in MB, or -1.
+double programPeakMb(const std::vector<std::string>& args) {
+    const ChildResult r = inChild([&] {
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         ::execv(argv[0], argv.data());
         ::_exit(127);
-    }
-    if (child < 0) return -1;
-    rusage usage{};
-    if (::wait4(child, status, 0, &usage) != child) return -1;
-    return usage.ru_maxrss;
+        return std::vector<double>{};
+    });
+    return r.ok ? r.peakMb : -1;
 }
 
-void BM_PeakMemoryOfALesson(benchmark::State& state) {
+void steps(int frames) {
+    for (int i = 0; i < frames; ++i) Director::getInstance()->step(FrameTimer::kFrame);
+}
+
+void BM_TourPeak(benchmark::State& state) {
     const std::string program = programPath();
     if (!std::filesystem::exists(program)) {
         state.SkipWithError(("no program at " + program + " (LIANZI_BIN names it)").c_str());
@@ -61,20 +117,74 @@ void BM_PeakMemoryOfALesson(benchmark::State& state) {
     const std::vector<std::string> args = {program,       "--headless",   "--size",     "2048x1536",
                                            "--tour",      root + "/tour", "--data-dir", root + "/data",
                                            "--cache-dir", root + "/cache"};
-    long peak = 0;
+    double peak = 0;
     for (auto _ : state) {
-        int status = 0;
-        peak = peakKb(args, &status);
-        if (peak < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the headless run failed");
+        peak = programPeakMb(args);
+        if (peak < 0) {
+            state.SkipWithError("the headless tour failed");
             break;
         }
     }
-    state.counters["peak_mb"] = double(peak) / 1024.0;
+    state.counters["peak_mb"] = peak;
     std::error_code ec;
     if (root != "/tmp") std::filesystem::remove_all(root, ec);
 }
 
+void BM_LessonThroughMenuAndGrid(benchmark::State& state) {
+    ChildResult r;
+    for (auto _ : state) {
+        r = inChild([] {
+            FrameTimer timer(kWidth, kHeight);
+            BenchApp app;
+            timer.run(createMainMenuScene(), 60);
+            gotoScreen(AppScreen::LevelSelect);
+            steps(60);
+            Director::getInstance()->replaceScene(GameViewController::sceneWithLevel(0));
+            steps(120);
+            return std::vector<double>{BenchApp::residentMb()};
+        });
+        if (!r.ok || r.figures.size() != 1) {
+            state.SkipWithError("the child run failed");
+            break;
+        }
+    }
+    state.counters["peak_mb"] = r.peakMb;
+    if (!r.figures.empty()) state.counters["resident_mb"] = r.figures[0];
+}
+
+void BM_HundredLessons(benchmark::State& state) {
+    ChildResult r;
+    for (auto _ : state) {
+        r = inChild([] {
+            FrameTimer timer(kWidth, kHeight);
+            BenchApp app;
+            const int count = g_arrayWords ? int(g_arrayWords->count()) : 0;
+            std::vector<double> resident;
+            timer.run(GameViewController::sceneWithLevel(0), 30);
+            resident.push_back(BenchApp::residentMb());
+            for (int level = 1; level < 100 && level < count; ++level) {
+                Director::getInstance()->replaceScene(GameViewController::sceneWithLevel(level));
+                steps(30);
+            }
+            resident.push_back(BenchApp::residentMb());
+            resident.push_back(count);
+            return resident;
+        });
+        if (!r.ok || r.figures.size() != 3 || r.figures[2] < 100) {
+            state.SkipWithError("the child run failed or the course has fewer than 100 characters");
+            break;
+        }
+    }
+    if (r.figures.size() == 3) {
+        state.counters["first_mb"] = r.figures[0];
+        state.counters["hundredth_mb"] = r.figures[1];
+        state.counters["growth_mb"] = r.figures[1] - r.figures[0];
+        state.counters["peak_mb"] = r.peakMb;
+    }
+}
+
 }  // namespace
 
-BENCHMARK(BM_PeakMemoryOfALesson)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_TourPeak)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_LessonThroughMenuAndGrid)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_HundredLessons)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);

@@ -19,34 +19,82 @@ import sys
 
 UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
-# Why a figure misses its goal and what would close it; shown only when it misses.
+# Why a figure misses its goal, what was measured and tried; shown only when it misses.
 MISSES = {
     "course": (
-        "The load is bound by allocation: libplist first builds a node for every value of the "
-        "1.9 MB binary list (about 290,000 nodes with the keys; the numbers are kept as text), the reader then "
-        "copies them into the engine's values and frees libplist's tree, and the loader makes a "
-        "reference-counted record per stroke, point and guide. {course_split} The profile of the "
-        "read is mostly malloc and free. What would close it: a reader of binary "
-        "lists that walks the bytes straight into values (no libplist tree), numbers stored as numbers "
-        "by tools/coursegen, or building a character's strokes and guides when its lesson opens "
-        "instead of for every character at start."
+        "Measured in a fresh process (the first load of a run, as the app pays it). The load is bound "
+        "by allocation: libplist builds a node for every value of the binary list (the numbers are "
+        "kept as text), the reader copies them into the engine's values and frees libplist's tree, "
+        "and the loader makes a reference-counted record per stroke, demonstration point and guide "
+        "for every character, because the loader's callers (the lesson, the stroke-order panel, the "
+        "trace checker and their tests) read a character's strokes straight after the load. A fresh "
+        "process also pays the first touch of every heap page (the same load warm, BM_CourseLoad, "
+        "takes about half). What would close it: reading the binary list straight into values "
+        "(no libplist tree; a trial took the warm load to 35 ms) and building a character's "
+        "strokes and guides when its lesson opens, which changes what the loader's callers may "
+        "rely on. Not done in this pass. Since this pass the dictionary is let go once the "
+        "characters are built (22 MB of the course's resident size), which the load still pays for."
     ),
+    "course2500": "The same cause as the course's, with 7.7 times the characters.",
     "dataset": (
-        "The same cause as the course's: {dataset_split} Closed by the same changes; building "
-        "strokes only when a lesson opens would make it a read of the keys alone."
+        "The same cause as the course's: the records of every character (about 0.27 MB each with "
+        "the dictionary beside them) are what makes the resident size, so the memory goal cannot "
+        "be met while every character's strokes are built at load; building them when a lesson "
+        "opens would make the load a read of the keys alone."
     ),
-    "memory": (
-        "Measured with /usr/bin/time: the program's libraries take about 20 MB; the started menu "
-        "about 120 MB at 1024×768 and at 2048×1536 alike, of which the course is about 45 MB (its "
-        "whole dictionary is kept for the run beside the records built from it); the tour then adds "
-        "about 125 MB at 1024×768 and 210 MB at 2048×1536. What grows with the window are pictures "
-        "and window-sized render textures, and the texture cache keeps every texture until the run "
-        "ends (nothing calls its remove functions), so each screen's pictures stay after the screen "
-        "is gone. What would close it: drop the textures no node uses when a scene is replaced (a "
-        "removeUnusedTextures on the cache), and let the course loader drop its dictionary once the "
-        "records are built (or build a character's strokes when its lesson opens)."
+    "tour": (
+        "Measured with the kernel's peak resident size of the tour's process. Tried and kept: the "
+        "texture cache drops the pictures only it still holds when a scene is replaced and trims "
+        "the heap, the grid keeps only the thumbnails of the pages within one page of the one in "
+        "sight, the course lets its dictionary go once the characters are built, and pictures keep "
+        "their own mappings (a fixed mmap threshold); 240 MB before, 192-200 MB after over the runs "
+        "of this session. What remains: the course's records (about 35 MB), two window-sized ink "
+        "layers, and the frame in which a new screen is built while the old one still holds its "
+        "pictures."
     ),
+    "lessonvia": (
+        "The peak falls in the frame where the lesson is built while the grid still holds its "
+        "pictures; the lesson itself settles at the resident size shown."
+    ),
+    "lesson2048/1536": (
+        "Tried and kept: opaque runs of every row copied instead of blended (the writing sheet and "
+        "the illustration frame are 93-94 % opaque), turned copies of the guide markers kept "
+        "instead of turning them every frame. What remains above one full-window copy: the "
+        "background (one copy), the writing sheet and the illustration with its frame (about 0.7 "
+        "copy), the 99 slices of the nine-slice buttons drawn one by one (each a small SDL call, "
+        "about 0.4 copy together), the background effect, labels and the scene's own updates."
+    ),
+    "lesson1024/768": (
+        "The same parts as at 2048×1536; at this size the fixed cost per draw (the 99 button "
+        "slices, labels, particles, the scene's updates) weighs more against a copy that takes "
+        "a quarter of the time."
+    ),
+    "ink": (
+        "Tried and kept: the ink layer is blended onto the window from a copy in memory that is "
+        "read back only where ink was added, with each row's long opaque spans copied and clear "
+        "spans skipped (1.49 before, 1.14-1.23 after over the runs of this session). What remains is "
+        "the blend of the layer's used rectangle (at 10,000 points the whole sheet) where ink edges "
+        "and blank gaps alternate faster than a span."
+    ),
+    "pen": (
+        "The pad's own draw now includes blending its ink layers onto the window (they used to be "
+        "queued to SDL and never drawn within this benchmark, so the figure left the ink out); "
+        "the pen itself stays flat (the triangles drawn per frame are the same at every length). "
+        "The whole lesson frame with ink is the row above."
+    ),
+    "datasetmem": "See the whole data set's load: the records built for every character at load.",
 }
+
+# Goals measured by other benchmarks (their own programs); shown so that the table has a row for
+# every goal even when a program is missing from this run.
+OWN_BENCHMARKS = [
+    ("save", "saving the third writing: the longest frame from the last stroke to the writing sheet",
+     "BM_SaveThirdWriting/1", "max_frame_ms", "≤ 2 × a normal lesson frame", "bench_save_writing"),
+    ("retract", "retracting a 1,000-point stroke: the longest frame", "BM_Retraction", "max_frame_ms",
+     "≤ 1.5 × a normal lesson frame", "its own retraction benchmark"),
+    ("traces", "--check-traces: traces a second", "BM_CheckTraces", "traces_per_second", "≥ 2,000",
+     "its own --check-traces benchmark"),
+]
 
 
 def load_runs(folder):
@@ -159,72 +207,98 @@ def main():
     runs = load_runs(folder)
     rows = []  # (key, what, figure text, goal text, met: True/False/None, comment)
 
-    def row(key, what, value, unit, goal, limit, comment="", items=None, lower_is_better=True):
+    def row(key, what, value, unit, goal, limit, comment="", items=None, lower_is_better=True, temp=""):
         err = error_of(items or [])
         if value is None:
-            rows.append((key, what, "not measured", goal, None, err or "benchmark missing"))
+            rows.append((key, what, "not measured", goal, None, err or "benchmark missing", temp))
             return
         met = value <= limit if lower_is_better else value >= limit
-        rows.append((key, what, fmt(value, unit), goal, met, comment))
+        rows.append((key, what, fmt(value, unit), goal, met, comment, temp))
 
-    # Ink: pen cost per frame as the stroke grows.
+    def counter(prefix, name):
+        _, items = find(runs, prefix)
+        return median_ms(items, name), items
+
+    # Memory: the app's screens in fresh processes (cold).
+    value, items = counter("BM_HundredLessons", "growth_mb")
+    first, _ = counter("BM_HundredLessons", "first_mb")
+    hundredth, _ = counter("BM_HundredLessons", "hundredth_mb")
+    row("hundred", "memory: 100 different lessons one after the other, growth of the resident size", value,
+        "MB", "≤ 20 MB", 20.0,
+        f"{fmt(first, 'MB')} after the first, {fmt(hundredth, 'MB')} after the 100th" if value is not None else "",
+        items, temp="cold")
+    value, items = counter("BM_TourPeak", "peak_mb")
+    row("tour", "memory: peak of the headless tour at 2048×1536", value, "MB", "≤ 200 MB", 200.0, "", items,
+        temp="cold")
+    value, items = counter("BM_LessonThroughMenuAndGrid", "peak_mb")
+    settled, _ = counter("BM_LessonThroughMenuAndGrid", "resident_mb")
+    row("lessonvia", "memory: a lesson reached through the menu and the grid, peak", value, "MB", "≤ 180 MB",
+        180.0, f"{fmt(settled, 'MB')} once the lesson is shown" if settled else "", items, temp="cold")
+
+    # Course load in a fresh process (cold).
+    course = {}
+    for arg, key, what, limit, goal in (("0", "course", "the course", 30.0, "≤ 30 ms"),
+                                        ("2500", "course2500", "2,500 characters", 300.0, "≤ 300 ms"),
+                                        ("1", "dataset", "the whole data set", 1000.0, "≤ 1 s")):
+        _, items = find(runs, f"BM_CourseLoadFreshProcess/{arg}/")
+        chars = items[0].get("characters") if items and not error_of(items) else None
+        label = f"course load in a fresh process, {what}" + (f" ({chars:.0f} characters)" if chars else "")
+        skipped = note(folder, "dataset")
+        if arg != "0" and skipped and not chars:
+            rows.append((key, label, "skipped", goal, None, skipped, "cold"))
+            continue
+        value = median_ms(items)
+        course[key] = value
+        peak = median_ms(items, "peak_mb")
+        row(key, label, value, "ms", goal, limit, f"peak {fmt(peak, 'MB')}" if peak else "", items, temp="cold")
+        if arg == "1" and peak is not None:
+            row("datasetmem", "course load in a fresh process, the whole data set: peak memory", peak, "MB",
+                "≤ 300 MB", 300.0, "", items, temp="cold")
+    warm = median_ms(find(runs, "BM_CourseLoad/")[1])
+    if warm is not None and course.get("course"):
+        facts_warm = f"the same load warm (BM_CourseLoad): {fmt(warm, 'ms')}"
+        rows[:] = [r if r[0] != "course" else r[:5] + ((r[5] + "; " if r[5] else "") + facts_warm, r[6])
+                   for r in rows]
+
+    # Lesson frame against a full-window opaque copy on the same renderer (warm).
+    for size in ("2048/1536", "1024/768"):
+        _, items = find(runs, f"BM_LessonFrame/{size}")
+        ratio = median_ms(items, "copies")
+        frame = median_ms(items, "median_ms")
+        copy = median_ms(items, "copy_ms")
+        row("lesson" + size, f"lesson frame at {size.replace('/', '×')}, in full-window opaque copies", ratio,
+            "ratio", "≤ 4", 4.0, f"frame {fmt(frame, 'ms')}, copy {fmt(copy, 'ms')}" if ratio else "", items,
+            temp="warm")
+    for size, limit in (("2048/1536", 12.0), ("1024/768", 3.0)):
+        _, items = find(runs, f"BM_LessonFrame/{size}")
+        row("lessonms" + size, f"lesson frame at {size.replace('/', '×')}", median_ms(items, "median_ms"), "ms",
+            f"≤ {limit:g} ms", limit, "", items, temp="warm")
+
+    # Ink: the whole lesson frame with 10,000 points of ink against 10 (warm), and the pen alone.
+    _, items = find(runs, "BM_LessonInkFrame")
+    ratio = median_ms(items, "ratio")
+    row("ink", "ink: the whole lesson frame at 10,000 / 10 points of ink", ratio, "ratio", "≤ 1.2", 1.2,
+        f"{fmt(median_ms(items, 'at10_ms'), 'ms')} at 10 points, {fmt(median_ms(items, 'at10000_ms'), 'ms')} "
+        "at 10,000" if ratio else "", items, temp="warm")
     _, short = find(runs, "BM_PenFrame/10/")
     _, long_ = find(runs, "BM_PenFrame/10000/")
     t10, t10k = median_ms(short), median_ms(long_)
     ratio = t10k / t10 if t10 and t10k else None
-    row("ink", "ink: pen cost per frame, 10,000 / 10 points", ratio, "ratio", "≤ 1.2", 1.2,
-        f"{fmt(t10, 'us')} at 10 points, {fmt(t10k, 'us')} at 10,000" if ratio else "", short + long_)
+    row("pen", "ink: the pen alone, 10,000 / 10 points", ratio, "ratio", "≤ 1.2", 1.2,
+        f"{fmt(t10, 'us')} at 10 points, {fmt(t10k, 'us')} at 10,000" if ratio else "", short + long_,
+        temp="warm")
 
-    # Lesson screen frame, offscreen software render.
-    for size, limit in (("2048/1536", 12.0), ("1024/768", 3.0)):
-        _, items = find(runs, f"BM_LessonLikeScene/{size}")
-        value = median_ms(items, "median_ms")
-        if value is None:
-            value = median_ms(items)
-        row("lesson" + size, f"lesson screen frame at {size.replace('/', '×')} (lesson-shaped scene)",
-            value, "ms", f"≤ {limit:g} ms", limit, "", items)
-
-    # Saving the third writing.
-    _, items = find(runs, "BM_SaveThirdWriting/1")
-    row("save", "saving the third writing: longest frame", median_ms(items, "max_frame_ms"), "ms",
-        "≤ 50 ms", 50.0, "", items)
-
-    # Course load.
-    _, items = find(runs, "BM_CourseLoad")
-    chars = items[0].get("characters") if items else None
-    _, read_items = find(runs, "BM_CourseFileRead")
-    load_ms, read_ms = median_ms(items), median_ms(read_items)
-    facts = {"course_split": "", "dataset_split": ""}
-    if load_ms and read_ms:
-        facts["course_split"] = (f"Reading the file alone (BM_CourseFileRead) takes {read_ms:.0f} ms of the "
-                                 f"{load_ms:.0f} ms.")
-    row("course", f"course load, the course ({chars:.0f} characters)" if chars else "course load, the course",
-        median_ms(items), "ms", "≤ 30 ms", 30.0, "", items)
-    _, items = find(runs, "BM_WholeDataSetLoad")
-    chars = items[0].get("characters") if items and not error_of(items) else None
-    skipped = note(folder, "dataset")
-    what = f"course load, the whole data set ({chars:.0f} characters)" if chars else "course load, the whole data set"
-    if skipped and not chars:
-        rows.append(("dataset", what, "skipped", "≤ 1 s", None, skipped))
-    else:
-        row("dataset", what, median_ms(items), "ms", "≤ 1 s", 1000.0, "", items)
-        whole_ms = median_ms(items)
-        course_chars = find(runs, "BM_CourseLoad")[1]
-        course_chars = course_chars[0].get("characters") if course_chars else None
-        if whole_ms and chars and load_ms and course_chars:
-            facts["dataset_split"] = (f"{whole_ms / chars:.2f} ms a character against "
-                                      f"{load_ms / course_chars:.2f} ms in the course.")
+    # Goals measured by their own benchmarks.
+    for key, what, prefix, name, goal, where in OWN_BENCHMARKS:
+        _, items = find(runs, prefix)
+        value = median_ms(items, name)
+        figure = fmt(value, "ms" if name.endswith("_ms") else "") if value is not None else "not in this run"
+        rows.append((key, what, figure, goal, None, f"measured by {where}", ""))
 
     # Start to the first menu frame.
     _, items = find(runs, "BM_StartToFirstMenuFrame")
     row("start", "start to the first menu frame (2048×1536, fresh process)", median_ms(items), "ms",
-        "≤ 500 ms", 500.0, "exec and dynamic linking not included", items)
-
-    # Peak memory during a lesson.
-    _, items = find(runs, "BM_PeakMemoryOfALesson")
-    label = items[0].get("label", "") if items else ""
-    row("memory", "peak memory during a lesson at 2048×1536" + (f" ({label})" if label else ""),
-        median_ms(items, "peak_mb"), "MB", "≤ 200 MB", 200.0, "", items)
+        "≤ 500 ms", 500.0, "exec and dynamic linking not included", items, temp="cold")
 
     # An answer from the HTTP cache.
     sizes = []
@@ -236,7 +310,7 @@ def main():
         worst = max(v for _, v in sizes if v is not None)
         detail = ", ".join(f"{fmt(v, 'us')} for {n / 1024:.0f} KB" if n >= 1024 else f"{fmt(v, 'us')} for {n} B"
                            for n, v in sizes)
-        row("http", "answer from the HTTP cache (slowest size)", worst, "ms", "≤ 1 ms", 1.0, detail)
+        row("http", "answer from the HTTP cache (slowest size)", worst, "ms", "≤ 1 ms", 1.0, detail, temp="warm")
     else:
         row("http", "answer from the HTTP cache", None, "ms", "≤ 1 ms", 1.0)
 
@@ -246,29 +320,34 @@ def main():
         "",
         f"Written by `scripts/bench` on {now:%Y-%m-%d %H:%M %Z}, commit {commit(root)}.",
         f"Machine: {machine()}.",
-        "Release-type build (RelWithDebInfo), offscreen software renderer, no display, no sound card.",
+        "Release build, offscreen software renderer, no display, no sound card. Every figure is measured",
+        "on the app's own screens as its own code builds them (the lesson as the grid opens it, the",
+        "tour of the desktop program, the loader the first menu calls). Cold: in a fresh process that",
+        "has loaded nothing before; warm: after the screen was shown and settled in the same process.",
         "Figures are medians (over repetitions where a benchmark repeats); the machine is shared and",
-        "noisy, so differences of 10-20 % between runs mean nothing.",
+        "noisy, so differences of 10-20 % between runs mean nothing; ratios taken within one run (the",
+        "lesson against a copy, 10,000 against 10 points) move less.",
         "",
         "## Against the goals",
         "",
-        "| what | figure | goal | met | notes |",
-        "|---|---|---|---|---|",
+        "| what | figure | goal | met | cold / warm | notes |",
+        "|---|---|---|---|---|---|",
     ]
-    for key, what, figure, goal, met, comment in rows:
+    for key, what, figure, goal, met, comment, temp in rows:
         mark = "yes" if met else ("**no**" if met is False else "–")
-        lines.append(f"| {what} | {figure} | {goal} | {mark} | {comment} |")
+        lines.append(f"| {what} | {figure} | {goal} | {mark} | {temp} | {comment} |")
     lines.append("")
     lines.append("\"Ink visible the frame after the touch\" is a behaviour, checked by the writing pad's tests, not timed here.")
 
-    misses = [(key, what) for key, what, _, _, met, _ in rows if met is False]
+    misses = [(key, what) for key, what, _, _, met, _, _ in rows if met is False]
     if misses:
         lines += ["", "## Figures that miss their goal", ""]
         for key, what in misses:
             reason = MISSES.get(key, "No reason recorded yet: profile it (perf record on the benchmark) "
-                                     "and write the reason into bench/results.py.").format(**facts)
+                                     "and write the reason into bench/results.py.")
             lines.append(f"- **{what}**: {reason}")
-    unmeasured = [(what, comment) for _, what, figure, _, met, comment in rows if met is None]
+    unmeasured = [(what, comment) for _, what, figure, _, met, comment, _ in rows
+                  if met is None and not comment.startswith("measured by")]
     if unmeasured:
         lines += ["", "## Not measured in this run", ""]
         for what, comment in unmeasured:

@@ -6,6 +6,7 @@
 #include "engine/input/Touch.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 
 using namespace engine;
@@ -44,16 +45,36 @@ void UIViewGuankaItem::updateInfo(const std::string& /*text*/) {
     if (m_type != kTypeLevel) return;
     PicInfo* word = g_arrayWords ? g_arrayWords->at<PicInfo>(static_cast<size_t>(m_index)) : nullptr;
     if (m_index < 0 || !word) return;
-    m_picture->setTexture(word->thumb);
-    if (Texture2D* texture = m_picture->getTexture())
-        m_picture->setTextureRect(
-            Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
+    if (m_thumbnailShown) loadThumbnail();
     const float u = Director::getInstance()->getWinSize().width / 2048.0f;
     m_picture->setScale(u * 0.6f);
     m_picture->setAnchorPoint(Vec2(0.5f, 0.5f));
     m_picture->setPosition(
         Vec2(static_cast<int>(m_frame.size.width * 0.5f), static_cast<int>(m_frame.size.height * 0.5f)));
     m_clickable = true;
+}
+
+void UIViewGuankaItem::loadThumbnail() {
+    PicInfo* word = g_arrayWords ? g_arrayWords->at<PicInfo>(static_cast<size_t>(m_index)) : nullptr;
+    if (m_type != kTypeLevel || m_index < 0 || !word) return;
+    m_picture->setTexture(word->thumb);
+    if (Texture2D* texture = m_picture->getTexture())
+        m_picture->setTextureRect(
+            Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
+}
+
+void UIViewGuankaItem::setThumbnailShown(bool shown) {
+    if (shown == m_thumbnailShown) return;
+    m_thumbnailShown = shown;
+    if (shown) {
+        loadThumbnail();
+        return;
+    }
+    // The cache keeps its own reference, so the texture outlives the sprite's release here.
+    Texture2D* texture = m_picture->getTexture();
+    if (!texture) return;
+    m_picture->setTexture(nullptr);
+    TextureCache::getInstance()->removeTextureIfUnused(texture);
 }
 
 bool UIViewGuankaItem::isInside(Touch* touch) const {

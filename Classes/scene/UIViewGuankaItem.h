@@ -45,6 +45,11 @@ public:
     // A missing picture leaves the picture empty; an index outside the course leaves the item
     // unclickable.
     void updateInfo(const std::string& text);
+    // Whether a level item holds its thumbnail (on by default). Off, the picture is let go and
+    // dropped from the texture cache when nothing else shows it; on again, it is loaded back. The
+    // grid keeps only the pages near the one in sight this way.
+    void setThumbnailShown(bool shown);
+    bool isThumbnailShown() const { return m_thumbnailShown; }
 
     engine::Sprite* getPicture() const { return m_picture; }
     bool isClickable() const { return m_clickable; }
@@ -59,6 +64,7 @@ private:
     void onTouchMoved(engine::Touch* touch);
     void onTouchEnded(engine::Touch* touch);
     bool isInside(engine::Touch* touch) const;
+    void loadThumbnail();
 
     UIViewGuankaItemDelegate* m_delegate = nullptr;
     int m_index = 0;
@@ -66,6 +72,7 @@ private:
     engine::Rect m_frame;
     engine::Sprite* m_picture = nullptr;  // child
     bool m_clickable = false;
+    bool m_thumbnailShown = true;
     bool m_moved = false;
     engine::RefPtr<engine::EventListenerTouchOneByOne> m_listener;
 };

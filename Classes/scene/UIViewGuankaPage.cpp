@@ -1,5 +1,6 @@
 #include "Classes/scene/UIViewGuankaPage.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -129,10 +130,41 @@ void UIViewGuankaPage::updateItemGuanka() {
         const int index = i + m_index * m_pageTotalMax;
         item->setIndex(index);
         item->setName("guankaItem_" + std::to_string(index));
-        item->updateInfo(std::to_string(index + 1));
         item->setDelegate(this);
+        item->setThumbnailShown(m_thumbnailsShown);
+        item->updateInfo(std::to_string(index + 1));
         m_items->addObject(item);
     }
+    if (isRunning()) showThumbnails(isNearWindow());
+}
+
+void UIViewGuankaPage::onEnter() {
+    Layer::onEnter();
+    scheduleUpdate();
+    showThumbnails(isNearWindow());
+}
+
+void UIViewGuankaPage::update(float /*dt*/) {
+    showThumbnails(isNearWindow());
+}
+
+bool UIViewGuankaPage::isNearWindow() const {
+    const Size win = Director::getInstance()->getWinSize();
+    const Size size = getContentSize();
+    const Vec2 a = convertToWorldSpace(Vec2(0, 0));
+    const Vec2 b = convertToWorldSpace(Vec2(size.width, size.height));
+    const Rect page(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    // The window widened by one page on every side: a drag shows a page only after its pictures
+    // were loaded in an earlier frame.
+    // (A page that only touches that band is not near.)
+    return page.getMaxX() > -page.size.width && page.getMinX() < win.width + page.size.width &&
+           page.getMaxY() > -page.size.height && page.getMinY() < win.height + page.size.height;
+}
+
+void UIViewGuankaPage::showThumbnails(bool shown) {
+    if (shown == m_thumbnailsShown) return;
+    m_thumbnailsShown = shown;
+    for (Ref* item : *m_items) static_cast<UIViewGuankaItem*>(item)->setThumbnailShown(shown);
 }
 
 void UIViewGuankaPage::viewGuankaItemClick(UIViewGuankaItem* item, int index) {

@@ -40,8 +40,16 @@ public:
     static UIViewGuankaPage* createWithFrame(const engine::Rect& rect, int type);
     virtual bool initWithFrame(const engine::Rect& rect, int type);
 
-    // Puts a thumbnail on each station, as many as the page holds items (and stations).
+    // Puts a thumbnail on each station, as many as the page holds items (and stations). The
+    // pictures are loaded only while the page is near the window (see update).
     void updateItemGuanka();
+    // Whether the page's thumbnails are loaded.
+    bool areThumbnailsShown() const { return m_thumbnailsShown; }
+    // Loads the thumbnails once the page comes within one page of the window, and lets them go
+    // (out of the texture cache too) once it is further away, so a long course keeps a few pages'
+    // pictures in memory, not all of them.
+    void update(float dt) override;
+    void onEnter() override;
     engine::Array* getPointsArray() const { return m_points; }  // ObjPoint stations
     engine::Array* getItems() const { return m_items; }         // UIViewGuankaItem, station order
 
@@ -81,9 +89,13 @@ private:
     int m_rowNums = 0, m_columnNums = 0;
     int m_itemWidth = 0, m_itemHeight = 0;
     int m_type = 0;
+    bool m_thumbnailsShown = false;
     engine::Rect m_frame;
     engine::RefPtr<engine::Array> m_points;
     engine::RefPtr<engine::Array> m_items;
     engine::Sprite* m_path = nullptr;  // child
     engine::RefPtr<engine::EventListenerTouchOneByOne> m_listener;
+
+    bool isNearWindow() const;
+    void showThumbnails(bool shown);
 };

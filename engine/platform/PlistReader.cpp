@@ -473,4 +473,16 @@ std::string PlistReader::toXml(const ValueMap& map) {
     return text;
 }
 
+std::string PlistReader::toBinary(const ValueMap& map) {
+    PlistPtr root(buildNode(Value(map), 0));
+    if (!root) return std::string();
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root.get(), &bytes, &length);
+    if (!bytes) return std::string();
+    std::string out(bytes, length);
+    plist_to_bin_free(bytes);
+    return out;
+}
+
 }  // namespace engine

@@ -27,6 +27,8 @@ public:
     // An XML property list of the dictionary (nested containers included). Strings are written up
     // to their first NUL byte.
     static std::string toXml(const ValueMap& map);
+    // The same as a binary property list ("bplist00"); empty when it cannot be written.
+    static std::string toBinary(const ValueMap& map);
 };
 
 }  // namespace engine

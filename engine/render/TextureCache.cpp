@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.h"
 
+#include <malloc.h>
+
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
@@ -13,7 +15,16 @@ TextureCache* s_instance = nullptr;
 }
 
 TextureCache* TextureCache::getInstance() {
-    if (!s_instance) s_instance = new TextureCache();
+    if (!s_instance) {
+#ifdef __GLIBC__
+        // Pixels are large single blocks. glibc raises its mmap threshold to the size of every
+        // mapped block freed, after which pictures come from the heap, where a freed one stays
+        // resident until trimmed; a fixed threshold keeps each picture in its own mapping, given
+        // back at its free.
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+        s_instance = new TextureCache();
+    }
     return s_instance;
 }
 
@@ -108,6 +119,38 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     if (it == m_textures.end()) return;
     it->second->release();
     m_textures.erase(it);
+}
+
+size_t TextureCache::removeUnusedTextures() {
+    size_t dropped = 0;
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = m_textures.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    // Pictures are large single blocks, but the pixels glibc frees below its mmap threshold and the
+    // scene's many small nodes stay in the heap until trimmed; without this the resident size only
+    // ever grows from screen to screen.
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    return dropped;
+}
+
+void TextureCache::removeTextureIfUnused(Texture2D* texture) {
+    // Found first, so a texture the cache never held is not touched.
+    for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
+        if (it->second != texture) continue;
+        if (texture->getReferenceCount() == 1) {
+            texture->release();
+            m_textures.erase(it);
+        }
+        return;
+    }
 }
 
 void TextureCache::removeAllTextures() {

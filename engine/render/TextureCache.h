@@ -31,6 +31,13 @@ public:
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& key);
     void removeAllTextures();
+    // Drops every texture that only the cache still holds (no sprite, frame or particle system uses
+    // it) and hands the freed heap back to the system. The director calls it when a scene has been
+    // replaced, so a screen's pictures do not outlive the screen; the number of textures dropped.
+    size_t removeUnusedTextures();
+    // Drops this one texture when only the cache still holds it (a texture the cache does not hold
+    // is left alone); no heap trim.
+    void removeTextureIfUnused(Texture2D* texture);
     size_t size() const { return m_textures.size(); }
 
     ~TextureCache();

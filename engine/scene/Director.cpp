@@ -7,6 +7,7 @@
 #include "engine/base/Ref.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/sched/Scheduler.h"
 
@@ -160,7 +161,9 @@ void Director::step(float dt) {
         AutoreleasePool::getInstance().clear();
         return;
     }
+    Scene* before = m_runningScene;
     applyPendingScene();
+    const bool sceneChanged = before && m_runningScene != before;
     if (m_animating) {
         m_scheduler->update(dt);
         // A callback may have ended the run; the scenes stay until the next step.
@@ -170,6 +173,8 @@ void Director::step(float dt) {
         m_scheduler->runMainThreadQueue();
     }
     AutoreleasePool::getInstance().clear();
+    // Once the old scene's nodes are gone, the pictures only the cache still holds go too.
+    if (sceneChanged) TextureCache::getInstance()->removeUnusedTextures();
 }
 
 void Director::purge() {

@@ -60,6 +60,7 @@ int GuankaParser::parserGuankaQiaolumen() {
         g_arrayWords->retain();  // the course lives for the whole run
     }
     m_courseDict = FileUtils::getInstance()->getValueMapFromFile(m_courseFile);
+    m_courseDictDropped = false;
     if (m_courseDict.empty()) log("course: no characters in %s", m_courseFile.c_str());
 
     for (const auto& entry : m_courseDict) {
@@ -85,13 +86,23 @@ int GuankaParser::parserGuankaQiaolumen() {
         parserGuankaItem(word);
         g_arrayWords->addObject(word);
     }
+    m_courseDict = ValueMap();
+    m_courseDictDropped = true;
     return static_cast<int>(g_arrayWords->count());
+}
+
+const ValueMap& GuankaParser::getCourseDict() const {
+    if (m_courseDictDropped) {
+        m_courseDict = FileUtils::getInstance()->getValueMapFromFile(m_courseFile);
+        m_courseDictDropped = false;
+    }
+    return m_courseDict;
 }
 
 void GuankaParser::parserGuankaItem(PicInfo* word) {
     if (!word) return;
     const float height = windowHeight();
-    const ValueMap& ipad = m_courseDict.at(word->keyZi).asValueMap().at("iPad").asValueMap();
+    const ValueMap& ipad = getCourseDict().at(word->keyZi).asValueMap().at("iPad").asValueMap();
     m_brushWidth = static_cast<int>(scaleToScreen(scalarInt(ipad.at("stroke_width")), height));
 
     Array* strokes = Array::create();

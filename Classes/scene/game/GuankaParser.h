@@ -2,6 +2,8 @@
 // The writing course: reads the stroke-data property list once per run into g_arrayWords (one
 // PicInfo per character, in the file's key order) and keeps the dictionary for the per-character
 // stroke and guide data. Owned by the lesson view, which forwards its course calls here.
+// Once every character is built the dictionary (about a third of the course's memory) is let go;
+// it is read from the file again the first time it is asked for after that.
 
 #include <string>
 
@@ -28,7 +30,7 @@ public:
 
     // The course brush width in screen units (that of the last character read).
     int getBrushWidth() const { return m_brushWidth; }
-    const engine::ValueMap& getCourseDict() const { return m_courseDict; }
+    const engine::ValueMap& getCourseDict() const;
 
     // Another stroke-data file (tests and tools); takes effect at the next load.
     void setCourseFile(const std::string& path) { m_courseFile = path; }
@@ -41,7 +43,8 @@ public:
     static float scaleToScreen(float value, float windowHeight) { return value * 2 * windowHeight / 1536; }
 
 private:
-    engine::ValueMap m_courseDict;
+    mutable engine::ValueMap m_courseDict;
+    mutable bool m_courseDictDropped = false;  // built records hold what the run needs
     int m_brushWidth = 0;
     std::string m_courseFile = kCourseFile;
 };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -24,6 +25,27 @@
 namespace engine {
 
 namespace {
+
+using Span = SdlRenderer::Span;
+using RowSpans = SdlRenderer::RowSpans;
+
+// Appends the spans of one row of `width` pixels to `out`; alphaAt(x) is pixel x's opacity.
+template <typename AlphaAt>
+void addRowSpans(int width, AlphaAt alphaAt, RowSpans& out) {
+    if (out.start.empty()) out.start.push_back(0);
+    for (int x = 0; x < width;) {
+        const int a = alphaAt(x);
+        if (a != 0 && a != 255) {
+            ++x;
+            continue;
+        }
+        int end = x + 1;
+        while (end < width && alphaAt(end) == a) ++end;
+        if (end - x >= SdlRenderer::kMinSpan) out.spans.push_back(Span{x, end, a == 255});
+        x = end;
+    }
+    out.start.push_back(uint32_t(out.spans.size()));
+}
 
 // Integer pixel rectangle, SDL orientation (y down), half-open.
 struct PixelRect {
@@ -47,6 +69,8 @@ public:
     ~SdlTextureHandle() override {
         if (owner.expired()) return;
         for (const Derived& d : derived) SDL_DestroyTexture(d.texture);
+        for (const Turned& t : turned)
+            if (t.texture) SDL_DestroyTexture(t.texture);
         SDL_DestroyTexture(texture);
     }
     bool isAlive() const override { return !owner.expired(); }
@@ -59,6 +83,7 @@ public:
     };
     void analyse(const uint8_t* rgba) {
         rows.resize(size_t(height));
+        spans = RowSpans{};
         for (int y = 0; y < height; ++y) {
             Row r{width, -1, width, -1};
             const uint8_t* p = rgba + size_t(y) * width * 4 + 3;
@@ -67,6 +92,9 @@ public:
                 if (*p != 255) r.holeMin = std::min(r.holeMin, x), r.holeMax = x;
             }
             rows[size_t(y)] = r;
+            const uint8_t* alpha = rgba + size_t(y) * width * 4 + 3;
+            addRowSpans(
+                width, [alpha](int x) { return int(alpha[size_t(x) * 4]); }, spans);
         }
     }
     // The part of src that holds any pixel that is not transparent.
@@ -103,17 +131,45 @@ public:
         SDL_Texture* texture;
         bool opaque;
         unsigned long lastUse;
+        RowSpans spans;  // of the copy
     };
     static constexpr size_t kMaxDerived = 12;
     std::vector<Derived> derived;
+
+    // Turned copies for the offscreen surface: the software renderer rotates a picture anew at
+    // every draw (a guide marker cost 0.1-0.2 ms a frame). A copy is made the second frame in a row
+    // that a turn is drawn at the same place to the texel, so pictures turning all the time (which
+    // never repeat one) cost nothing more than a lookup.
+    struct Turned {
+        SDL_Rect src;
+        SDL_FRect dst;  // fractional part of the place; size
+        float turn;
+        int flip;
+        SDL_Texture* texture;          // nullptr until seen in two frames
+        int width, height, left, top;  // the copy, and its place from the destination's whole pixel
+        unsigned long lastUse;
+    };
+    static constexpr size_t kMaxTurned = 16;
+    std::vector<Turned> turned;
 
     SDL_Texture* texture;
     std::weak_ptr<int> owner;
     int width, height;
     int scaleMode = -1;  // last SDL_ScaleMode applied
     std::vector<Row> rows;
+    RowSpans spans;  // the rows' opaque and clear spans
     bool target = false;
     PixelRect used;  // render targets: what was drawn since the last transparent clear
+    // Render targets on the software renderer: their pixels in memory, for blending them onto the
+    // offscreen surface with this file's loop (SDL's blended copy of a target cost an ink layer
+    // about 2 ms a frame at 2048x1536). Read back only where drawn since (stale).
+    struct Mirror {
+        PixelRect area;
+        std::vector<uint32_t> pixels;         // area's rows, ARGB8888
+        std::vector<std::vector<Span>> rows;  // per row of area, x from area's left edge
+        RowSpans spans;                       // the same, flat, as the blend takes them
+    } mirror;
+    PixelRect stale;
 };
 
 SDL_BlendMode sdlBlendMode(const BlendFunc& blend) {
@@ -358,6 +414,7 @@ const SdlTextureHandle::Derived* derivedCopy(SDL_Renderer* renderer, SdlTextureH
     if (from) SDL_FreeSurface(from);
     SDL_Texture* tex = nullptr;
     bool opaque = true;
+    RowSpans spans;
     if (ok) {
         const bool tint = !(mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255);
         for (int y = 0; y < height; ++y) {
@@ -372,6 +429,8 @@ const SdlTextureHandle::Derived* derivedCopy(SDL_Renderer* renderer, SdlTextureH
                 }
                 opaque &= (p >> 24) == 255;
             }
+            addRowSpans(
+                width, [row](int x) { return int(row[x] >> 24); }, spans);
         }
         // Streaming: the renderer's own blended copy reads its pixels.
         tex =
@@ -395,8 +454,51 @@ const SdlTextureHandle::Derived* derivedCopy(SDL_Renderer* renderer, SdlTextureH
         SDL_DestroyTexture(oldest->texture);
         h.derived.erase(oldest);
     }
-    h.derived.push_back(SdlTextureHandle::Derived{src, width, height, mod, linear, tex, opaque, frame});
+    h.derived.push_back(
+        SdlTextureHandle::Derived{src, width, height, mod, linear, tex, opaque, frame, std::move(spans)});
     return &h.derived.back();
+}
+
+// Turns the picture into a transparent target as SDL would onto the window, with the same
+// fractional place, copying its pixels instead of blending them (untinted); the
+// blend onto the window then gives what the direct turned draw gives. Leaves the window as the
+// renderer's target (its clip is the caller's to restore).
+bool makeTurnedCopy(SDL_Renderer* renderer, SdlTextureHandle::Turned& t, SDL_Texture* tex) {
+    const int margin = 2;
+    const int side = int(std::ceil(std::sqrt(t.dst.w * t.dst.w + t.dst.h * t.dst.h))) + 2 * margin;
+    const int left = (side - int(std::ceil(t.dst.w))) / 2, top = (side - int(std::ceil(t.dst.h))) / 2;
+    SDL_Texture* scratch =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, side, side);
+    if (!scratch) return false;
+    std::vector<uint32_t> pixels(size_t(side) * size_t(side));
+    bool ok = SDL_SetRenderTarget(renderer, scratch) == 0;
+    if (ok) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        SDL_SetRenderDrawColor(renderer, r, g, b, a);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        const SDL_FRect at{float(left) + t.dst.x, float(top) + t.dst.y, t.dst.w, t.dst.h};
+        ok = SDL_RenderCopyExF(renderer, tex, &t.src, &at, t.turn, nullptr,
+                               static_cast<SDL_RendererFlip>(t.flip)) == 0 &&
+             SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), side * 4) == 0;
+    }
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_DestroyTexture(scratch);
+    if (!ok) return false;
+    SDL_Texture* out =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, side, side);
+    if (!out) return false;
+    SDL_UpdateTexture(out, nullptr, pixels.data(), side * 4);
+    t.texture = out;
+    t.width = t.height = side;
+    t.left = left;
+    t.top = top;
+    return true;
 }
 
 }  // namespace
@@ -713,6 +815,7 @@ void SdlRenderer::clear(const Color4B& color) {
         if (auto* handle = static_cast<SdlTextureHandle*>(level().texture->getHandle())) {
             const Level& l = level();
             handle->used = color.a == 0 ? PixelRect{} : PixelRect{0, 0, l.width, l.height};
+            handle->stale = PixelRect{0, 0, l.width, l.height};
         }
 }
 
@@ -783,6 +886,7 @@ void SdlRenderer::markUsed(float minX, float minY, float maxX, float maxY) {
         r = r.intersect(PixelRect{c.x0, c.y0, c.x1, c.y1});
     }
     handle->used = handle->used.unite(r);
+    handle->stale = handle->stale.unite(r);
 }
 
 void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src, const Size& size,
@@ -836,7 +940,11 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
         const bool scaled = dst.w != srcRect.w || dst.h != srcRect.h;
         // Unscaled normal blends onto the offscreen surface, tinted or not, need no derived copy.
         if (!scaled && mode == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE && m_software &&
-            !handle->target && blendOntoSurface(tex, srcRect, dst, color))
+            !handle->target && blendOntoSurface(tex, srcRect, dst, color, &handle->spans))
+            return;
+        if (!scaled && mode == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE && m_software && m_surface &&
+            m_levels.size() == 1 && handle->target &&
+            blendTargetOntoSurface(*handle, tex, srcRect, dst, color))
             return;
         if (derivable && (tinted || scaled) && size_t(dst.w) * size_t(dst.h) <= kMaxDerivedPixels) {
             const PixelRect part{srcRect.x, srcRect.y, srcRect.x + srcRect.w, srcRect.y + srcRect.h};
@@ -851,7 +959,7 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
                 const Color4B left = direct ? color : Color4B::WHITE;
                 const bool plainCopy = d->opaque && mode == SDL_BLENDMODE_BLEND && left == Color4B::WHITE;
                 if (!plainCopy && direct &&
-                    blendOntoSurface(d->texture, SDL_Rect{0, 0, dst.w, dst.h}, dst, left))
+                    blendOntoSurface(d->texture, SDL_Rect{0, 0, dst.w, dst.h}, dst, left, &d->spans))
                     return;
                 SDL_SetTextureColorMod(d->texture, left.r, left.g, left.b);
                 SDL_SetTextureAlphaMod(d->texture, left.a);
@@ -873,12 +981,57 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
         return;
     }
     SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
+    if (mode == SDL_BLENDMODE_BLEND && m_software && m_surface && m_levels.size() == 1 && !handle->target &&
+        drawTurnedCopy(*handle, tex, srcRect, dst, turn, flip, color))
+        return;
     copyWithMods();
     SDL_RenderCopyExF(m_renderer, tex, &srcRect, &dst, turn, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
+bool SdlRenderer::drawTurnedCopy(TextureHandle& textureHandle, SDL_Texture* tex, const SDL_Rect& src,
+                                 const SDL_FRect& dst, float turn, int flip, const Color4B& color) {
+    auto& h = static_cast<SdlTextureHandle&>(textureHandle);
+    // SDL places a turned copy by the whole pixel its corner truncates to; below zero truncation is
+    // not the floor, and the copy would land a pixel off.
+    if (dst.x < 0 || dst.y < 0) return false;
+    const float wholeX = std::floor(dst.x), wholeY = std::floor(dst.y);
+    const SDL_FRect key{dst.x - wholeX, dst.y - wholeY, dst.w, dst.h};
+    SdlTextureHandle::Turned* found = nullptr;
+    for (auto& t : h.turned)
+        if (t.src.x == src.x && t.src.y == src.y && t.src.w == src.w && t.src.h == src.h &&
+            t.dst.x == key.x && t.dst.y == key.y && t.dst.w == key.w && t.dst.h == key.h && t.turn == turn &&
+            t.flip == flip) {
+            found = &t;
+            break;
+        }
+    if (!found) {
+        if (h.turned.size() >= SdlTextureHandle::kMaxTurned) {
+            auto oldest =
+                std::min_element(h.turned.begin(), h.turned.end(),
+                                 [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
+            if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+            h.turned.erase(oldest);
+        }
+        h.turned.push_back(SdlTextureHandle::Turned{src, key, turn, flip, nullptr, 0, 0, 0, 0, m_frame});
+        return false;
+    }
+    if (!found->texture) {
+        if (found->lastUse == m_frame) return false;  // drawn twice in one frame: not yet
+        found->lastUse = m_frame;
+        const bool made = makeTurnedCopy(m_renderer, *found, tex);
+        applyClip();
+        if (!made) return false;
+    }
+    found->lastUse = m_frame;
+    const SDL_Rect whole{0, 0, found->width, found->height};
+    const SDL_Rect at{int(wholeX) - found->left, int(wholeY) - found->top, found->width, found->height};
+    // Colour and opacity go in while blending, as SDL's own turned draw does (one rounding).
+    return blendOntoSurface(found->texture, whole, at, color);
+}
+
 bool SdlRenderer::blendOntoSurface(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst,
-                                   const Color4B& mod) {
+                                   const Color4B& mod, const RowSpans* spans, const uint32_t* buffer,
+                                   int bufferPitch) {
     if (!m_surface || m_levels.size() != 1 || src.w != dst.w || src.h != dst.h) return false;
     PixelRect area = PixelRect{dst.x, dst.y, dst.x + dst.w, dst.y + dst.h}.intersect(
         PixelRect{0, 0, m_surface->w, m_surface->h});
@@ -891,18 +1044,95 @@ bool SdlRenderer::blendOntoSurface(SDL_Texture* tex, const SDL_Rect& src, const 
                         area.y1 - area.y0};
     void* pixels = nullptr;
     int pitch = 0;
-    // Streaming textures of the software renderer lock onto their own pixels.
-    if (SDL_LockTexture(tex, &from, &pixels, &pitch) != 0) return false;
+    if (buffer) {
+        pixels = const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(buffer)) +
+                 size_t(from.y) * bufferPitch + size_t(from.x) * 4;
+        pitch = bufferPitch;
+    } else if (SDL_LockTexture(tex, &from, &pixels, &pitch) != 0) {
+        // Streaming textures of the software renderer lock onto their own pixels.
+        return false;
+    }
     SDL_RenderFlush(m_renderer);  // earlier draws land first
-    for (int y = 0; y < from.h; ++y)
-        blendRowArgb8888(
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(m_surface->pixels) +
-                                        size_t(area.y0 + y) * m_surface->pitch) +
-                area.x0,
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + size_t(y) * pitch),
-            from.w, mod);
-    SDL_UnlockTexture(tex);
+    // An untinted picture's opaque spans blend to themselves and its clear ones leave the window as
+    // it is: copied and skipped, they cost a quarter of the blend and nothing.
+    const bool useSpans = spans && mod == Color4B::WHITE;
+    for (int y = 0; y < from.h; ++y) {
+        uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(m_surface->pixels) +
+                                                    size_t(area.y0 + y) * m_surface->pitch) +
+                        area.x0;
+        const auto* in =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + size_t(y) * pitch);
+        int x = 0;  // blended up to here, in row pixels
+        const size_t row = size_t(from.y + y);
+        if (useSpans && row + 1 < spans->start.size()) {
+            for (uint32_t i = spans->start[row]; i < spans->start[row + 1]; ++i) {
+                const Span& span = spans->spans[i];
+                const int a = std::clamp(span.x0 - from.x, x, from.w),
+                          b = std::clamp(span.x1 - from.x, a, from.w);
+                if (b <= a) continue;
+                blendRowArgb8888(out + x, in + x, a - x, mod);
+                if (span.opaque) std::memcpy(out + a, in + a, size_t(b - a) * 4);
+                x = b;
+            }
+        }
+        blendRowArgb8888(out + x, in + x, from.w - x, mod);
+    }
+    if (!buffer) SDL_UnlockTexture(tex);
     return true;
+}
+
+bool SdlRenderer::blendTargetOntoSurface(TextureHandle& textureHandle, SDL_Texture* tex, const SDL_Rect& src,
+                                         const SDL_Rect& dst, const Color4B& mod) {
+    auto& h = static_cast<SdlTextureHandle&>(textureHandle);
+    const PixelRect want{src.x, src.y, src.x + src.w, src.y + src.h};
+    SdlTextureHandle::Mirror& m = h.mirror;
+    if (want.empty()) return true;
+    if (m.area.empty() || want.x0 < m.area.x0 || want.y0 < m.area.y0 || want.x1 > m.area.x1 ||
+        want.y1 > m.area.y1) {
+        // Grown with a margin, so that a stroke spreading over the sheet does not read it all back
+        // at every frame; the whole new area is read again.
+        constexpr int kMargin = 64;
+        const PixelRect grown = m.area.unite(want);
+        m.area = PixelRect{grown.x0 - kMargin, grown.y0 - kMargin, grown.x1 + kMargin, grown.y1 + kMargin}
+                     .intersect(PixelRect{0, 0, h.width, h.height});
+        m.pixels.assign(size_t(m.area.x1 - m.area.x0) * size_t(m.area.y1 - m.area.y0), 0);
+        h.stale = m.area;
+    }
+    const int pitch = (m.area.x1 - m.area.x0) * 4;
+    const PixelRect read = h.stale.intersect(m.area);
+    if (!read.empty()) {
+        const SDL_Rect rect{read.x0, read.y0, read.x1 - read.x0, read.y1 - read.y0};
+        uint32_t* at = m.pixels.data() + size_t(read.y0 - m.area.y0) * size_t(m.area.x1 - m.area.x0) +
+                       size_t(read.x0 - m.area.x0);
+        const bool ok = SDL_SetRenderTarget(m_renderer, tex) == 0 &&
+                        SDL_RenderReadPixels(m_renderer, &rect, SDL_PIXELFORMAT_ARGB8888, at, pitch) == 0;
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        applyClip();
+        if (!ok) {
+            m.area = PixelRect{};
+            m.pixels.clear();
+            return false;
+        }
+        // Ink is mostly opaque or clear: the rows read again get their spans anew.
+        const int width = m.area.x1 - m.area.x0;
+        m.rows.resize(size_t(m.area.y1 - m.area.y0));
+        for (int y = read.y0; y < read.y1; ++y) {
+            const uint32_t* row = m.pixels.data() + size_t(y - m.area.y0) * size_t(width);
+            RowSpans one;
+            addRowSpans(
+                width, [row](int x) { return int(row[x] >> 24); }, one);
+            m.rows[size_t(y - m.area.y0)] = std::move(one.spans);
+        }
+        m.spans.start.assign(1, 0);
+        m.spans.spans.clear();
+        for (const auto& row : m.rows) {
+            m.spans.spans.insert(m.spans.spans.end(), row.begin(), row.end());
+            m.spans.start.push_back(uint32_t(m.spans.spans.size()));
+        }
+    }
+    h.stale = PixelRect{};
+    const SDL_Rect inMirror{src.x - m.area.x0, src.y - m.area.y0, src.w, src.h};
+    return blendOntoSurface(nullptr, inMirror, dst, mod, &m.spans, m.pixels.data(), pitch);
 }
 
 void SdlRenderer::drawTriangles(const V2F_C4B* vertices, size_t vertexCount, const uint16_t* indices,

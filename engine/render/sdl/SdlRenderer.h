@@ -7,6 +7,7 @@
 // It cannot: blend premultiplied colours (the engine's pixels are straight alpha), shear a textured
 // quad (drawn as the nearest rotation and scale), or read back a window frame after endFrame.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,8 +20,11 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_FRect;
 
 namespace engine {
+
+class TextureHandle;
 
 class SdlRenderer : public Renderer {
 public:
@@ -73,6 +77,18 @@ public:
     // per picture (bigger = fewer rebuilds while fading, more memory).
     static constexpr size_t kMaxDerivedPixels = 4u << 20;
 
+    // Per row of a picture, its runs of at least kMinSpan pixels that are all opaque or all clear,
+    // left to right (a blend copies the first and skips the second).
+    struct Span {
+        int x0, x1;
+        bool opaque;
+    };
+    struct RowSpans {
+        std::vector<uint32_t> start;  // row y's spans are spans[start[y]] .. spans[start[y + 1]]
+        std::vector<Span> spans;
+    };
+    static constexpr int kMinSpan = 16;
+
 private:
     struct Clip {
         int x0, y0, x1, y1;  // SDL pixels, y down, half-open
@@ -102,8 +118,20 @@ private:
     // The normal blend of an unscaled, unflipped copy tinted by `mod` straight onto the offscreen
     // surface (SDL's blended copy is about three times slower). False when it does not apply (a
     // window, a render target pushed, a texture whose pixels cannot be read): the caller then asks
-    // SDL.
-    bool blendOntoSurface(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, const Color4B& mod);
+    // SDL. `spans`: the picture's row spans, when known (an untinted blend copies the opaque ones
+    // and skips the clear ones). With `buffer` (ARGB8888 rows `bufferPitch` bytes apart) the pixels come from
+    // there, not from the texture.
+    bool blendOntoSurface(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, const Color4B& mod,
+                          const RowSpans* spans = nullptr, const uint32_t* buffer = nullptr,
+                          int bufferPitch = 0);
+    // A render target blended onto the offscreen surface from its copy in memory, read back where
+    // it was drawn since; false when it cannot be read (the caller draws it with SDL).
+    bool blendTargetOntoSurface(TextureHandle& handle, SDL_Texture* texture, const SDL_Rect& src,
+                                const SDL_Rect& dst, const Color4B& mod);
+    // A turned picture onto the offscreen surface from a kept turned copy; false when it is not
+    // kept (yet) and the caller draws it itself.
+    bool drawTurnedCopy(TextureHandle& handle, SDL_Texture* texture, const SDL_Rect& src,
+                        const SDL_FRect& dst, float turn, int flip, const Color4B& color);
 
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_surface = nullptr;

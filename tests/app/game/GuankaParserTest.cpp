@@ -9,6 +9,7 @@
 #include "Classes/scene/game/GuankaParser.h"
 #include "engine/base/Array.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 
@@ -169,6 +170,27 @@ TEST_F(GuankaParserTest, GuideGroupsKeepTheDataOrderScaled) {
     // Characters without strokes have empty lists, not missing ones.
     EXPECT_EQ(word(1)->trace->count(), 0u);
     EXPECT_EQ(word(1)->guides->count(), 0u);
+}
+
+// The dictionary is let go once the characters are built; asked for later it is the file's again,
+// and a character built from it then is the same as at the load.
+TEST_F(GuankaParserTest, TheDictionaryAskedForAfterTheLoadIsTheFilesAgain) {
+    ASSERT_EQ(load(1536), 3);
+    const ValueMap& dict = parser.getCourseDict();
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(dict.contains(word(i)->keyZi)) << word(i)->keyZi;
+
+    PicInfo* again = PicInfo::create();
+    again->keyZi = word(0)->keyZi;
+    parser.parserGuankaItem(again);
+    ASSERT_TRUE(again->trace && again->guides);
+    ASSERT_EQ(again->trace->count(), word(0)->trace->count());
+    ASSERT_EQ(again->guides->count(), word(0)->guides->count());
+    for (size_t k = 0; k < again->trace->count(); ++k) {
+        Array* a = again->trace->at<PicInfo>(k)->trace;
+        Array* b = word(0)->trace->at<PicInfo>(k)->trace;
+        ASSERT_EQ(a->count(), b->count());
+        for (size_t i = 0; i < a->count(); ++i) EXPECT_EQ(a->at<PicInfo>(i)->pos, b->at<PicInfo>(i)->pos);
+    }
 }
 
 TEST_F(GuankaParserTest, BrushWidthIsTheLastCharacterReadScaled) {

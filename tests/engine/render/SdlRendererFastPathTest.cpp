@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -263,6 +266,187 @@ TEST_F(SdlRendererFastPathTest, BlendedCopiesOnTheWindowMatchSdlsCopy) {
                     EXPECT_TRUE(colorNear(fast->getPixel(left, top), Color4B(255 - 80, 8, 60 + 2, 255), 0));
             }
         }
+    }
+}
+
+// A picture framed like the writing sheet: a translucent border (clear at the corners), an opaque
+// inside whose rows the blend copies as they are.
+Image* framedPicture() {
+    constexpr int w = 90, h = 70, border = 6;
+    std::vector<unsigned char> px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &px[(size_t(y) * w + x) * 4];
+            const int edge = std::min({x, y, w - 1 - x, h - 1 - y});
+            p[0] = static_cast<unsigned char>(x * 2);
+            p[1] = static_cast<unsigned char>(255 - y * 3);
+            p[2] = static_cast<unsigned char>(x + y);
+            p[3] = edge >= border ? 255 : static_cast<unsigned char>(edge * 40);
+        }
+    Image* image = Image::create();
+    image->initWithRawData(px.data(), w, h);
+    return image;
+}
+
+TEST_F(SdlRendererFastPathTest, FramedPicturesOnTheWindowMatchSdlsCopy) {
+    const CopyCase cases[] = {
+        {"unscaled", {1, 0, 0, 1, 31, 47}, Color4B::WHITE, false, Rect()},
+        {"shrunk", {0.5f, 0, 0, 0.5f, 31, 47}, Color4B::WHITE, false, Rect()},
+        {"enlarged", {2.25f, 0, 0, 2.25f, 12, 30}, Color4B::WHITE, false, Rect()},
+        {"clipped through the inside", {1, 0, 0, 1, 31, 47}, Color4B::WHITE, false, Rect(50, 50, 40, 30)},
+        {"half off the window", {1, 0, 0, 1, 200, -20}, Color4B::WHITE, false, Rect()},
+    };
+    Texture2D* framed = r().createTexture(*framedPicture());
+    ASSERT_NE(framed, nullptr);
+    Texture2D* target = r().createRenderTarget(kSide, kSide);
+    Texture2D* ramp = r().createTexture(*rampPicture(false));
+    for (const CopyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto draw = [&] {
+            r().drawTexture(ramp, Rect(0, 0, kSide, kSide), engine::Size(kSide, kSide),
+                            AffineTransform::IDENTITY, Color4B::WHITE, BlendFunc::DISABLE);
+            if (c.clip.size.width > 0) r().pushClip(c.clip);
+            r().drawTexture(framed, Rect(0, 0, 90, 70), engine::Size(90, 70), c.transform, c.color,
+                            BlendFunc::ALPHA_NON_PREMULTIPLIED, c.flipX);
+            if (c.clip.size.width > 0) r().popClip();
+        };
+        r().beginFrame(Color4B(9, 9, 9, 255));
+        r().pushTarget(target);
+        draw();
+        Image* sdl = r().readPixels(Rect(0, 0, kSide, kSide));
+        r().popTarget();
+        draw();
+        Image* fast = r().readPixels(Rect(0, 0, kSide, kSide));
+        r().endFrame();
+        ASSERT_TRUE(sdl && fast);
+        int worst = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                worst = std::max(worst, channelDistance(fast->getPixel(x, y), sdl->getPixel(x, y)));
+        EXPECT_LE(worst, kTolerance);
+    }
+}
+
+// A turned picture is drawn by SDL the first time and from a kept turned copy once the same turn
+// at the same place comes again: the frames must not differ.
+TEST_F(SdlRendererFastPathTest, TurnedPicturesLookTheSameFromTheKeptCopy) {
+    auto turned = [](float degrees, float x, float y, float scale) {
+        const float a = degrees * float(M_PI) / 180.0f;
+        return AffineTransform{
+            scale * std::cos(a), scale * std::sin(a), -scale * std::sin(a), scale * std::cos(a), x, y};
+    };
+    const CopyCase cases[] = {
+        {"a sixth of a turn", turned(60, 120.25f, 40.5f, 1), Color4B::WHITE, false, Rect()},
+        {"slightly back", turned(-16, 90.75f, 100.125f, 1), Color4B::WHITE, false, Rect()},
+        {"faded and scaled", turned(200, 180.5f, 150.5f, 1.5f), Color4B(255, 255, 255, 140), false, Rect()},
+        {"tinted and mirrored", turned(33, 100, 120, 1), Color4B(200, 120, 60, 255), true, Rect()},
+        {"clipped", turned(45, 110.5f, 60.25f, 1), Color4B::WHITE, false, Rect(100, 70, 40, 50)},
+        {"near the window's edge", turned(20, 10.5f, 5.5f, 1), Color4B::WHITE, false, Rect()},
+    };
+    Texture2D* sprite = r().createTexture(*spritePicture());
+    ASSERT_NE(sprite, nullptr);
+    Texture2D* ramp = r().createTexture(*rampPicture(false));
+    r().beginFrame(Color4B(9, 9, 9, 255));
+    r().drawTexture(ramp, Rect(0, 0, kSide, kSide), engine::Size(kSide, kSide), AffineTransform::IDENTITY,
+                    Color4B::WHITE, BlendFunc::DISABLE);
+    RefPtr<Image> bare = r().readPixels(Rect(0, 0, kSide, kSide));
+    r().endFrame();
+    ASSERT_NE(bare.get(), nullptr);
+    for (const CopyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Image*> frames;
+        for (int frame = 0; frame < 3; ++frame) {
+            r().beginFrame(Color4B(9, 9, 9, 255));
+            r().drawTexture(ramp, Rect(0, 0, kSide, kSide), engine::Size(kSide, kSide),
+                            AffineTransform::IDENTITY, Color4B::WHITE, BlendFunc::DISABLE);
+            if (c.clip.size.width > 0) r().pushClip(c.clip);
+            r().drawTexture(sprite, Rect(0, 0, 61, 64), engine::Size(61, 64), c.transform, c.color,
+                            BlendFunc::ALPHA_NON_PREMULTIPLIED, c.flipX);
+            if (c.clip.size.width > 0) r().popClip();
+            frames.push_back(r().readPixels(Rect(0, 0, kSide, kSide)));
+            r().endFrame();
+            ASSERT_NE(frames.back(), nullptr);
+        }
+        int worst = 0, covered = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const Color4B first = frames[0]->getPixel(x, y);
+                for (int f = 1; f < 3; ++f)
+                    worst = std::max(worst, channelDistance(frames[f]->getPixel(x, y), first));
+                covered += channelDistance(first, bare->getPixel(x, y)) > 0;
+            }
+        EXPECT_LE(worst, kTolerance);
+        EXPECT_GT(covered, 400);  // the picture did land
+    }
+}
+
+// An ink layer (a render target) blended onto the window is read from a copy in memory that follows
+// every draw into the target: strokes added frame by frame, one far away, and a transparent clear.
+TEST_F(SdlRendererFastPathTest, RenderTargetsOnTheWindowFollowWhatIsDrawnIntoThem) {
+    Texture2D* ink = r().createRenderTarget(kSide, kSide);
+    Texture2D* sdlSide = r().createRenderTarget(kSide, kSide);
+    Texture2D* ramp = r().createTexture(*rampPicture(false));
+    ASSERT_TRUE(ink && sdlSide && ramp);
+    // A dab of ink: an opaque square with a translucent rim, in window units (y up).
+    auto dab = [&](float x, float y, float side) {
+        const Color4B solid(20, 30, 200, 255), rim(20, 30, 200, 90);
+        const float k = 3;
+        const V2F_C4B v[8] = {{Vec2(x - k, y - k), rim},
+                              {Vec2(x + side + k, y - k), rim},
+                              {Vec2(x + side + k, y + side + k), rim},
+                              {Vec2(x - k, y + side + k), rim},
+                              {Vec2(x, y), solid},
+                              {Vec2(x + side, y), solid},
+                              {Vec2(x + side, y + side), solid},
+                              {Vec2(x, y + side), solid}};
+        const uint16_t idx[12] = {0, 1, 3, 1, 2, 3, 4, 5, 7, 5, 6, 7};
+        r().pushTarget(ink);
+        r().drawTriangles(v, 8, idx, 12, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        r().popTarget();
+    };
+    auto show = [&] {
+        r().drawTexture(ramp, Rect(0, 0, kSide, kSide), engine::Size(kSide, kSide), AffineTransform::IDENTITY,
+                        Color4B::WHITE, BlendFunc::DISABLE);
+        r().drawTexture(ink, Rect(0, 0, kSide, kSide), engine::Size(kSide, kSide), AffineTransform::IDENTITY,
+                        Color4B::WHITE, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> draw;
+    };
+    const Step steps[] = {
+        {"a first dab", [&] { dab(40, 40, 30); }},
+        {"a dab beside it", [&] { dab(75, 50, 20); }},
+        {"a dab far away", [&] { dab(200, 200, 40); }},
+        {"nothing new", [] {}},
+        {"cleared, then one dab",
+         [&] {
+             r().pushTarget(ink);
+             r().clear(Color4B(0, 0, 0, 0));
+             r().popTarget();
+             dab(120, 20, 25);
+         }},
+    };
+    r().pushTarget(ink);
+    r().clear(Color4B(0, 0, 0, 0));
+    r().popTarget();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        r().beginFrame(Color4B(9, 9, 9, 255));
+        step.draw();
+        r().pushTarget(sdlSide);
+        show();
+        Image* sdl = r().readPixels(Rect(0, 0, kSide, kSide));
+        r().popTarget();
+        show();
+        Image* fast = r().readPixels(Rect(0, 0, kSide, kSide));
+        r().endFrame();
+        ASSERT_TRUE(sdl && fast);
+        int worst = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                worst = std::max(worst, channelDistance(fast->getPixel(x, y), sdl->getPixel(x, y)));
+        EXPECT_LE(worst, kTolerance);
     }
 }
 

@@ -1,0 +1,67 @@
+#include "bench/harness/BenchApp.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "Classes/GameState.h"
+#include "Classes/common/HostBridge.h"
+#include "Classes/common/ObjString.h"
+#include "Classes/model/DBZihistory.h"
+#include "Classes/scene/MapLayer.h"
+#include "Classes/scene/game/SaveWordToPic.h"
+#include "Classes/scene/game/UIViewXuehanzi.h"
+#include "engine/base/Array.h"
+#include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/platform/host/recording/RecordingHost.h"
+
+using namespace engine;
+
+namespace lianzi::bench {
+
+BenchApp::BenchApp() {
+    setLogSink([](const std::string&) {});
+    char pattern[] = "/tmp/lianzi-bench-XXXXXX";
+    m_dir = mkdtemp(pattern) ? pattern : "/tmp";
+    std::filesystem::create_directories(m_dir + "/sd");
+    UserDefault::setStorePath(m_dir + "/UserDefault.xml");
+    UserDefault::getInstance()->setBoolForKey("key_comment", true);
+    auto host = std::make_unique<RecordingHost>();
+    host->setString("getDownloadPath", m_dir + "/sd");
+    host->setString("getPackege", "org.bench");
+    Host::setInstance(std::move(host));
+    ::detail::resetDownloadPathAttempt();
+    g_app_is_no_ad = true;
+    if (!arrayGameName) {
+        arrayGameName = Array::create();
+        arrayGameName->retain();
+        arrayGameName->addObject(ObjString::create(kGameNameWriting));
+    }
+    MapLayer::sharedMapLayer()->parserGuanka();
+}
+
+BenchApp::~BenchApp() {
+    ::detail::dropWordSaves();
+    ::detail::resetSharedMapLayer();
+    ::detail::resetSharedUIViewXuehanzi();
+    ::detail::resetSharedDBZihistory();
+    Host::setInstance(nullptr);
+    std::error_code ec;
+    if (m_dir != "/tmp") std::filesystem::remove_all(m_dir, ec);
+}
+
+double BenchApp::residentMb() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return -1;
+    long pages = 0, resident = 0;
+    const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
+    std::fclose(f);
+    if (n != 2) return -1;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+}  // namespace lianzi::bench

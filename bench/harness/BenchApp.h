@@ -1,0 +1,27 @@
+#pragma once
+// The app around a benchmark: a temporary download folder and settings store, a recording host, the
+// writing game in the game list and the course loaded through the hub, as the first main menu of a
+// run leaves them. Create it after the FrameTimer (the course is scaled to the director's window).
+// Also reads the process's resident size, for the memory benchmarks.
+
+#include <string>
+
+namespace lianzi::bench {
+
+class BenchApp {
+public:
+    BenchApp();
+    ~BenchApp();
+    BenchApp(const BenchApp&) = delete;
+    BenchApp& operator=(const BenchApp&) = delete;
+
+    const std::string& folder() const { return m_dir; }
+
+    // Resident size of this process now, in MB (from /proc/self/statm); -1 when unreadable.
+    static double residentMb();
+
+private:
+    std::string m_dir;
+};
+
+}  // namespace lianzi::bench
