@@ -6,7 +6,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   var root = '/data';
-  var state = { dirty: false, running: false, syncs: 0, failures: 0, loaded: false, lastError: '' };
+  var state = { dirty: false, running: false, syncs: 0, failures: 0, loaded: false, lastError: '', lastOk: true };
+  var retryMs = 100;
   Module.lianziPersist = state;
   state.pending = function () { return state.dirty || state.running; };
 
@@ -17,16 +18,24 @@ Module.preRun.push(function () {
     FS.syncfs(false, function (err) {
       state.running = false;
       state.syncs++;
+      state.lastOk = !err;
       if (err) {
+        // A file may have changed under the write-back (a journal removed meanwhile): try again,
+        // waiting longer each time while it keeps failing (a full disk).
         state.failures++;
         state.lastError = String(err);
-        console.warn('lianzi: storing the data folder failed:', err);
+        state.dirty = true;
+        console.warn('lianzi: storing the data folder failed, trying again:', err);
+        setTimeout(writeBack, retryMs);
+        retryMs = Math.min(retryMs * 2, 5000);
+        return;
       }
+      retryMs = 100;
       if (state.dirty) writeBack();
     });
   }
   function changed(path) {
-    if (typeof path !== 'string') return;
+    if (!state.loaded || typeof path !== 'string') return;  // loading the stored folder is no change
     if (path !== root && path.indexOf(root + '/') !== 0) return;
     state.dirty = true;
     // One write-back for the changes of one task (a file written in many pieces).

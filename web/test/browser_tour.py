@@ -142,15 +142,32 @@ class Tour:
         self.taken.append((path, os.path.join(self.desktop, desktop_name or name) if self.desktop else None))
         print("browser tour: %s" % name, flush=True)
 
-    def to_lesson(self):
+    def to_menu(self):
+        """The menu, once the version check has answered; its update offer is answered "取消"."""
         p = self.page
-        menu = p.wait_screen("menu", 60)
-        time.sleep(0.5)
-        menu = p.probe()
-        if "updateCancel" in menu:  # the version check's offer: "取消"
-            p.tap(menu["updateCancel"])
-            time.sleep(0.5)
+        p.wait_screen("menu", 60)
+        p.wait_for("the version check", lambda q: q.get("transfers") == 0, 30)
+        # The offer slides in after the check: wait for it to stand still before touching it.
+        end = time.time() + 4
+        last = None
+        while time.time() < end:
+            here = p.probe().get("updateCancel")
+            if here and here == last:
+                break
+            last = here
+            time.sleep(0.4)
+        for _ in range(3):
             menu = p.probe()
+            if "updateCancel" not in menu:
+                break
+            p.tap(menu["updateCancel"])
+            try:
+                p.wait_for("the offer to go", lambda q: "updateCancel" not in q, 3)
+            except Failed:
+                pass
+        menu = p.probe()
+        if "updateCancel" in menu:
+            raise Failed("the update offer does not go away on \"取消\"")
         if "course" not in menu:
             raise Failed("the menu shows no course button")
         return menu
@@ -158,8 +175,7 @@ class Tour:
     def run(self):
         p = self.page
         p.open()
-        self.to_lesson()
-        time.sleep(1.0)
+        self.to_menu()
         self.shot("01-menu.png")
         p.tap(p.probe()["course"])
         grid = p.wait_screen("grid")
@@ -207,6 +223,7 @@ class Tour:
                         p._touch("touchMove", [pt])
                         time.sleep(1 / 60)
                     p._touch("touchEnd", [])
+                    lifted = time.time()
                 else:
                     p.trace(path)
                     p.wait_for("stroke %d accepted" % (k + 1),
@@ -214,7 +231,9 @@ class Tour:
                 time.sleep(0.2)
             number += 1
             p.wait_screen("reward", 5)
-            time.sleep(1.6)
+            # Well inside the reward animation (the desktop's picture is 1.6 s in; photographing
+            # the page takes a few hundred milliseconds of its own).
+            time.sleep(max(0.0, 1.1 - (time.time() - lifted)))
             self.shot("%02d-reward%d.png" % (number, writing + 1))
             number += 1
 
@@ -245,12 +264,13 @@ class Tour:
         end = time.time() + 20
         while p.js("return Module.lianziPersist.pending()") and time.time() < end:
             time.sleep(0.05)
-        persist = p.js("return {syncs: Module.lianziPersist.syncs, failures: Module.lianziPersist.failures,"
-                       " error: Module.lianziPersist.lastError}")
-        if persist["failures"] or persist["syncs"] < 1:
+        persist = p.js("var s = Module.lianziPersist; return {syncs: s.syncs, failures: s.failures,"
+                       " error: s.lastError, ok: s.lastOk, pending: s.pending()}")
+        print("browser tour: data folder stored in %d write-backs (%d retried)" % (persist["syncs"], persist["failures"]))
+        if not persist["ok"] or persist["pending"] or persist["syncs"] < 1:
             raise Failed("the data folder was not stored: %s" % persist)
         p.open()
-        p.wait_screen("menu", 60)
+        self.to_menu()
         after = p.call_json("lianzi_records")
         match = [r for r in after if r["picture"] == self.record["picture"]]
         if not match:
@@ -259,7 +279,6 @@ class Tour:
             raise Failed("after a reload the saved writing is %d bytes, was %d" % (match[0]["bytes"], self.record["bytes"]))
         print("browser tour: after a reload the record of %s and its saved writing (%d bytes) are there"
               % (match[0]["character"], match[0]["bytes"]), flush=True)
-        time.sleep(1.0)
         self.shot("15-menu-after-reload.png", "01-menu.png")
 
     def compare(self):
@@ -288,7 +307,7 @@ def bench(page, size):
     """The lesson's frame time at `size`, and the start-up figures."""
     page.open("?size=%s" % size)
     t = Tour(page, None, None)
-    t.to_lesson()
+    t.to_menu()
     start = page.call_json("lianzi_frame_stats")
     nav = page.js("var n = performance.getEntriesByType('navigation')[0]; return n ? n.responseStart : 0")
     page.tap(page.probe()["course"])
