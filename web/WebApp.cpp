@@ -147,7 +147,8 @@ void handleEvents(LoopState& state) {
 
 void frame() {
     LoopState& state = *s_state;
-    handleEvents(state);
+    // Touches wait in SDL's queue, in order, until the lessons' files are in (web/shell.html).
+    if (EM_ASM_INT({ return Module.lianziCourseReady ? 1 : 0; })) handleEvents(state);
     const double now = emscripten_get_now();
     // A long pause (a tab in the background) counts as one short frame, not a jump.
     const double dt = state.last > 0 ? std::min(0.25, (now - state.last) / 1000.0) : 1.0 / 60.0;
