@@ -91,6 +91,16 @@ class Page:
         self._touch("touchEnd", [])
         time.sleep(0.05)
 
+    def click(self, point):
+        """A press of the mouse's left button (the page takes the mouse as a finger too)."""
+        left, top, kx, ky = self.canvas_box()
+        at = {"x": left + point[0] * kx, "y": top + point[1] * ky, "button": "left", "clickCount": 1}
+        self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", dict(at, type="mouseMoved", button="none"))
+        self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", dict(at, type="mousePressed"))
+        time.sleep(0.05)
+        self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", dict(at, type="mouseReleased"))
+        time.sleep(0.05)
+
     def trace(self, path, frame=1 / 60):
         self._touch("touchStart", [path[0]])
         time.sleep(frame)
@@ -255,7 +265,7 @@ class Tour:
         p.wait_for("records grouped by character", lambda q: q.get("sortType") == 1 and q.get("bubbles", 0) > 0, 5)
         time.sleep(1.0)
         self.shot("13-records-by-character.png")
-        p.tap(p.probe()["back"])
+        p.click(p.probe()["back"])  # the mouse, this once
         p.wait_screen("menu")
         time.sleep(1.0)
         self.shot("14-menu.png")
