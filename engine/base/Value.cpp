@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace engine {
@@ -39,9 +40,19 @@ int stringToInt(const std::string& s) {
 
 std::string doubleToString(double d) {
     char buffer[64];
+#if defined(__EMSCRIPTEN__)
+    // The browser build's C++ library has no floating-point to_chars: the shortest %g that reads
+    // back as the same number gives the same text for the values the app stores.
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(buffer, sizeof(buffer), "%.*g", precision, d);
+        if (std::strtod(buffer, nullptr) == d) break;
+    }
+    return buffer;
+#else
     auto result = std::to_chars(buffer, buffer + sizeof(buffer), d);
     if (result.ec != std::errc()) return "0";
     return std::string(buffer, result.ptr);
+#endif
 }
 
 }  // namespace

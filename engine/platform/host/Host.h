@@ -5,7 +5,8 @@
 // return false, and the caller falls back. The base class is a host that offers nothing.
 //
 // Back ends: host/desktop (XDG paths, xdg-open), host/jni (the Android activity through JNI),
-// host/recording (tests). The program installs one at start with Host::setInstance.
+// host/web (a browser tab: IndexedDB storage, new tabs), host/recording (tests). The program
+// installs one at start with Host::setInstance.
 
 #include <memory>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 // One HTTP GET carried on a worker thread of its own, with retries, and its outcome handed to the
 // main thread. One instance per request: create(), send() once, optionally stop(), then let it go.
-// Back ends: http/curl (libcurl). The back end supplies a single transfer; this class owns the
-// thread, the retry loop, the hand-over and the lifetime rules.
+// Back ends: http/curl (libcurl), http/fetch (the browser build). The back end supplies a single
+// transfer; this class owns the thread, the retry loop, the hand-over and the lifetime rules.
 //
 // Lifetime: the worker shares its state with the transport through shared ownership, so the
 // transport may be destroyed at any moment (the worker then stops soon and touches only the shared
@@ -66,7 +66,7 @@ public:
     // maxBodyBytes of body.
     using AttemptFunction = std::function<HttpAttempt(const HttpRequest&, const std::atomic<bool>& stop)>;
 
-    // The back end chosen for this build (libcurl).
+    // The back end chosen for this build (libcurl; the browser's fetch in the browser build).
     static std::unique_ptr<HttpTransport> create();
 
     virtual ~HttpTransport();

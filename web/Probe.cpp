@@ -1,0 +1,196 @@
+// What the browser test asks the running app: which screen shows and where, in canvas pixels from
+// the top left, the things a child would touch are. The test then touches them with real touch
+// events through the browser; nothing here presses anything. Also the frame statistics.
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "Classes/GameState.h"
+#include "Classes/common/UIViewAlert.h"
+#include "Classes/common/UIViewSegment.h"
+#include "Classes/model/DBZihistory.h"
+#include "Classes/model/PicInfo.h"
+#include "Classes/scene/GameViewController.h"
+#include "Classes/scene/GuankaViewController.h"
+#include "Classes/scene/MenuViewController.h"
+#include "Classes/scene/ZiHistoryViewController.h"
+#include "Classes/scene/game/UIViewWordWrite.h"
+#include "Classes/scene/game/UIViewWorld.h"
+#include "Classes/scene/game/UIViewXuehanzi.h"
+#include "Classes/scene/game/WriteEndViewController.h"
+#include "Classes/scene/game/WriteFinishViewController.h"
+#include "engine/platform/http/HttpTransport.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ControlButton.h"
+#include "web/FrameStats.h"
+
+using namespace engine;
+
+namespace {
+
+template <typename T>
+T* findInScene() {
+    std::function<T*(Node*)> search = [&](Node* node) -> T* {
+        if (auto* hit = dynamic_cast<T*>(node)) return hit;
+        for (Node* child : node->getChildren())
+            if (T* hit = search(child)) return hit;
+        return nullptr;
+    };
+    Scene* scene = Director::getInstance()->getRunningScene();
+    return scene ? search(scene) : nullptr;
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c < 0x20) continue;
+        out += char(c);
+    }
+    return out + "\"";
+}
+
+class JsonOut {
+public:
+    void number(const char* key, double value) { field(key) << value; }
+    void text(const char* key, const std::string& value) { field(key) << quoted(value); }
+    // A point of the engine (y up) as canvas pixels from the top left.
+    void point(const char* key, const Vec2& p) {
+        const float h = Director::getInstance()->getRenderer()->getOutputSize().height;
+        field(key) << "[" << p.x << "," << (h - p.y) << "]";
+    }
+    void node(const char* key, const Node* node) {
+        if (!node) return;
+        const Rect box = node->getBoundingBox();
+        const Vec2 mid(box.getMidX(), box.getMidY());
+        point(key, node->getParent() ? node->getParent()->convertToWorldSpace(mid) : mid);
+    }
+    std::ostringstream& raw(const char* key) { return field(key); }
+    std::string str() const { return "{" + m_out.str() + "}"; }
+
+private:
+    std::ostringstream& field(const char* key) {
+        if (m_any) m_out << ",";
+        m_any = true;
+        m_out << quoted(key) << ":";
+        return m_out;
+    }
+    std::ostringstream m_out;
+    bool m_any = false;
+};
+
+std::string s_answer;
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* lianzi_probe() {
+    JsonOut out;
+    Director* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
+    std::string screen = "loading";
+    if (scene) {
+        if (auto* browser = findInScene<ZiHistoryViewController>()) {
+            screen = "records";
+            out.node("back", browser->getBackButton());
+            out.node("byCharacter", browser->getSegment()->getItem(1));
+            out.number("sortType", browser->getSortType());
+            out.number("bubbles", double(browser->getBubbles()->count()));
+            out.number("pictures", double(browser->getRecordList()->count()));
+        } else if (auto* sheet = findInScene<WriteFinishViewController>()) {
+            screen = "sheet";
+            out.node("history", sheet->getButton(WriteFinishViewController::kTagHistory));
+            out.number("writingShown", sheet->getWritingSprite()->hasTexture() ? 1 : 0);
+        } else if (findInScene<WriteEndViewController>()) {
+            screen = "reward";
+        } else if (auto* lesson = findInScene<UIViewXuehanzi>();
+                   lesson && findInScene<GameViewController>()) {
+            screen = "lesson";
+            out.node("demo", lesson->getButton(UIViewXuehanzi::kBtnDemo));
+            out.node("mode1", lesson->getButton(UIViewXuehanzi::kBtnMode1));
+            out.number("demoRunning", lesson->getPad()->isDemoRunning() ? 1 : 0);
+            out.number("mode", g_word_write_mode);
+            if (PicInfo* word = lesson->getWord()) {
+                out.text("character", word->keyZi);
+                out.number("strokes", word->guides ? double(word->guides->count()) : 0);
+            }
+            UIViewWorld* guide = lesson->getGuideView();
+            out.number("stroke", guide->getCurrent());
+            std::ostringstream& markers = out.raw("markers");
+            const float h = director->getRenderer()->getOutputSize().height;
+            markers << "[";
+            bool first = true;
+            for (const StrokeChecker::Marker& m : guide->currentMarkers()) {
+                markers << (first ? "" : ",") << "[" << m.centre.x << "," << (h - m.centre.y) << "]";
+                first = false;
+            }
+            markers << "]";
+        } else if (scene->findDescendantByName("guankaItem_0") || findInScene<GuankaViewController>()) {
+            screen = "grid";
+            out.node("first", scene->findDescendantByName("guankaItem_0"));
+        } else if (auto* menu = findInScene<MenuViewController>()) {
+            screen = "menu";
+            for (Ref* b : *menu->getButtons())
+                if (static_cast<Node*>(b)->getTag() == MenuViewController::kTagCourse)
+                    out.node("course", static_cast<Node*>(b));
+            for (Node* child : scene->getChildren())
+                if (auto* alert = dynamic_cast<UIViewAlert*>(child))
+                    if (alert->getTag() == MenuViewController::kUpdateAlertTag)
+                        out.node("updateCancel", alert->getChildByTag(1));
+        }
+    }
+    out.text("screen", screen);
+    const Size size = director->getRenderer() ? director->getRenderer()->getOutputSize() : Size();
+    out.raw("size") << "[" << size.width << "," << size.height << "]";
+    out.number("transfers", HttpTransport::runningWorkerCount());
+    s_answer = out.str();
+    return s_answer.c_str();
+}
+
+// The records of the most recent day, as the records browser reads them, and whether each saved
+// picture is in the persistent folder.
+EMSCRIPTEN_KEEPALIVE const char* lianzi_records() {
+    std::ostringstream out;
+    out << "[";
+    Array* days = DBZihistory::sharedDBZihistory()->getAllDate();
+    if (days && !days->empty()) {
+        Array* items = DBZihistory::sharedDBZihistory()->getAllItemByDate(days->at<PicInfo>(0)->date);
+        bool first = true;
+        for (size_t i = 0; items && i < items->count(); ++i) {
+            PicInfo* record = items->at<PicInfo>(i);
+            struct stat st {};
+            const bool present = stat(record->ziHistory.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+            out << (first ? "" : ",") << "{\"character\":" << quoted(record->keyZi)
+                << ",\"date\":" << quoted(record->date) << ",\"picture\":" << quoted(record->ziHistory)
+                << ",\"bytes\":" << (present ? long(st.st_size) : -1) << "}";
+            first = false;
+        }
+    }
+    out << "]";
+    s_answer = out.str();
+    return s_answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* lianzi_frame_stats() {
+    using lianzi::web::FrameStats;
+    std::ostringstream out;
+    out << "{\"frames\":" << FrameStats::frames
+        << ",\"meanMs\":" << (FrameStats::frames ? FrameStats::totalMs / double(FrameStats::frames) : 0.0)
+        << ",\"worstMs\":" << FrameStats::worstMs << ",\"firstFrameAtMs\":" << FrameStats::firstFrameAtMs
+        << "}";
+    s_answer = out.str();
+    return s_answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void lianzi_reset_frame_stats() {
+    lianzi::web::FrameStats::reset();
+}
+
+}  // extern "C"
