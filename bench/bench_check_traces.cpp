@@ -42,7 +42,7 @@ double procStatusMb(const char* field) {
 // Marker centres of stroke `k` in the stroke data's units, with points 8 units apart between them.
 std::vector<Point> markerPath(PicInfo* word, size_t k) {
     std::vector<Point> path;
-    PicInfo* group = word->guides->at<PicInfo>(k);
+    PicInfo* group = word->getGuides()->at<PicInfo>(k);
     if (!group || !group->guides) return path;
     // Guide positions are the markers' top-left corners in screen units (half data units at 1536
     // high); a marker is 80 screen units wide, 40 data units.
@@ -67,7 +67,7 @@ std::vector<TraceChecker::Trace> makeTraces(size_t wanted) {
     for (size_t round = 0; words > 0 && traces.size() < wanted; ++round) {
         for (size_t w = 0; w < words && traces.size() < wanted; ++w) {
             PicInfo* word = g_arrayWords->at<PicInfo>(w);
-            const size_t strokes = word->guides ? word->guides->count() : 0;
+            const size_t strokes = word->getGuides() ? word->getGuides()->count() : 0;
             for (size_t k = 0; k < strokes && traces.size() < wanted; ++k) {
                 const std::vector<Point> right = markerPath(word, k);
                 if (right.empty()) continue;

@@ -3,6 +3,7 @@
 // point, or a row of the writing records. Each user fills the fields it needs; the rest keep their
 // defaults (empty texts, zeros, false, no lists). Fields are public and written directly.
 
+#include <functional>
 #include <string>
 
 #include "engine/base/Array.h"
@@ -44,6 +45,20 @@ public:
     // destroyed). Null until someone assigns one.
     engine::RefPtr<engine::Array> trace;   // character: strokes; stroke: demonstration points
     engine::RefPtr<engine::Array> guides;  // character: guide groups; group: guide points
+
+    // Character: the course loader leaves a character's strokes and guides unbuilt and sets this
+    // instead; getTrace/getGuides (or buildStrokes) run it once, the first time they are needed.
+    // Code that reads trace/guides of a course character goes through them.
+    std::function<void(PicInfo&)> strokeBuilder;
+    void buildStrokes();
+    engine::Array* getTrace() {
+        buildStrokes();
+        return trace;
+    }
+    engine::Array* getGuides() {
+        buildStrokes();
+        return guides;
+    }
 
     // Declared for items that this app does not fill; they keep their defaults.
     std::string text1, text2, text3, text4, text5, text6;

@@ -40,6 +40,69 @@ float windowHeight() {
     return Director::getInstance()->getWinSize().height;
 }
 
+int brushWidthOf(const ValueMap& ipad, float height) {
+    return static_cast<int>(GuankaParser::scaleToScreen(scalarInt(ipad.at("stroke_width")), height));
+}
+
+// A character's strokes (demonstration points) and guide groups from its "iPad" dictionary, in
+// screen units for a window `height` high.
+void buildStrokesFrom(PicInfo& word, const ValueMap& ipad, float height) {
+    Array* strokes = Array::create();
+    for (const Value& strokeValue : ipad.at("demo_writing_points").asValueVector()) {
+        PicInfo* stroke = PicInfo::create();
+        Array* points = Array::create();
+        for (const Value& segmentValue : strokeValue.asValueVector()) {
+            const ValueMap& segment = segmentValue.asValueMap();
+            const int direction = scalarInt(segment.at("direction"));
+            const int total = scalarInt(segment.at("total_points"));
+            const Point raw = GuankaParser::parsePointText(segment.at("start_point").asString());
+            const Point start(GuankaParser::scaleToScreen(raw.x, height),
+                              GuankaParser::scaleToScreen(raw.y, height));
+            if (total < 2) {
+                PicInfo* point = PicInfo::create();
+                point->direction = direction;
+                point->pos = start;
+                point->totalPoints = total;
+                points->addObject(point);
+                continue;
+            }
+            // A straight run one screen unit per point; the demonstration needs only every fourth
+            // and the last. Direction 1 runs along x; every other value is taken as along y.
+            const int n = static_cast<int>(GuankaParser::scaleToScreen(total, height));
+            for (int i = 0; i < n; ++i) {
+                if (i % 4 != 0 && i != n - 1) continue;
+                PicInfo* point = PicInfo::create();
+                point->direction = direction;
+                point->pos = direction == 1 ? Point(start.x + i, start.y) : Point(start.x, start.y + i);
+                point->totalPoints = 1;
+                points->addObject(point);
+            }
+        }
+        stroke->trace = points;
+        strokes->addObject(stroke);
+    }
+    word.trace = strokes;
+
+    Array* groups = Array::create();
+    for (const Value& groupValue : ipad.at("guiding_point_images").asValueVector()) {
+        PicInfo* group = PicInfo::create();
+        Array* guides = Array::create();
+        for (const Value& guideValue : groupValue.asValueVector()) {
+            const ValueMap& guideMap = guideValue.asValueMap();
+            PicInfo* guide = PicInfo::create();
+            guide->angle = scalarInt(guideMap.at("angle"));
+            const Point raw = GuankaParser::parsePointText(guideMap.at("position").asString());
+            guide->pos =
+                Point(GuankaParser::scaleToScreen(raw.x, height), GuankaParser::scaleToScreen(raw.y, height));
+            guide->type = scalarInt(guideMap.at("type"));
+            guides->addObject(guide);
+        }
+        group->guides = guides;
+        groups->addObject(group);
+    }
+    word.guides = groups;
+}
+
 }  // namespace
 
 Point GuankaParser::parsePointText(const std::string& text) {
@@ -62,11 +125,13 @@ int GuankaParser::parserGuankaQiaolumen() {
     m_courseDict = FileUtils::getInstance()->getValueMapFromFile(m_courseFile);
     m_courseDictDropped = false;
     if (m_courseDict.empty()) log("course: no characters in %s", m_courseFile.c_str());
+    const float height = windowHeight();
 
     for (const auto& entry : m_courseDict) {
         const std::string& key = entry.first;
         if (key == "boat" || key == "whole") continue;
-        const ValueMap& ipad = entry.second.asValueMap().at("iPad").asValueMap();
+        const Value& ipadValue = entry.second.asValueMap().at("iPad");  // shares the dictionary
+        const ValueMap& ipad = ipadValue.asValueMap();
         std::string base = ipad.at("bg_image_name").asString();
         const size_t png = base.find(".png");
         if (png != std::string::npos) base.erase(png);
@@ -83,7 +148,11 @@ int GuankaParser::parserGuankaQiaolumen() {
         word->picElement = stringFormat("%s/letter_image/element_%s@2x~ipad.png", kDataDir, element);
         word->sound = stringFormat("%s/sound/pronunciation_pth_%s.mp3", kDataDir, element);
         word->sound2 = stringFormat("%s/sound/pronunciation_canton_%s.mp3", kDataDir, element);
-        parserGuankaItem(word);
+        // Strokes are built when the character is first asked for them, at the size of now.
+        m_brushWidth = brushWidthOf(ipad, height);
+        word->strokeBuilder = [source = ipadValue, height](PicInfo& self) {
+            buildStrokesFrom(self, source.asValueMap(), height);
+        };
         g_arrayWords->addObject(word);
     }
     m_courseDict = ValueMap();
@@ -101,62 +170,11 @@ const ValueMap& GuankaParser::getCourseDict() const {
 
 void GuankaParser::parserGuankaItem(PicInfo* word) {
     if (!word) return;
-    const float height = windowHeight();
+    word->strokeBuilder = nullptr;
     const ValueMap& ipad = getCourseDict().at(word->keyZi).asValueMap().at("iPad").asValueMap();
-    m_brushWidth = static_cast<int>(scaleToScreen(scalarInt(ipad.at("stroke_width")), height));
-
-    Array* strokes = Array::create();
-    for (const Value& strokeValue : ipad.at("demo_writing_points").asValueVector()) {
-        PicInfo* stroke = PicInfo::create();
-        Array* points = Array::create();
-        for (const Value& segmentValue : strokeValue.asValueVector()) {
-            const ValueMap& segment = segmentValue.asValueMap();
-            const int direction = scalarInt(segment.at("direction"));
-            const int total = scalarInt(segment.at("total_points"));
-            const Point raw = parsePointText(segment.at("start_point").asString());
-            const Point start(scaleToScreen(raw.x, height), scaleToScreen(raw.y, height));
-            if (total < 2) {
-                PicInfo* point = PicInfo::create();
-                point->direction = direction;
-                point->pos = start;
-                point->totalPoints = total;
-                points->addObject(point);
-                continue;
-            }
-            // A straight run one screen unit per point; the demonstration needs only every fourth
-            // and the last. Direction 1 runs along x; every other value is taken as along y.
-            const int n = static_cast<int>(scaleToScreen(total, height));
-            for (int i = 0; i < n; ++i) {
-                if (i % 4 != 0 && i != n - 1) continue;
-                PicInfo* point = PicInfo::create();
-                point->direction = direction;
-                point->pos = direction == 1 ? Point(start.x + i, start.y) : Point(start.x, start.y + i);
-                point->totalPoints = 1;
-                points->addObject(point);
-            }
-        }
-        stroke->trace = points;
-        strokes->addObject(stroke);
-    }
-    word->trace = strokes;
-
-    Array* groups = Array::create();
-    for (const Value& groupValue : ipad.at("guiding_point_images").asValueVector()) {
-        PicInfo* group = PicInfo::create();
-        Array* guides = Array::create();
-        for (const Value& guideValue : groupValue.asValueVector()) {
-            const ValueMap& guideMap = guideValue.asValueMap();
-            PicInfo* guide = PicInfo::create();
-            guide->angle = scalarInt(guideMap.at("angle"));
-            const Point raw = parsePointText(guideMap.at("position").asString());
-            guide->pos = Point(scaleToScreen(raw.x, height), scaleToScreen(raw.y, height));
-            guide->type = scalarInt(guideMap.at("type"));
-            guides->addObject(guide);
-        }
-        group->guides = guides;
-        groups->addObject(group);
-    }
-    word->guides = groups;
+    const float height = windowHeight();
+    m_brushWidth = brushWidthOf(ipad, height);
+    buildStrokesFrom(*word, ipad, height);
 }
 
 int GuankaParser::getLevelOfKeyZi(const std::string& keyZi) const {

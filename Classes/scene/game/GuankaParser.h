@@ -1,9 +1,10 @@
 #pragma once
 // The writing course: reads the stroke-data property list once per run into g_arrayWords (one
-// PicInfo per character, in the file's key order) and keeps the dictionary for the per-character
-// stroke and guide data. Owned by the lesson view, which forwards its course calls here.
-// Once every character is built the dictionary (about a third of the course's memory) is let go;
-// it is read from the file again the first time it is asked for after that.
+// PicInfo per character, in the file's key order). Owned by the lesson view, which forwards its
+// course calls here. A character's strokes, demonstration points and guides are built the first
+// time they are asked for (PicInfo::getTrace/getGuides/buildStrokes), from its part of the list,
+// at the window size of the load; the loader itself keeps no dictionary: asked for one later, it
+// reads the file again.
 
 #include <string>
 
@@ -20,7 +21,8 @@ public:
     int parserGuanka() { return parserGuankaQiaolumen(); }
     // Returns at once when g_arrayWords holds characters; otherwise loads the file and fills it.
     int parserGuankaQiaolumen();
-    // Fills trace and guides of a character whose keyZi is set, from the loaded dictionary.
+    // Fills trace and guides of a character whose keyZi is set, from the dictionary at the current
+    // window size, now (and sets the brush width from it).
     void parserGuankaItem(PicInfo* word);
 
     // Index of the first character with this key, 0 when there is none.

@@ -274,7 +274,8 @@ std::vector<bool> TraceChecker::judge(const std::vector<Trace>& traces, GuankaPa
             log("check-traces: %s: no character with key \"%s\"", trace.id.c_str(), trace.key.c_str());
             continue;
         }
-        const size_t strokes = word->guides ? word->guides->count() : 0;
+        Array* groups = word->getGuides();
+        const size_t strokes = groups ? groups->count() : 0;
         const std::vector<std::vector<Point>> single = {trace.points};
         const std::vector<std::vector<Point>>& attempts = trace.attempts.empty() ? single : trace.attempts;
         const bool anyPoints = std::any_of(attempts.begin(), attempts.end(),

@@ -326,13 +326,14 @@ bool UIViewWordWrite::isDemoRunning() const {
 
 void UIViewWordWrite::demoTick(float /*dt*/) {
     PicInfo* word = g_arrayWords ? g_arrayWords->at<PicInfo>(static_cast<size_t>(g_game_level)) : nullptr;
-    const size_t strokeCount = word && word->trace ? word->trace->count() : 0;
+    Array* strokes = word ? word->getTrace() : nullptr;
+    const size_t strokeCount = strokes ? strokes->count() : 0;
     if (static_cast<size_t>(m_demoStroke) >= strokeCount) {
         unschedule(kDemoTimer);
         if (m_delegate) m_delegate->viewWordWriteDemoDidEnd(this);
         return;
     }
-    PicInfo* stroke = word->trace->at<PicInfo>(static_cast<size_t>(m_demoStroke));
+    PicInfo* stroke = strokes->at<PicInfo>(static_cast<size_t>(m_demoStroke));
     const size_t recordCount = stroke && stroke->trace ? stroke->trace->count() : 0;
     if (m_demoPoint == 0) {
         erasePoint();  // a new line

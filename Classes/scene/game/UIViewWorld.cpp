@@ -62,6 +62,7 @@ bool UIViewWorld::init() {
     m_current = 0;
     m_tishiSprites = Array::create();
     m_word = g_arrayWords ? g_arrayWords->at<PicInfo>(static_cast<size_t>(g_game_level)) : nullptr;
+    if (m_word) m_word->buildStrokes();
     const float scale = winHeight() / 1536;
 
     for (int type = 0; type < 4; ++type) {

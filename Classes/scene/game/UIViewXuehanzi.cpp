@@ -168,6 +168,7 @@ void UIViewXuehanzi::initWithLevelQiaolumen(int level) {
     }
     g_game_level = g_game_ok_level = level;
     m_word = g_arrayWords->at<PicInfo>(size_t(level));
+    if (m_word) m_word->buildStrokes();  // the course builds a character's strokes on first use
 
     m_background = Sprite::create(kBackground);
     m_background->setAnchorPoint(Vec2(0, 0));

@@ -58,7 +58,7 @@ protected:
         std::fclose(file);
         parser.setCourseFile(path);
         if (parser.parserGuanka() != 1) return nullptr;
-        return g_arrayWords->at<PicInfo>(0)->trace->at<PicInfo>(0);
+        return g_arrayWords->at<PicInfo>(0)->getTrace()->at<PicInfo>(0);
     }
     TempDir dir;
     GuankaParser parser;

@@ -126,9 +126,9 @@ TEST_F(GuankaParserTest, DemonstrationPointsSampleEveryFourthAndTheLast) {
         SetUp();
         ASSERT_EQ(load(c.height), 3);
         PicInfo* zz = word(0);
-        ASSERT_TRUE(zz->trace);
-        ASSERT_EQ(zz->trace->count(), 2u);
-        Array* first = zz->trace->at<PicInfo>(0)->trace;
+        ASSERT_TRUE(zz->getTrace());
+        ASSERT_EQ(zz->getTrace()->count(), 2u);
+        Array* first = zz->getTrace()->at<PicInfo>(0)->trace;
         ASSERT_EQ(first->count(), c.xs.size() + 1);
         for (size_t i = 0; i < c.xs.size(); ++i) {
             PicInfo* p = first->at<PicInfo>(i);
@@ -143,7 +143,7 @@ TEST_F(GuankaParserTest, DemonstrationPointsSampleEveryFourthAndTheLast) {
         EXPECT_FLOAT_EQ(zero->pos.x, 7 * c.scale);
         EXPECT_FLOAT_EQ(zero->pos.y, 8 * c.scale);
         // total_points 1: one record as read.
-        Array* second = zz->trace->at<PicInfo>(1)->trace;
+        Array* second = zz->getTrace()->at<PicInfo>(1)->trace;
         ASSERT_EQ(second->count(), 1u);
         EXPECT_EQ(second->at<PicInfo>(0)->totalPoints, 1);
     }
@@ -152,9 +152,9 @@ TEST_F(GuankaParserTest, DemonstrationPointsSampleEveryFourthAndTheLast) {
 TEST_F(GuankaParserTest, GuideGroupsKeepTheDataOrderScaled) {
     ASSERT_EQ(load(768), 3);
     PicInfo* zz = word(0);
-    ASSERT_TRUE(zz->guides);
-    ASSERT_EQ(zz->guides->count(), 2u);
-    Array* first = zz->guides->at<PicInfo>(0)->guides;
+    ASSERT_TRUE(zz->getGuides());
+    ASSERT_EQ(zz->getGuides()->count(), 2u);
+    Array* first = zz->getGuides()->at<PicInfo>(0)->guides;
     ASSERT_EQ(first->count(), 3u);
     const int types[] = {0, 3, 2}, angles[] = {90, 45, 0};
     const float xs[] = {100, 150, 200};
@@ -166,10 +166,10 @@ TEST_F(GuankaParserTest, GuideGroupsKeepTheDataOrderScaled) {
         EXPECT_FLOAT_EQ(g->pos.y, 200);
         EXPECT_FALSE(g->hit);
     }
-    EXPECT_EQ(zz->guides->at<PicInfo>(1)->guides->at<PicInfo>(0)->angle, 0);  // "x" reads as 0
+    EXPECT_EQ(zz->getGuides()->at<PicInfo>(1)->guides->at<PicInfo>(0)->angle, 0);  // "x" reads as 0
     // Characters without strokes have empty lists, not missing ones.
-    EXPECT_EQ(word(1)->trace->count(), 0u);
-    EXPECT_EQ(word(1)->guides->count(), 0u);
+    EXPECT_EQ(word(1)->getTrace()->count(), 0u);
+    EXPECT_EQ(word(1)->getGuides()->count(), 0u);
 }
 
 // The dictionary is let go once the characters are built; asked for later it is the file's again,
@@ -182,15 +182,34 @@ TEST_F(GuankaParserTest, TheDictionaryAskedForAfterTheLoadIsTheFilesAgain) {
     PicInfo* again = PicInfo::create();
     again->keyZi = word(0)->keyZi;
     parser.parserGuankaItem(again);
-    ASSERT_TRUE(again->trace && again->guides);
-    ASSERT_EQ(again->trace->count(), word(0)->trace->count());
-    ASSERT_EQ(again->guides->count(), word(0)->guides->count());
-    for (size_t k = 0; k < again->trace->count(); ++k) {
-        Array* a = again->trace->at<PicInfo>(k)->trace;
-        Array* b = word(0)->trace->at<PicInfo>(k)->trace;
+    ASSERT_TRUE(again->getTrace() && again->getGuides());
+    ASSERT_EQ(again->getTrace()->count(), word(0)->getTrace()->count());
+    ASSERT_EQ(again->getGuides()->count(), word(0)->getGuides()->count());
+    for (size_t k = 0; k < again->getTrace()->count(); ++k) {
+        Array* a = again->getTrace()->at<PicInfo>(k)->trace;
+        Array* b = word(0)->getTrace()->at<PicInfo>(k)->trace;
         ASSERT_EQ(a->count(), b->count());
         for (size_t i = 0; i < a->count(); ++i) EXPECT_EQ(a->at<PicInfo>(i)->pos, b->at<PicInfo>(i)->pos);
     }
+}
+
+// The load leaves strokes unbuilt; the first ask builds them once, at the window size of the load,
+// and the brush width stays the last character's.
+TEST_F(GuankaParserTest, StrokesAreBuiltOnFirstUseAtTheSizeOfTheLoad) {
+    ASSERT_EQ(load(768), 3);
+    PicInfo* zz = word(0);
+    EXPECT_FALSE(zz->trace);
+    EXPECT_FALSE(zz->guides);
+    Director::getInstance()->setWinSize(Size(2048, 1536));
+    Array* groups = zz->getGuides();
+    ASSERT_TRUE(groups);
+    EXPECT_FLOAT_EQ(groups->at<PicInfo>(0)->guides->at<PicInfo>(0)->pos.x, 100);  // 768 high
+    ASSERT_TRUE(zz->trace);
+    Array* strokes = zz->trace;
+    EXPECT_EQ(zz->getTrace(), strokes);
+    EXPECT_EQ(zz->getGuides(), groups);
+    EXPECT_EQ(parser.getBrushWidth(), 25);  // ab_cn_x at 768 high, not zz
+    EXPECT_FALSE(word(2)->trace);           // the others are still waiting
 }
 
 TEST_F(GuankaParserTest, BrushWidthIsTheLastCharacterReadScaled) {
@@ -220,9 +239,9 @@ TEST_F(GuankaParserTest, TheRealCourseLoadsInItsOwnOrderWithAGuideGroupPerStroke
         PicInfo* w = word(static_cast<size_t>(i));
         SCOPED_TRACE(w->keyZi);
         EXPECT_EQ(w->keyZi, keys[static_cast<size_t>(i)]);
-        ASSERT_TRUE(w->trace && w->guides);
-        EXPECT_GT(w->trace->count(), 0u);
-        EXPECT_EQ(w->trace->count(), w->guides->count());
+        ASSERT_TRUE(w->getTrace() && w->getGuides());
+        EXPECT_GT(w->getTrace()->count(), 0u);
+        EXPECT_EQ(w->getTrace()->count(), w->getGuides()->count());
     }
     EXPECT_EQ(word(0)->keyZi, "yi1_cn");
     EXPECT_GT(parser.getBrushWidth(), 0);

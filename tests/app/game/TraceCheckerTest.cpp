@@ -69,7 +69,7 @@ protected:
 // The centres of a stroke's tested markers in data units: position + half the 80-pixel marker.
 std::vector<Point> markerPath(PicInfo* word, int stroke, float windowHeight) {
     std::vector<Point> path;
-    PicInfo* group = word->guides->at<PicInfo>(static_cast<size_t>(stroke));
+    PicInfo* group = word->getGuides()->at<PicInfo>(static_cast<size_t>(stroke));
     const float toData = 1536 / (2 * windowHeight);
     for (Ref* o : *group->guides) {
         PicInfo* g = static_cast<PicInfo*>(o);
