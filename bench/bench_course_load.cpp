@@ -1,5 +1,6 @@
-// Course load: the stroke-data list read and turned into the course (every character with its
-// strokes, demonstration points and guides), as the first main menu of a run does, at 2048x1536.
+// Course load: the stroke-data list read and turned into the course, as the first main menu of a
+// run does, at 2048x1536. A character's strokes, demonstration points and guides are built when it
+// is first asked for them (its lesson opens): BM_CharacterStrokesFirstUse times that.
 // Goals: <= 30 ms for the app's course, <= 300 ms for 2,500 characters, <= 1 s and <= 300 MB for
 // the whole data set (about 9,500 characters).
 //   BM_CourseLoadFreshProcess/N   cold, as the app pays it: a forked child that has loaded nothing
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "Classes/GameState.h"
+#include "Classes/model/PicInfo.h"
 #include "Classes/scene/game/GuankaParser.h"
 #include "bench/harness/BenchApp.h"
 #include "engine/base/Array.h"
@@ -178,8 +180,36 @@ void BM_CourseLoadFreshProcess(benchmark::State& state) {
     state.counters["peak_mb"] = peakMb;
 }
 
+// Building one character's strokes and guides the first time they are asked for, as a lesson
+// opening pays it (every character of the course in turn, on a fresh load each round); warm.
+void BM_CharacterStrokesFirstUse(benchmark::State& state) {
+    setUpLoader();
+    GuankaParser parser;
+    parser.setCourseFile(GuankaParser::kCourseFile);
+    size_t next = 0, records = 0;
+    for (auto _ : state) {
+        if (!g_arrayWords || next == g_arrayWords->count()) {
+            state.PauseTiming();
+            clearCourse();
+            parser.parserGuanka();
+            next = 0;
+            state.ResumeTiming();
+        }
+        if (!g_arrayWords || g_arrayWords->count() == 0) {
+            state.SkipWithError("no characters");
+            break;
+        }
+        Array* strokes = g_arrayWords->at<PicInfo>(next++)->getTrace();
+        records += strokes ? strokes->count() : 0;
+        benchmark::DoNotOptimize(strokes);
+    }
+    state.counters["strokes"] = benchmark::Counter(double(records), benchmark::Counter::kAvgIterations);
+    clearCourse();
+}
+
 }  // namespace
 
+BENCHMARK(BM_CharacterStrokesFirstUse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CourseLoadFreshProcess)
     ->Arg(0)
     ->Arg(2500)

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Classes/GameState.h"
+#include "Classes/model/PicInfo.h"
 #include "Classes/scene/game/GuankaParser.h"
 #include "engine/base/Array.h"
 #include "engine/scene/Director.h"
@@ -19,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GuankaParser parser;
     parser.setCourseFile(fuzz::writeScratchFile("course.plist", data, size));
     parser.parserGuanka();
+    // Strokes are built on first use; every character's, as the lessons would.
+    for (engine::Ref* word : *g_arrayWords) static_cast<PicInfo*>(word)->buildStrokes();
 
     g_arrayWords->release();
     g_arrayWords = nullptr;

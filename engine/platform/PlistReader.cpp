@@ -158,7 +158,7 @@ uint64_t readBigEndian(const unsigned char* p, size_t bytes) {
 // what libplist cannot take safely: objects or references outside the file, cycles, nesting
 // deeper than kMaxDepth, and shared containers that would expand to more nodes than the file
 // has bytes (a tree never does: every node costs at least one reference byte).
-bool checkBinary(const unsigned char* data, size_t size, std::string& error) {
+bool checkBinaryGraph(const unsigned char* data, size_t size, std::string& error) {
     if (size < kBinaryMagicSize + kTrailerSize) {
         error = "binary list too short";
         return false;
@@ -434,6 +434,15 @@ plist_t buildNode(const Value& value, int depth) {
 
 }  // namespace
 
+bool PlistReader::checkBinary(const unsigned char* data, size_t size, std::string* error) {
+    std::string reason;
+    const bool ok = size <= UINT32_MAX && size >= kBinaryMagicSize &&
+                    std::memcmp(data, kBinaryMagic, kBinaryMagicSize) == 0 &&
+                    checkBinaryGraph(data, size, reason);
+    if (error) *error = ok ? std::string() : (reason.empty() ? "not a binary property list" : reason);
+    return ok;
+}
+
 bool PlistReader::parse(const char* data, size_t size, Value& out, std::string* error) {
     std::string reason;
     out = Value();
@@ -443,7 +452,7 @@ bool PlistReader::parse(const char* data, size_t size, Value& out, std::string* 
     } else if (size > UINT32_MAX) {
         reason = "document too large";
     } else if (size >= kBinaryMagicSize && std::memcmp(data, kBinaryMagic, kBinaryMagicSize) == 0) {
-        if (checkBinary(reinterpret_cast<const unsigned char*>(data), size, reason)) {
+        if (checkBinaryGraph(reinterpret_cast<const unsigned char*>(data), size, reason)) {
             plist_t root = nullptr;
             plist_from_bin(data, static_cast<uint32_t>(size), &root);
             PlistPtr owner(root);

@@ -24,6 +24,10 @@ public:
     // beyond the limits. Any thread.
     static bool parse(const char* data, size_t size, Value& out, std::string* error = nullptr);
 
+    // The checks parse() makes on a binary list before reading it (bounds, references, cycles,
+    // nesting, expanded size); false with a reason when it would refuse the document.
+    static bool checkBinary(const unsigned char* data, size_t size, std::string* error);
+
     // An XML property list of the dictionary (nested containers included). Strings are written up
     // to their first NUL byte.
     static std::string toXml(const ValueMap& map);

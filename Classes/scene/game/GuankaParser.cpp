@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "Classes/GameState.h"
 #include "Classes/model/PicInfo.h"
 #include "engine/base/Array.h"
 #include "engine/base/Log.h"
+#include "engine/platform/BinaryPlist.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 
@@ -116,48 +120,114 @@ Point GuankaParser::parsePointText(const std::string& text) {
     return Point(x, y);
 }
 
+namespace {
+
+// A course character with its texts and paths: `base` is the stroke data's "bg_image_name".
+PicInfo* newCharacter(const std::string& key, std::string base) {
+    const size_t png = base.find(".png");
+    if (png != std::string::npos) base.erase(png);
+    const size_t cn = key.find("_cn");
+    const std::string element = cn == std::string::npos ? key : key.substr(0, cn);
+
+    PicInfo* word = PicInfo::create();
+    word->keyZi = key;
+    word->title = base;
+    word->pic = stringFormat("%s/letter/%s@2x~ipad.png", kDataDir, base);
+    word->picLetter = word->pic;
+    word->picStroke = stringFormat("%s/letter/letter_stroke_%s@2x~ipad.png", kDataDir, key);
+    word->thumb = stringFormat("%s/letter_thumb/L_%s@2x~ipad.png", kDataDir, key);
+    word->picElement = stringFormat("%s/letter_image/element_%s@2x~ipad.png", kDataDir, element);
+    word->sound = stringFormat("%s/sound/pronunciation_pth_%s.mp3", kDataDir, element);
+    word->sound2 = stringFormat("%s/sound/pronunciation_canton_%s.mp3", kDataDir, element);
+    return word;
+}
+
+bool isSkippedKey(const std::string& key) {
+    return key == "boat" || key == "whole";
+}
+
+}  // namespace
+
 int GuankaParser::parserGuankaQiaolumen() {
     if (g_arrayWords && g_arrayWords->count() > 0) return static_cast<int>(g_arrayWords->count());
     if (!g_arrayWords) {
         g_arrayWords = Array::create();
         g_arrayWords->retain();  // the course lives for the whole run
     }
-    m_courseDict = FileUtils::getInstance()->getValueMapFromFile(m_courseFile);
-    m_courseDictDropped = false;
-    if (m_courseDict.empty()) log("course: no characters in %s", m_courseFile.c_str());
+    // Strokes are built when a character is first asked for them, at the window size of now.
     const float height = windowHeight();
+    m_courseDict = ValueMap();
+    m_courseDictDropped = true;  // the loader keeps none; asked for, it is read from the file
 
-    for (const auto& entry : m_courseDict) {
-        const std::string& key = entry.first;
-        if (key == "boat" || key == "whole") continue;
+    std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(m_courseFile);
+    if (bytes.empty()) {
+        log("course: no characters in %s", m_courseFile.c_str());
+        return 0;
+    }
+    // A binary list is kept as bytes and only the few values the course needs now are read; each
+    // character reads its own part when its strokes are built.
+    static const char kBinary[] = "bplist00";
+    if (bytes.size() >= 8 && std::equal(kBinary, kBinary + 8, bytes.begin())) {
+        auto document = std::make_shared<BinaryPlist>();
+        std::string why;
+        if (document->open(std::move(bytes), &why)) {
+            loadFrom(document, height);
+            return static_cast<int>(g_arrayWords->count());
+        }
+        log("course: %s read in full: %s", m_courseFile.c_str(), why.c_str());
+    }
+    const ValueMap dict = FileUtils::getInstance()->getValueMapFromFile(m_courseFile);
+    if (dict.empty()) log("course: no characters in %s", m_courseFile.c_str());
+    for (const auto& entry : dict) {
+        if (isSkippedKey(entry.first)) continue;
         const Value& ipadValue = entry.second.asValueMap().at("iPad");  // shares the dictionary
         const ValueMap& ipad = ipadValue.asValueMap();
-        std::string base = ipad.at("bg_image_name").asString();
-        const size_t png = base.find(".png");
-        if (png != std::string::npos) base.erase(png);
-        const size_t cn = key.find("_cn");
-        const std::string element = cn == std::string::npos ? key : key.substr(0, cn);
-
-        PicInfo* word = PicInfo::create();
-        word->keyZi = key;
-        word->title = base;
-        word->pic = stringFormat("%s/letter/%s@2x~ipad.png", kDataDir, base);
-        word->picLetter = word->pic;
-        word->picStroke = stringFormat("%s/letter/letter_stroke_%s@2x~ipad.png", kDataDir, key);
-        word->thumb = stringFormat("%s/letter_thumb/L_%s@2x~ipad.png", kDataDir, key);
-        word->picElement = stringFormat("%s/letter_image/element_%s@2x~ipad.png", kDataDir, element);
-        word->sound = stringFormat("%s/sound/pronunciation_pth_%s.mp3", kDataDir, element);
-        word->sound2 = stringFormat("%s/sound/pronunciation_canton_%s.mp3", kDataDir, element);
-        // Strokes are built when the character is first asked for them, at the size of now.
+        PicInfo* word = newCharacter(entry.first, ipad.at("bg_image_name").asString());
         m_brushWidth = brushWidthOf(ipad, height);
         word->strokeBuilder = [source = ipadValue, height](PicInfo& self) {
             buildStrokesFrom(self, source.asValueMap(), height);
         };
         g_arrayWords->addObject(word);
     }
-    m_courseDict = ValueMap();
-    m_courseDictDropped = true;
     return static_cast<int>(g_arrayWords->count());
+}
+
+void GuankaParser::loadFrom(const std::shared_ptr<const BinaryPlist>& document, float height) {
+    using Ref = BinaryPlist::Ref;
+    // A key that repeats keeps its first place and its last value, as a dictionary read in full.
+    std::vector<std::pair<std::string, Ref>> characters = document->entries(document->root());
+    std::unordered_map<std::string, size_t> placeOf;
+    size_t kept = 0;
+    for (size_t i = 0; i < characters.size(); ++i) {
+        const auto [at, added] = placeOf.emplace(characters[i].first, kept);
+        if (!added) {
+            characters[at->second].second = characters[i].second;
+        } else if (kept++ != i) {
+            characters[kept - 1] = std::move(characters[i]);
+        }
+    }
+    characters.resize(kept);
+    if (characters.empty()) log("course: no characters in %s", m_courseFile.c_str());
+
+    for (const auto& entry : characters) {
+        if (isSkippedKey(entry.first)) continue;
+        Ref ipad = 0, field = 0;
+        const bool hasIpad = document->find(entry.second, "iPad", ipad);
+        const std::string base = hasIpad && document->find(ipad, "bg_image_name", field)
+                                     ? document->value(field).asString()
+                                     : std::string();
+        ValueMap widthOnly;
+        if (hasIpad && document->find(ipad, "stroke_width", field))
+            widthOnly["stroke_width"] = document->value(field);
+        m_brushWidth = brushWidthOf(widthOnly, height);
+
+        PicInfo* word = newCharacter(entry.first, base);
+        word->strokeBuilder = [document, ipad, hasIpad, height](PicInfo& self) {
+            const Value source = hasIpad ? document->value(ipad) : Value();
+            buildStrokesFrom(self, source.asValueMap(), height);
+        };
+        g_arrayWords->addObject(word);
+    }
 }
 
 const ValueMap& GuankaParser::getCourseDict() const {

@@ -6,12 +6,16 @@
 // at the window size of the load; the loader itself keeps no dictionary: asked for one later, it
 // reads the file again.
 
+#include <memory>
 #include <string>
 
 #include "engine/base/Types.h"
 #include "engine/base/Value.h"
 
 class PicInfo;
+namespace engine {
+class BinaryPlist;
+}
 
 class GuankaParser {
 public:
@@ -45,6 +49,9 @@ public:
     static float scaleToScreen(float value, float windowHeight) { return value * 2 * windowHeight / 1536; }
 
 private:
+    // Fills g_arrayWords from a binary list kept whole; strokes are read from it on first use.
+    void loadFrom(const std::shared_ptr<const engine::BinaryPlist>& document, float height);
+
     mutable engine::ValueMap m_courseDict;
     mutable bool m_courseDictDropped = false;  // built records hold what the run needs
     int m_brushWidth = 0;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,10 +10,13 @@
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/game/GuankaParser.h"
 #include "engine/base/Array.h"
+#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PlistReader.h"
 #include "engine/scene/Director.h"
+#include "tests/app/TempDir.h"
 
 using namespace engine;
 
@@ -26,6 +31,7 @@ class GuankaParserTest : public ::testing::Test {
 protected:
     void SetUp() override { resetCourse(); }
     void TearDown() override {
+        setLogSink(nullptr);
         resetCourse();
         AutoreleasePool::getInstance().clear();
     }
@@ -245,4 +251,94 @@ TEST_F(GuankaParserTest, TheRealCourseLoadsInItsOwnOrderWithAGuideGroupPerStroke
     }
     EXPECT_EQ(word(0)->keyZi, "yi1_cn");
     EXPECT_GT(parser.getBrushWidth(), 0);
+}
+
+namespace {
+
+// Everything the course gives, strokes built: one line per character, stroke and point.
+std::string courseText(GuankaParser& parser) {
+    std::ostringstream out;
+    out << "brush " << parser.getBrushWidth() << "\n";
+    for (Ref* object : *g_arrayWords) {
+        PicInfo* w = static_cast<PicInfo*>(object);
+        out << w->keyZi << " " << w->title << " " << w->pic << " " << w->picLetter << " " << w->picStroke
+            << " " << w->thumb << " " << w->picElement << " " << w->sound << " " << w->sound2 << "\n";
+        for (Ref* stroke : *w->getTrace()) {
+            out << " stroke";
+            for (Ref* p : *static_cast<PicInfo*>(stroke)->trace) {
+                PicInfo* point = static_cast<PicInfo*>(p);
+                out << " " << point->direction << "," << point->pos.x << "," << point->pos.y << ","
+                    << point->totalPoints;
+            }
+            out << "\n";
+        }
+        for (Ref* group : *w->getGuides()) {
+            out << " group";
+            for (Ref* g : *static_cast<PicInfo*>(group)->guides) {
+                PicInfo* guide = static_cast<PicInfo*>(g);
+                out << " " << guide->type << "," << guide->angle << "," << guide->pos.x << ","
+                    << guide->pos.y;
+            }
+            out << "\n";
+        }
+    }
+    return out.str();
+}
+
+}  // namespace
+
+// The shipped binary course is read a character at a time; the same list as XML, or as a binary
+// list holding a text the part-reader leaves to the whole read, is read in full. All three give the
+// same course.
+TEST_F(GuankaParserTest, TheCourseIsTheSameReadInPartsOrInFull) {
+    Director::getInstance()->setWinSize(Size(1024, 768));
+    FileUtils::getInstance()->setSearchPaths({LIANZI_RESOURCES_DIR});
+    ValueMap dict = FileUtils::getInstance()->getValueMapFromFile(GuankaParser::kCourseFile);
+    ASSERT_GE(dict.size(), 300u);
+    std::string logged;
+    setLogSink([&logged](const std::string& line) { logged += line + "\n"; });
+    ASSERT_GT(parser.parserGuanka(), 300);
+    EXPECT_EQ(logged.find("read in full"), std::string::npos) << logged;
+    const std::string parts = courseText(parser);
+
+    TempDir dir;
+    ValueMap wide = dict;
+    wide["whole"] = Value("\xe5\xad\x97");  // skipped by the course, written as UTF-16
+    const std::pair<const char*, std::string> files[] = {
+        {"course.xml", PlistReader::toXml(dict)},
+        {"course-wide.plist", PlistReader::toBinary(wide)},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(bytes.empty());
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        resetCourse();
+        GuankaParser whole;
+        whole.setCourseFile(dir / name);
+        ASSERT_GT(whole.parserGuanka(), 300);
+        EXPECT_EQ(courseText(whole), parts);
+    }
+    EXPECT_NE(logged.find("course-wide.plist read in full"), std::string::npos) << logged;
+    setLogSink(nullptr);
+}
+
+// A damaged binary list is refused as a whole, as before: no characters, no crash.
+TEST_F(GuankaParserTest, ADamagedBinaryCourseGivesAnEmptyCourse) {
+    Director::getInstance()->setWinSize(Size(2048, 1536));
+    FileUtils::getInstance()->setSearchPaths({LIANZI_RESOURCES_DIR});
+    const std::string good = FileUtils::getInstance()->getStringFromFile(GuankaParser::kCourseFile);
+    ASSERT_GT(good.size(), 1000u);
+    TempDir dir;
+    const std::pair<const char*, std::string> files[] = {
+        {"cut.plist", good.substr(0, good.size() - 40)},
+        {"header.plist", good.substr(0, 8)},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        resetCourse();
+        GuankaParser damaged;
+        damaged.setCourseFile(dir / name);
+        EXPECT_EQ(damaged.parserGuanka(), 0);
+    }
 }
