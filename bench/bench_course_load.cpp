@@ -209,7 +209,6 @@ void BM_CharacterStrokesFirstUse(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CharacterStrokesFirstUse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CourseLoadFreshProcess)
     ->Arg(0)
     ->Arg(2500)
@@ -220,3 +219,5 @@ BENCHMARK(BM_CourseLoadFreshProcess)
     ->Repetitions(5);
 BENCHMARK(BM_CourseFileRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CourseLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// After the fresh-process runs: their children are forked from a process that has loaded nothing.
+BENCHMARK(BM_CharacterStrokesFirstUse)->Unit(benchmark::kMicrosecond);

@@ -22,25 +22,17 @@ UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 # Why a figure misses its goal, what was measured and tried; shown only when it misses.
 MISSES = {
     "course": (
-        "Measured in a fresh process (the first load of a run, as the app pays it). The load is bound "
-        "by allocation: libplist builds a node for every value of the binary list (the numbers are "
-        "kept as text), the reader copies them into the engine's values and frees libplist's tree, "
-        "and the loader makes a reference-counted record per stroke, demonstration point and guide "
-        "for every character, because the loader's callers (the lesson, the stroke-order panel, the "
-        "trace checker and their tests) read a character's strokes straight after the load. A fresh "
-        "process also pays the first touch of every heap page (the same load warm, BM_CourseLoad, "
-        "takes about half). What would close it: reading the binary list straight into values "
-        "(no libplist tree; a trial took the warm load to 35 ms) and building a character's "
-        "strokes and guides when its lesson opens, which changes what the loader's callers may "
-        "rely on. Not done in this pass. Since this pass the dictionary is let go once the "
-        "characters are built (22 MB of the course's resident size), which the load still pays for."
+        "Measured in a fresh process (the first load of a run, as the app pays it). The load keeps "
+        "a binary list as its bytes, checks it, and reads only each character's key, picture name "
+        "and brush width; strokes, demonstration points and guides are read and built when a "
+        "character is first asked for them (BM_CharacterStrokesFirstUse). A list that is XML, or "
+        "holds kinds the part-reader leaves alone (non-ASCII text, dates, data), is read in full "
+        "through libplist, as before: look at the log for \"read in full\"."
     ),
-    "course2500": "The same cause as the course's, with 7.7 times the characters.",
+    "course2500": "See the course's load: the same reader, 7.7 times the characters.",
     "dataset": (
-        "The same cause as the course's: the records of every character (about 0.27 MB each with "
-        "the dictionary beside them) are what makes the resident size, so the memory goal cannot "
-        "be met while every character's strokes are built at load; building them when a lesson "
-        "opens would make the load a read of the keys alone."
+        "See the course's load: the check of the whole binary list and the file's bytes are what "
+        "a load pays; a list read in full (see the log) pays libplist's tree and every value."
     ),
     "tour": (
         "Measured with the kernel's peak resident size of the tour's process. Tried and kept: the "
@@ -82,7 +74,7 @@ MISSES = {
         "the pen itself stays flat (the triangles drawn per frame are the same at every length). "
         "The whole lesson frame with ink is the row above."
     ),
-    "datasetmem": "See the whole data set's load: the records built for every character at load.",
+    "datasetmem": "See the whole data set's load: the file's bytes and the check's tables are its peak.",
 }
 
 # Goals measured by other benchmarks (their own programs); shown so that the table has a row for
