@@ -143,7 +143,7 @@ protected:
     }
     // Frames until no transfer runs and the pictures' hand-overs are done.
     void settle() {
-        pumpUntil(
+        pumpUntilQuiet(
             [] {
                 return engine::HttpTransport::runningWorkerCount() == 0 &&
                        engine::AsyncImageLoader::runningWorkerCount() == 0;

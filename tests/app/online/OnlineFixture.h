@@ -67,6 +67,18 @@ protected:
         }
         return true;
     }
+    // Runs frames until `idle` has held for `quietFrames` frames in a row (or `seconds` of real time
+    // have passed). Transfers come in chains (a document, then what it names): between two links
+    // nothing runs until a frame hands the first answer over, so one idle frame proves nothing.
+    bool pumpUntilQuiet(const std::function<bool()>& idle, double seconds = 10.0, int quietFrames = 10) {
+        int quiet = 0;
+        return pumpUntil(
+            [&] {
+                quiet = idle() ? quiet + 1 : 0;
+                return quiet >= quietFrames;
+            },
+            seconds);
+    }
     // Waits without running frames, so nothing is delivered meanwhile.
     static bool waitWithoutFrames(const std::function<bool()>& done, double seconds = 10.0) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));

@@ -90,15 +90,10 @@ protected:
             }
         ADD_FAILURE() << "no button " << index;
     }
-    // Waits until the check's requests are over and their answers delivered. The check is a chain
-    // (the version document, then the store page it names): between two links no worker runs
-    // until a frame hands the first answer over, so quiet is only trusted over several frames.
+    // Waits until the check's requests (the version document, then the store page it names) are
+    // over and their answers delivered.
     void settle() {
-        int quietFrames = 0;
-        pumpUntil([&] {
-            quietFrames = HttpTransport::runningWorkerCount() == 0 ? quietFrames + 1 : 0;
-            return quietFrames >= 10;
-        }, 30);
+        pumpUntilQuiet([] { return HttpTransport::runningWorkerCount() == 0; }, 30);
         headless().step(0.5f);
     }
 
