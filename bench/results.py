@@ -77,18 +77,6 @@ MISSES = {
     "datasetmem": "See the whole data set's load: the file's bytes and the check's tables are its peak.",
 }
 
-# Goals measured by other benchmarks (their own programs); shown so that the table has a row for
-# every goal even when a program is missing from this run.
-OWN_BENCHMARKS = [
-    ("save", "saving the third writing: the longest frame from the last stroke to the writing sheet",
-     "BM_SaveThirdWriting/1", "max_frame_ms", "≤ 2 × a normal lesson frame", "bench_save_writing"),
-    ("retract", "retracting a 1,000-point stroke: the longest frame", "BM_Retraction", "max_frame_ms",
-     "≤ 1.5 × a normal lesson frame", "its own retraction benchmark"),
-    ("traces", "--check-traces: traces a second", "BM_CheckTraces", "traces_per_second", "≥ 2,000",
-     "its own --check-traces benchmark"),
-]
-
-
 def load_runs(folder):
     """name -> list of run dicts (iterations only; aggregates kept under name + '#agg')."""
     runs = {}
@@ -149,6 +137,8 @@ def fmt(value, unit):
         return f"{value:.0f} MB"
     if unit == "ratio":
         return f"{value:.2f}"
+    if unit == "count":
+        return f"{value:,.0f}"
     return f"{value:g} {unit}"
 
 
@@ -281,11 +271,37 @@ def main():
         temp="warm")
 
     # Goals measured by their own benchmarks.
-    for key, what, prefix, name, goal, where in OWN_BENCHMARKS:
-        _, items = find(runs, prefix)
-        value = median_ms(items, name)
-        figure = fmt(value, "ms" if name.endswith("_ms") else "") if value is not None else "not in this run"
-        rows.append((key, what, figure, goal, None, f"measured by {where}", ""))
+    # Saving the third writing: the longest frame from the last stroke to the writing sheet against
+    # a normal lesson frame of the same run (warm: the lesson was shown before; cold: a fresh one).
+    value, items = counter("BM_LastStrokeToSheet/1", "ratio")
+    longest, _ = counter("BM_LastStrokeToSheet/1", "longest_ms")
+    normal, _ = counter("BM_LastStrokeToSheet/1", "normal_ms")
+    cpu, _ = counter("BM_LastStrokeToSheet/1", "cpu_ratio")
+    row("save", "saving the third writing: the longest frame from the last stroke to the writing sheet, "
+        "in normal lesson frames", value, "ratio", "≤ 2", 2.0,
+        f"longest {fmt(longest, 'ms')}, normal {fmt(normal, 'ms')}; main thread's processor time: "
+        f"{fmt(cpu, 'ratio')}" if value is not None else "", items, temp="warm")
+    value, items = counter("BM_LastStrokeToSheet/0", "ratio")
+    row("savecold", "the same, the first writing of a fresh process", value, "ratio", "≤ 2", 2.0, "", items, temp="cold")
+
+    # Retracting a slow 1,000-point stroke in the lesson: its worst frame against a normal frame.
+    value, items = counter("BM_RetractSlowStroke", "ratio")
+    worst, _ = counter("BM_RetractSlowStroke", "max_ms")
+    normal, _ = counter("BM_RetractSlowStroke", "normal_ms")
+    idle, _ = counter("BM_RetractSlowStroke", "normal_max_ms")
+    frames, _ = counter("BM_RetractSlowStroke", "frames")
+    row("retract", "retracting a 1,000-point stroke: the longest frame, in normal lesson frames", value, "ratio",
+        "≤ 1.5", 1.5,
+        f"{fmt(frames, 'count')} frames, worst {fmt(worst, 'ms')}, normal {fmt(normal, 'ms')} (worst idle frame "
+        f"{fmt(idle, 'ms')})" if value is not None else "", items, temp="warm")
+
+    # --check-traces: throughput and memory over 25,000 traces (cold: the texture cache emptied).
+    value, items = counter("BM_CheckTraces/25000", "traces_per_s")
+    rss, _ = counter("BM_CheckTraces/25000", "rss_mb")
+    row("traces", "--check-traces: traces a second (25,000 traces)", value, "count", "≥ 2,000", 2000.0,
+        f"resident {fmt(rss, 'MB')} after them", items, lower_is_better=False, temp="cold")
+    row("tracesmem", "--check-traces: resident size after 25,000 traces", rss, "MB", "≤ 300 MB", 300.0, "",
+        items, temp="cold")
 
     # Start to the first menu frame.
     _, items = find(runs, "BM_StartToFirstMenuFrame")
