@@ -21,6 +21,21 @@ UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
 # Why a figure misses its goal, what was measured and tried; shown only when it misses.
 MISSES = {
+    "save": (
+        "The save itself is spread over frames (one drawing stage a frame, the PNG written and the "
+        "record added on a worker, the sheet shown from the drawing target instead of the file); "
+        "the longest frames left are the completion panel's own drawing over the lesson (its "
+        "fireworks and dimming, blended by the software renderer) for its three seconds."
+    ),
+    "savecold": (
+        "See the save: in a fresh process the frame where the third writing begins also makes the "
+        "window-sized picture target the save draws into."
+    ),
+    "retract": (
+        "A retraction step wipes only the tail that goes (at most 60 steps, about a millisecond "
+        "each); its worst frames are as large as the idle frames' own worst on a shared machine "
+        "(see the worst idle frame beside it)."
+    ),
     "course": (
         "Measured in a fresh process (the first load of a run, as the app pays it). The load keeps "
         "a binary list as its bytes, checks it, and reads only each character's key, picture name "
