@@ -4,6 +4,10 @@
 // Insets are a rectangle in the picture rectangle's pixels, origin top-left: (left width, top height,
 // centre width, centre height). Zero insets cut the picture in thirds.
 // A missing picture gives an empty sprite (a log line; it keeps its content size and draws nothing).
+// On the offscreen back end a sprite that is only moved (no scale, no turn) and drawn the same way
+// twice in a row is composed once into one picture of its size and drawn as one copy after that
+// (the same pixels: the slices are written, not blended, into it); a new size, picture, inset or
+// fractional place composes it again.
 
 #include <string>
 
@@ -45,6 +49,28 @@ public:
 
 protected:
     Scale9Sprite() = default;
+    // The slices' sizes in the picture: left and top caps, centre (the right and bottom caps are
+    // the rest).
+    void sourceSlices(float& left, float& top, float& centreW, float& centreH) const;
+    // The nine slices, mapped to the window by `transform`.
+    void drawSlices(Renderer& renderer, const AffineTransform& transform, const Color4B& color,
+                    const BlendFunc& blend);
+    // What the composed picture was made for.
+    struct ComposeKey {
+        Renderer* renderer = nullptr;
+        Texture2D* texture = nullptr;
+        Rect rect, capInsets;
+        Size size;
+        float fractionX = 0, fractionY = 0;  // of the place in window pixels
+        bool operator==(const ComposeKey& o) const;
+    };
+    // The slices written into a new picture for `key`; false when it cannot be made.
+    bool compose(Renderer& renderer, const ComposeKey& key);
+    void dropComposed();
+    Texture2D* m_composed = nullptr;  // retained
+    ComposeKey m_composedKey;
+    ComposeKey m_lastKey;  // the previous draw's
+
     Texture2D* m_texture = nullptr;  // retained
     Rect m_rect;
     Rect m_capInsets;
