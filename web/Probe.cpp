@@ -183,8 +183,8 @@ EMSCRIPTEN_KEEPALIVE const char* lianzi_frame_stats() {
     std::ostringstream out;
     out << "{\"frames\":" << FrameStats::frames
         << ",\"meanMs\":" << (FrameStats::frames ? FrameStats::totalMs / double(FrameStats::frames) : 0.0)
-        << ",\"worstMs\":" << FrameStats::worstMs << ",\"firstFrameAtMs\":" << FrameStats::firstFrameAtMs
-        << "}";
+        << ",\"medianMs\":" << FrameStats::medianMs() << ",\"worstMs\":" << FrameStats::worstMs
+        << ",\"firstFrameAtMs\":" << FrameStats::firstFrameAtMs << "}";
     s_answer = out.str();
     return s_answer.c_str();
 }

@@ -324,7 +324,16 @@ def bench(page, size):
     grid = page.wait_for("the grid", lambda q: "first" in q)
     page.tap(grid["first"])
     lesson = page.wait_screen("lesson")
-    time.sleep(1.0)
+    # The lesson as the grid opens it, untouched, once its hint timer has fired and its background
+    # effect has filled up (four seconds): the state the desktop's lesson frame benchmark times.
+    time.sleep(4.0)
+    page.js("Module._lianzi_reset_frame_stats()")
+    began = time.time()
+    time.sleep(3.0)
+    settled = page.call_json("lianzi_frame_stats")
+    # Frames the page managed per second: the director's time leaves out the drawing the browser
+    # does afterwards (the canvas's WebGL commands run in its GPU process).
+    settled["perSecond"] = round(settled["frames"] / (time.time() - began), 1)
     page.tap(lesson["mode1"])
     time.sleep(0.5)
     page.js("Module._lianzi_reset_frame_stats()")
@@ -337,7 +346,9 @@ def bench(page, size):
             continue
         page.trace(stroke_path(q["markers"]))
     stats = page.call_json("lianzi_frame_stats")
-    return {"size": size, "meanMs": stats["meanMs"], "worstMs": stats["worstMs"], "frames": stats["frames"],
+    return {"size": size,
+            "settled": {k: settled[k] for k in ("medianMs", "meanMs", "worstMs", "frames", "perSecond")},
+            "writing": {k: stats[k] for k in ("medianMs", "meanMs", "worstMs", "frames")},
             "firstMenuFrameMs": start["firstFrameAtMs"], "responseStartMs": nav}
 
 
