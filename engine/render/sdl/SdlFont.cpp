@@ -14,10 +14,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -98,6 +100,48 @@ bool isInvisibleMark(uint32_t cp) {
            (cp >= 0xE0100 && cp <= 0xE01EF);
 }
 
+// Answers for texts asked about lately, one text per slot, found by a hash of the text and a number
+// asked with it. A label lays the same text out again for each setter, and text boxes measure the
+// lines they are given again: those ask the font the same questions. Slots keep their strings'
+// room, so a full table takes no more memory.
+class RecentAnswers {
+public:
+    // Texts longer than this are not kept.
+    static constexpr size_t kLongestKept = 4096;
+    bool find(const std::string& text, int asked, int& answer) const {
+        const Slot& slot = slotFor(text, asked);
+        if (!slot.used || slot.asked != asked || slot.text != text) return false;
+        answer = slot.answer;
+        return true;
+    }
+    void keep(const std::string& text, int asked, int answer) {
+        if (text.size() > kLongestKept) return;
+        Slot& slot = slotFor(text, asked);
+        slot.text.assign(text);
+        slot.asked = asked;
+        slot.answer = answer;
+        slot.used = true;
+    }
+
+private:
+    struct Slot {
+        std::string text;
+        int asked = 0;
+        int answer = 0;
+        bool used = false;
+    };
+    static constexpr size_t kSlots = 128;
+    const Slot& slotFor(const std::string& text, int asked) const {
+        return const_cast<RecentAnswers*>(this)->slotFor(text, asked);
+    }
+    Slot& slotFor(const std::string& text, int asked) {
+        const size_t hash =
+            std::hash<std::string>{}(text) ^ (size_t(unsigned(asked)) * 0x9E3779B97F4A7C15ull);
+        return m_slots[hash % kSlots];
+    }
+    std::array<Slot, kSlots> m_slots;
+};
+
 class SdlFont : public Font {
 public:
     SdlFont(TTF_Font* font, int pixelSize) : m_font(font), m_pixelSize(pixelSize) {}
@@ -111,23 +155,20 @@ public:
     int getAscent() const override { return TTF_FontAscent(m_font); }
     int measure(const std::string& utf8) const override {
         if (utf8.empty()) return 0;
-        if (coversAll(utf8)) return measureWith(m_font, utf8);
+        if (utf8.size() <= kShortTextBytes) return shortTextWidth(utf8.data(), utf8.size());
         int width = 0;
-        for (const Run& run : runsOf(utf8)) width += runWidth(run);
+        if (m_recentWidths.find(utf8, 0, width)) return width;
+        width = measureUncached(utf8);
+        m_recentWidths.keep(utf8, 0, width);
         return width;
     }
     size_t fit(const std::string& utf8, int maxWidth) const override {
         if (utf8.empty() || maxWidth <= 0) return 0;
-        if (!coversAll(utf8)) return fitByRuns(utf8, maxWidth);
-        int extent = 0, count = 0;
-        if (TTF_MeasureUTF8(m_font, utf8.c_str(), maxWidth, &extent, &count) != 0) return 0;
-        // count is in characters; walk that many UTF-8 sequences.
-        size_t i = 0;
-        for (int c = 0; c < count && i < utf8.size(); ++c) {
-            ++i;
-            while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) ++i;
-        }
-        return i;
+        int fitted = 0;
+        if (m_recentFits.find(utf8, maxWidth, fitted)) return size_t(fitted);
+        const size_t bytes = fitUncached(utf8, maxWidth);
+        m_recentFits.keep(utf8, maxWidth, int(bytes));
+        return bytes;
     }
     bool renderLine(const std::string& utf8, std::vector<uint8_t>& coverage, int& width,
                     int& height) const override {
@@ -146,6 +187,63 @@ private:
         std::string text;
     };
 
+    size_t fitUncached(const std::string& utf8, int maxWidth) const {
+        if (!coversAll(utf8)) return fitByRuns(utf8, maxWidth);
+        int extent = 0, count = 0;
+        if (TTF_MeasureUTF8(m_font, utf8.c_str(), maxWidth, &extent, &count) != 0) return 0;
+        // count is in characters; walk that many UTF-8 sequences.
+        size_t i = 0;
+        for (int c = 0; c < count && i < utf8.size(); ++c) {
+            ++i;
+            while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) ++i;
+        }
+        return i;
+    }
+
+    // Texts of up to this many bytes (one character, or a few ASCII ones) keep their widths.
+    static constexpr size_t kShortTextBytes = 7;
+    // The most short texts (and code points) kept; past it they are forgotten and looked up again.
+    static constexpr size_t kMostKeptWidths = 1 << 16;
+
+    int measureUncached(const std::string& utf8) const {
+        if (coversAll(utf8)) return measureWith(m_font, utf8);
+        int width = 0;
+        for (const Run& run : runsOf(utf8)) width += runWidth(run);
+        return width;
+    }
+
+    // The width measure() gives a short text, measured once per font: laying text out character by
+    // character asks for the same few characters over and over, and each measuring shapes the text.
+    int shortTextWidth(const char* bytes, size_t length) const {
+        uint64_t key = uint64_t(length) << 56;
+        for (size_t i = 0; i < length; ++i) key |= uint64_t(static_cast<unsigned char>(bytes[i])) << (8 * i);
+        auto it = m_shortWidths.find(key);
+        if (it != m_shortWidths.end()) return it->second;
+        if (m_shortWidths.size() >= kMostKeptWidths) m_shortWidths.clear();
+        const int width = measureUncached(std::string(bytes, length));
+        m_shortWidths.emplace(key, width);
+        return width;
+    }
+
+    // Which face has a code point, looked up once per font.
+    enum Holder : uint8_t { kInFont = 1, kNotInFont = 2, kInFallback = 3, kInNone = 4 };
+    bool inFont(uint32_t cp) const {
+        auto it = m_holders.find(cp);
+        if (it == m_holders.end()) {
+            if (m_holders.size() >= kMostKeptWidths) m_holders.clear();
+            it = m_holders.emplace(cp, TTF_GlyphIsProvided32(m_font, cp) ? kInFont : kNotInFont).first;
+        }
+        return it->second == kInFont;
+    }
+    // The face that draws a code point: the font, else the fallback font, else none (a box).
+    TTF_Font* holderOf(uint32_t cp) const {
+        if (inFont(cp)) return m_font;
+        uint8_t& holder = m_holders[cp];
+        if (holder == kNotInFont)
+            holder = fallback() && TTF_GlyphIsProvided32(m_fallback, cp) ? kInFallback : kInNone;
+        return holder == kInFallback ? m_fallback : nullptr;
+    }
+
     static int measureWith(TTF_Font* font, const std::string& utf8) {
         int w = 0, h = 0;
         if (utf8.empty() || TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return 0;
@@ -163,7 +261,7 @@ private:
                 ++i;
                 continue;
             }
-            if (!TTF_GlyphIsProvided32(m_font, nextCodePoint(utf8, i))) return false;
+            if (!inFont(nextCodePoint(utf8, i))) return false;
         }
         return true;
     }
@@ -184,8 +282,7 @@ private:
             const size_t start = i;
             const uint32_t cp = nextCodePoint(utf8, i);
             if (isInvisibleMark(cp)) continue;
-            TTF_Font* font = TTF_GlyphIsProvided32(m_font, cp) ? m_font : nullptr;
-            if (!font && fallback() && TTF_GlyphIsProvided32(m_fallback, cp)) font = m_fallback;
+            TTF_Font* font = holderOf(cp);
             if (font && !runs.empty() && runs.back().font == font)
                 runs.back().text.append(utf8, start, i - start);
             else
@@ -201,7 +298,7 @@ private:
         while (i < utf8.size()) {
             size_t next = i;
             nextCodePoint(utf8, next);
-            const int w = measure(utf8.substr(i, next - i));
+            const int w = shortTextWidth(utf8.data() + i, next - i);
             if (width + w > maxWidth) break;
             width += w;
             i = next;
@@ -213,12 +310,18 @@ private:
         const std::vector<Run> runs = runsOf(utf8);
         height = getLineHeight();
         width = 0;
-        for (const Run& run : runs) width += runWidth(run);
+        std::vector<int> widths;
+        widths.reserve(runs.size());
+        for (const Run& run : runs) {
+            widths.push_back(runWidth(run));
+            width += widths.back();
+        }
         coverage.assign(size_t(width) * size_t(height), 0);
         const int ascent = getAscent();
         int x = 0;
-        for (const Run& run : runs) {
-            const int w = runWidth(run);
+        for (size_t r = 0; r < runs.size(); ++r) {
+            const Run& run = runs[r];
+            const int w = widths[r];
             if (!run.font) {
                 drawBox(coverage, width, height, x, w, ascent);
             } else {
@@ -280,6 +383,10 @@ private:
     int m_pixelSize;
     mutable TTF_Font* m_fallback = nullptr;  // opened when first needed
     mutable bool m_fallbackTried = false;
+    mutable std::unordered_map<uint64_t, int> m_shortWidths;  // bytes and length -> width
+    mutable std::unordered_map<uint32_t, uint8_t> m_holders;  // code point -> Holder
+    mutable RecentAnswers m_recentWidths;                     // measure(), of longer texts
+    mutable RecentAnswers m_recentFits;                       // fit(), by the width asked
 };
 
 std::map<std::pair<std::string, int>, std::shared_ptr<Font>>& cache() {

@@ -101,4 +101,69 @@ TEST_F(FontFallbackTest, ACharacterNoFontHasShowsAsABox) {
     EXPECT_EQ(font->measure("A\xEF\xB8\x8F"), font->measure("A"));
 }
 
+// The font keeps what it measured and which face holds each character: answers given again, after
+// many other texts and for texts that differ only late or in their length, are the first ones.
+TEST_F(FontFallbackTest, AnswersAskedAgainAreTheFirstOnes) {
+    const std::vector<std::string> texts = {
+        "A",
+        "AB",
+        std::string("AB\0C", 4),
+        std::string("AB\0D", 4),
+        "\xC3",           // cut-off sequence
+        "\xC3\xA9",       // e acute
+        "\x80\x80\x80",   // stray continuation bytes
+        "\xEE\x80\x80",   // no font has it: a box
+        "\xE2\x80\xA6",   // ellipsis
+        "A\xEF\xB8\x8F",  // with a variation selector
+        "修复已知问题，优化用户体验…",
+        "修复已知问题，优化用户体验",
+        "The quick brown fox jumps over the lazy dog",
+        "The quick brown fox jumps over the lazy dof",
+        "写字\xEE\x80\x80abc\xC3\xA9写",
+    };
+    struct Answers {
+        int width = 0;
+        std::vector<size_t> fits;
+        std::vector<uint8_t> coverage;
+        int coverageWidth = 0;
+    };
+    const int widths[] = {1, 30, 100, 250, 1000};
+    auto ask = [&](const std::string& text) {
+        Answers a;
+        a.width = font->measure(text);
+        for (int w : widths) a.fits.push_back(font->fit(text, w));
+        int height = 0;
+        font->renderLine(text, a.coverage, a.coverageWidth, height);
+        return a;
+    };
+    std::vector<Answers> first;
+    for (const std::string& text : texts) first.push_back(ask(text));
+    // Enough other texts to pass over every kept answer more than once.
+    for (int i = 0; i < 600; ++i) {
+        const std::string other = "x" + std::to_string(i) + "修" + std::string(size_t(i % 9), 'y');
+        font->measure(other);
+        font->fit(other, 10 + i % 200);
+    }
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < texts.size(); ++i) {
+            SCOPED_TRACE(testing::PrintToString(texts[i]));
+            const Answers again = ask(texts[i]);
+            EXPECT_EQ(again.width, first[i].width);
+            EXPECT_EQ(again.fits, first[i].fits);
+            EXPECT_EQ(again.coverageWidth, first[i].coverageWidth);
+            EXPECT_EQ(again.coverage, first[i].coverage);
+        }
+    // A fresh font, asked in another order, agrees too.
+    Font::clearCache();
+    font = Font::open(std::string(LIANZI_RESOURCES_DIR) + "/fonts/hkww.ttf", 48);
+    ASSERT_NE(font, nullptr);
+    for (size_t i = texts.size(); i-- > 0;) {
+        SCOPED_TRACE(testing::PrintToString(texts[i]));
+        const Answers fresh = ask(texts[i]);
+        EXPECT_EQ(fresh.width, first[i].width);
+        EXPECT_EQ(fresh.fits, first[i].fits);
+        EXPECT_EQ(fresh.coverage, first[i].coverage);
+    }
+}
+
 }  // namespace
