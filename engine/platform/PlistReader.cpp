@@ -25,6 +25,9 @@ constexpr int64_t kPlistEpochOffset = 978307200;
 // Every level needs its own '<', so a stack of this many bytes per '<' is always enough.
 constexpr size_t kStackBytesPerTag = 256;
 constexpr size_t kBaseStackBytes = 1 << 20;
+// A list of at most this many tags needs at most 256 KB of stack for its nesting, far less than any
+// thread of the app has: it is parsed on the calling thread, without starting one.
+constexpr size_t kTagsParsedInPlace = 1024;
 
 struct PlistDeleter {
     void operator()(plist_t p) const {
@@ -376,12 +379,16 @@ void* runXmlJob(void* argument) {
 }
 
 bool parseXml(const char* data, size_t size, Value& out, std::string& error) {
-    size_t tags = static_cast<size_t>(std::count(data, data + size, '<'));
+    const size_t tags = static_cast<size_t>(std::count(data, data + size, '<'));
     size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     size_t stackBytes = kBaseStackBytes + tags * kStackBytesPerTag;
     stackBytes = (stackBytes + page - 1) / page * page;
 
     XmlJob job{data, size, &out, &error};
+    if (tags <= kTagsParsedInPlace) {
+        runXmlJob(&job);
+        return job.ok;
+    }
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) {
         error = "cannot start the parser thread";

@@ -214,6 +214,25 @@ TEST(PlistReader, RefusesNestingBeyondTheLimitWithoutCrashing) {
     std::string unterminated = "<plist>";
     for (int i = 0; i < 300000; ++i) unterminated += "<array>";
     EXPECT_FALSE(parses(unterminated));
+    // Small lists are parsed on the caller's thread and large ones on a thread of their own: too
+    // deep is refused on either side of that size, and a list within the limit reads the same.
+    for (size_t levels : {size_t(500), size_t(520), size_t(1000), size_t(1100)}) {
+        SCOPED_TRACE(levels);
+        EXPECT_FALSE(parses(nestedXml(levels)));
+        std::string open = "<plist>";
+        for (size_t i = 0; i < levels; ++i) open += "<array>";
+        EXPECT_FALSE(parses(open));
+    }
+    Value small, large;
+    // The same list after 1,100 comments.
+    std::string padded = nestedXml(limit);
+    for (int i = 0; i < 1100; ++i) padded.insert(padded.find("<plist"), "<!-- -->");
+    ASSERT_TRUE(parses(nestedXml(limit), &small));
+    ASSERT_TRUE(parses(padded, &large));
+    ValueMap a, b;
+    a["v"] = small;
+    b["v"] = large;
+    EXPECT_EQ(PlistReader::toXml(a), PlistReader::toXml(b));
 }
 
 TEST(PlistReader, RefusesSharedObjectsThatExpandExponentially) {
