@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Classes/AppDelegate.h"
 #include "Classes/common/HostBridge.h"
@@ -37,7 +38,11 @@ namespace {
 double startOnce(const std::string& root) {
     const auto begin = std::chrono::steady_clock::now();
     setLogSink([](const std::string&) {});
-    FileUtils::getInstance()->setSearchPaths({LIANZI_RESOURCES_DIR});
+    // LIANZI_BENCH_COURSE names a course folder searched before the resources, as --course does.
+    std::vector<std::string> paths;
+    if (const char* course = std::getenv("LIANZI_BENCH_COURSE"); course && *course) paths.push_back(course);
+    paths.push_back(LIANZI_RESOURCES_DIR);
+    FileUtils::getInstance()->setSearchPaths(paths);
     FileUtils::getInstance()->setWritablePath(root + "/data");
     std::unique_ptr<SdlRenderer> renderer = SdlRenderer::createOffscreen(2048, 1536);
     if (!renderer) return -1;

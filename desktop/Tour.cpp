@@ -33,6 +33,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/FindNode.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/TableView.h"
@@ -51,17 +52,9 @@ constexpr double kSaveTimeout = 30.0;
 // Finger travel per frame while tracing, in window points (a child's quick stroke).
 constexpr float kTraceStep = 8.0f;
 
-// The first node of type T in the running scene, depth first.
 template <typename T>
 T* findInScene() {
-    std::function<T*(Node*)> search = [&](Node* node) -> T* {
-        if (auto* hit = dynamic_cast<T*>(node)) return hit;
-        for (Node* child : node->getChildren())
-            if (T* hit = search(child)) return hit;
-        return nullptr;
-    };
-    Scene* scene = Director::getInstance()->getRunningScene();
-    return scene ? search(scene) : nullptr;
+    return findInRunningScene<T>();
 }
 
 Vec2 centreOf(const Node* node) {

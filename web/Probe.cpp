@@ -26,6 +26,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/FindNode.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ControlButton.h"
 #include "web/FrameStats.h"
@@ -36,14 +37,7 @@ namespace {
 
 template <typename T>
 T* findInScene() {
-    std::function<T*(Node*)> search = [&](Node* node) -> T* {
-        if (auto* hit = dynamic_cast<T*>(node)) return hit;
-        for (Node* child : node->getChildren())
-            if (T* hit = search(child)) return hit;
-        return nullptr;
-    };
-    Scene* scene = Director::getInstance()->getRunningScene();
-    return scene ? search(scene) : nullptr;
+    return findInRunningScene<T>();
 }
 
 std::string quoted(const std::string& text) {

@@ -28,6 +28,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/scene/FindNode.h"
 #include "tests/support/HeadlessFixture.h"
 
 using namespace engine;
@@ -39,14 +40,7 @@ namespace {
 
 template <typename T>
 T* findInScene() {
-    std::function<T*(Node*)> search = [&](Node* node) -> T* {
-        if (auto* hit = dynamic_cast<T*>(node)) return hit;
-        for (Node* child : node->getChildren())
-            if (T* hit = search(child)) return hit;
-        return nullptr;
-    };
-    Scene* scene = Director::getInstance()->getRunningScene();
-    return scene ? search(scene) : nullptr;
+    return findInRunningScene<T>();
 }
 
 class DesktopHostTest : public ::testing::Test {

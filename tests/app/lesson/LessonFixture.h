@@ -32,6 +32,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ControlButton.h"
+#include "engine/scene/FindNode.h"
 #include "tests/support/HeadlessFixture.h"
 
 namespace lessontest {
@@ -168,15 +169,11 @@ protected:
 
     template <typename T>
     T* findInScene() const {
-        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-        return scene ? findIn<T>(scene) : nullptr;
+        return engine::findInRunningScene<T>();
     }
     template <typename T>
     static T* findIn(engine::Node* node) {
-        if (T* hit = dynamic_cast<T*>(node)) return hit;
-        for (engine::Node* child : node->getChildren())
-            if (T* hit = findIn<T>(child)) return hit;
-        return nullptr;
+        return engine::findNodeOfType<T>(node);
     }
 
     void shot(const std::string& name) {
