@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
@@ -16,7 +19,11 @@ using namespace engine;
 namespace lianzi::bench {
 
 FrameTimer::FrameTimer(int width, int height) {
-    FileUtils::getInstance()->setSearchPaths({LIANZI_RESOURCES_DIR});
+    // LIANZI_BENCH_COURSE names a course folder searched before the resources, as --course does.
+    std::vector<std::string> paths;
+    if (const char* course = std::getenv("LIANZI_BENCH_COURSE"); course && *course) paths.push_back(course);
+    paths.push_back(LIANZI_RESOURCES_DIR);
+    FileUtils::getInstance()->setSearchPaths(paths);
     Director::getInstance()->setRenderer(SdlRenderer::createOffscreen(width, height));
     Director::getInstance()->setAnimationInterval(1.0 / 60.0);
 }
