@@ -27,6 +27,7 @@
 #include "Classes/scene/game/SaveWordToPic.h"
 #include "Classes/scene/game/UIViewWordWrite.h"
 #include "Classes/scene/game/UIViewXuehanzi.h"
+#include "bench/harness/BenchApp.h"
 #include "bench/harness/FrameTimer.h"
 #include "engine/base/Ref.h"
 #include "engine/input/EventDispatcher.h"
@@ -47,37 +48,6 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The app around the lesson: a temporary download folder and settings store, the writing game.
-struct App {
-    std::string dir;
-    App() {
-        char pattern[] = "/tmp/lianzi-bench-XXXXXX";
-        dir = mkdtemp(pattern) ? pattern : "/tmp";
-        std::filesystem::create_directories(dir + "/sd");
-        UserDefault::setStorePath(dir + "/UserDefault.xml");
-        UserDefault::getInstance()->setBoolForKey("key_comment", true);
-        auto host = std::make_unique<RecordingHost>();
-        host->setString("getDownloadPath", dir + "/sd");
-        host->setString("getPackege", "org.bench");
-        Host::setInstance(std::move(host));
-        ::detail::resetDownloadPathAttempt();
-        g_app_is_no_ad = true;
-        arrayGameName = Array::create();
-        arrayGameName->retain();
-        arrayGameName->addObject(ObjString::create(kGameNameWriting));
-        MapLayer::sharedMapLayer()->parserGuanka();
-    }
-    ~App() {
-        ::detail::dropWordSaves();
-        ::detail::resetSharedMapLayer();
-        ::detail::resetSharedUIViewXuehanzi();
-        ::detail::resetSharedDBZihistory();
-        Host::setInstance(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
-
 // An arc of one and a half turns over the middle of the writing sheet, points about 3 units apart.
 std::vector<Vec2> slowArc(const Rect& sheet) {
     std::vector<Vec2> points;
@@ -94,7 +64,7 @@ std::vector<Vec2> slowArc(const Rect& sheet) {
 
 void BM_RetractSlowStroke(benchmark::State& state) {
     lianzi::bench::FrameTimer timer(kWidth, kHeight);
-    App app;
+    lianzi::bench::BenchApp app;
     Director* director = Director::getInstance();
     EventDispatcher* input = director->getEventDispatcher();
     UIViewXuehanzi* lesson = UIViewXuehanzi::sharedUIViewXuehanzi();

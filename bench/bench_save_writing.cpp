@@ -31,6 +31,7 @@
 #include "Classes/scene/game/StrokeChecker.h"
 #include "Classes/scene/game/UIViewXuehanzi.h"
 #include "Classes/scene/game/WriteFinishViewController.h"
+#include "bench/harness/BenchApp.h"
 #include "bench/harness/FrameTimer.h"
 #include "engine/base/Ref.h"
 #include "engine/input/EventDispatcher.h"
@@ -60,36 +61,9 @@ double threadCpuMs() {
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-// The app around the lesson: a temporary download folder and settings store, the writing game.
-struct App {
-    std::string dir;
-    App() {
-        char pattern[] = "/tmp/lianzi-bench-XXXXXX";
-        dir = mkdtemp(pattern) ? pattern : "/tmp";
-        std::filesystem::create_directories(dir + "/sd");
-        UserDefault::setStorePath(dir + "/UserDefault.xml");
-        UserDefault::getInstance()->setBoolForKey("key_comment", true);
-        auto host = std::make_unique<RecordingHost>();
-        host->setString("getDownloadPath", dir + "/sd");
-        host->setString("getPackege", "org.bench");
-        Host::setInstance(std::move(host));
-        ::detail::resetDownloadPathAttempt();  // this run's folder is made at the first use
-        g_app_is_no_ad = true;
-        arrayGameName = Array::create();
-        arrayGameName->retain();
-        arrayGameName->addObject(ObjString::create(kGameNameWriting));
-        MapLayer::sharedMapLayer()->parserGuanka();
-        recoverWordSaves();  // as the app's launch does: the records file is open from the start
-    }
-    ~App() {
-        ::detail::dropWordSaves();
-        ::detail::resetSharedMapLayer();
-        ::detail::resetSharedUIViewXuehanzi();
-        ::detail::resetSharedDBZihistory();
-        Host::setInstance(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+// The app around the lesson, with the records file open from the start, as the app's launch leaves it.
+struct App : lianzi::bench::BenchApp {
+    App() { recoverWordSaves(); }
 };
 
 std::vector<Vec2> strokePath(UIViewXuehanzi* lesson) {
@@ -234,7 +208,7 @@ void BM_AddRecord(benchmark::State& state) {
     RefPtr<PicInfo> word = PicInfo::create();
     word->keyZi = "ri4_cn";
     word->title = "letter_ri4";
-    word->ziHistory = app.dir + "/history.png";
+    word->ziHistory = app.folder() + "/history.png";
     store->addItem(word);
     for (auto _ : state) store->addItem(word);
     if (store->getAllItemByZi("ri4_cn")->count() != size_t(state.iterations()) + 1)
