@@ -14,6 +14,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/input/sdl/SdlKeyCode.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/host/web/WebHost.h"
@@ -49,20 +50,6 @@ struct LoopState {
 };
 
 LoopState* s_state = nullptr;
-
-KeyCode keyCodeOf(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_ESCAPE:
-        case SDLK_BACKSPACE:
-        case SDLK_AC_BACK:
-            return KeyCode::Back;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return KeyCode::Enter;
-        default:
-            return KeyCode::Unknown;
-    }
-}
 
 void handleEvents(LoopState& state) {
     Director* director = Director::getInstance();
