@@ -21,6 +21,7 @@ struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
 struct SDL_FRect;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -147,6 +148,7 @@ private:
     unsigned long m_frame = 0;
     std::function<void(Image*)> m_capture;
     bool m_software = false;
+    std::vector<SDL_Vertex> m_vertexScratch;  // drawTriangles' vertices, reused
     std::vector<int> m_indexScratch;
 };
 

@@ -1,0 +1,129 @@
+#pragma once
+// What the SDL back end keeps with each texture it makes: the SDL texture, where the picture is
+// clear or opaque, and the software renderer's kept copies of it.
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/render/Texture2D.h"
+#include "engine/render/sdl/SdlPixelRect.h"
+#include "engine/render/sdl/SdlRowSpans.h"
+
+namespace engine {
+
+class SdlTextureHandle : public TextureHandle {
+public:
+    SdlTextureHandle(SDL_Texture* texture, const std::shared_ptr<int>& owner, int width, int height)
+        : texture(texture), owner(owner), width(width), height(height) {}
+    // SDL_DestroyRenderer frees every texture of the renderer; after that the handle only forgets.
+    ~SdlTextureHandle() override {
+        if (owner.expired()) return;
+        for (const Derived& d : derived) SDL_DestroyTexture(d.texture);
+        for (const Turned& t : turned)
+            if (t.texture) SDL_DestroyTexture(t.texture);
+        SDL_DestroyTexture(texture);
+    }
+    bool isAlive() const override { return !owner.expired(); }
+
+    // Where a picture has pixels that are not transparent, and where it has pixels that are not
+    // opaque, per row (min > max: none). Blending skips the first's outside and the second's inside
+    // needs no blending: the software renderer's blended copy costs about eight plain copies.
+    struct Row {
+        int visibleMin, visibleMax, holeMin, holeMax;
+    };
+    void analyse(const uint8_t* rgba) {
+        rows.resize(size_t(height));
+        spans = RowSpans{};
+        for (int y = 0; y < height; ++y) {
+            Row r{width, -1, width, -1};
+            const uint8_t* p = rgba + size_t(y) * width * 4 + 3;
+            for (int x = 0; x < width; ++x, p += 4) {
+                if (*p != 0) r.visibleMin = std::min(r.visibleMin, x), r.visibleMax = x;
+                if (*p != 255) r.holeMin = std::min(r.holeMin, x), r.holeMax = x;
+            }
+            rows[size_t(y)] = r;
+            const uint8_t* alpha = rgba + size_t(y) * width * 4 + 3;
+            addRowSpans(
+                width, [alpha](int x) { return int(alpha[size_t(x) * 4]); }, spans);
+        }
+    }
+    // The part of src that holds any pixel that is not transparent.
+    PixelRect visiblePart(const PixelRect& src) const {
+        if (target) return src.intersect(used);
+        if (rows.empty() || src.empty()) return src;
+        PixelRect out{src.x1, src.y1, src.x0, src.y0};
+        for (int y = src.y0; y < src.y1; ++y) {
+            const Row& r = rows[size_t(y)];
+            const int a = std::max(r.visibleMin, src.x0), b = std::min(r.visibleMax + 1, src.x1);
+            if (a >= b) continue;
+            out.x0 = std::min(out.x0, a), out.x1 = std::max(out.x1, b);
+            out.y0 = std::min(out.y0, y), out.y1 = y + 1;
+        }
+        return out;
+    }
+    bool isOpaque(const PixelRect& src) const {
+        if (target || rows.empty()) return false;
+        for (int y = src.y0; y < src.y1; ++y) {
+            const Row& r = rows[size_t(y)];
+            if (r.holeMin < src.x1 && r.holeMax >= src.x0) return false;
+        }
+        return true;
+    }
+
+    // Copies already scaled to a destination size and multiplied by a colour and opacity, for the
+    // software renderer, whose scaled and tinted copies are slow (a tinted copy costs about four
+    // blended ones). Used by axis-aligned draws; a few per picture, least recently used goes.
+    struct Derived {
+        PixelRect src;
+        int width, height;
+        Color4B mod;
+        bool linear;
+        SDL_Texture* texture;
+        bool opaque;
+        unsigned long lastUse;
+        RowSpans spans;  // of the copy
+    };
+    static constexpr size_t kMaxDerived = 12;
+    std::vector<Derived> derived;
+
+    // Turned copies for the offscreen surface: the software renderer rotates a picture anew at
+    // every draw (a guide marker cost 0.1-0.2 ms a frame). A copy is made the second frame in a row
+    // that a turn is drawn at the same place to the texel, so pictures turning all the time (which
+    // never repeat one) cost nothing more than a lookup.
+    struct Turned {
+        SDL_Rect src;
+        SDL_FRect dst;  // fractional part of the place; size
+        float turn;
+        int flip;
+        SDL_Texture* texture;          // nullptr until seen in two frames
+        int width, height, left, top;  // the copy, and its place from the destination's whole pixel
+        unsigned long lastUse;
+    };
+    static constexpr size_t kMaxTurned = 16;
+    std::vector<Turned> turned;
+
+    SDL_Texture* texture;
+    std::weak_ptr<int> owner;
+    int width, height;
+    int scaleMode = -1;  // last SDL_ScaleMode applied
+    std::vector<Row> rows;
+    RowSpans spans;  // the rows' opaque and clear spans
+    bool target = false;
+    PixelRect used;  // render targets: what was drawn since the last transparent clear
+    // Render targets on the software renderer: their pixels in memory, for blending them onto the
+    // offscreen surface with this file's loop (SDL's blended copy of a target cost an ink layer
+    // about 2 ms a frame at 2048x1536). Read back only where drawn since (stale).
+    struct Mirror {
+        PixelRect area;
+        std::vector<uint32_t> pixels;         // area's rows, ARGB8888
+        std::vector<std::vector<Span>> rows;  // per row of area, x from area's left edge
+        RowSpans spans;                       // the same, flat, as the blend takes them
+    } mirror;
+    PixelRect stale;
+};
+
+}  // namespace engine
