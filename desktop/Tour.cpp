@@ -146,19 +146,18 @@ private:
         // The child picks the first writing.
         tap(centreOf(m_lesson->getButton(UIViewXuehanzi::kBtnMode1)));
         settle(0.3f);
-        if (g_word_write_mode != 0) return fail("the first mode button did not start the first writing");
+        if (g_word_write_mode != kModeTrace)
+            return fail("the first mode button did not start the first writing");
         return true;
     }
 
     bool writings() {
-        // The lesson's order of modes: trace, trace again, write without the model.
-        const int modes[] = {0, 2, 1};
         int shotNumber = 5;
         for (int w = 0; w < 3; ++w) {
             m_step = "writing " + std::to_string(w + 1);
-            if (g_word_write_mode != modes[w])
+            if (g_word_write_mode != kLessonOrder[w])
                 return fail("the lesson is in mode " + std::to_string(g_word_write_mode) + ", not " +
-                            std::to_string(modes[w]));
+                            std::to_string(kLessonOrder[w]));
             const int strokes = int(m_lesson->getWord()->guides->count());
             for (int k = 0; k < strokes; ++k) {
                 const bool last = k == strokes - 1;

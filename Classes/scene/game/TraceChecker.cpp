@@ -112,7 +112,7 @@ TraceLesson::~TraceLesson() {
     m_guideView->setDelegate(nullptr);
 }
 
-void TraceLesson::setMode(int mode) {
+void TraceLesson::setMode(WordWriteMode mode) {
     m_pad->setWordMode(mode);
     m_modelView->setWordMode(mode);
     m_guideView->setWordMode(mode);
@@ -302,8 +302,8 @@ std::vector<bool> TraceChecker::judge(const std::vector<Trace>& traces, GuankaPa
             if (pathLengthFactor > 0) lesson->getGuideView()->setPathLengthFactor(pathLengthFactor);
             lessonLevel = level;
         }
-        // A fresh attempt: mode 0, the given stroke current, no marks.
-        lesson->setMode(0);
+        // A fresh attempt: the first writing, the given stroke current, no marks.
+        lesson->setMode(kModeTrace);
         lesson->getGuideView()->showTishi(trace.stroke);
         lesson->events.clear();
         std::vector<Point> screen;

@@ -35,7 +35,8 @@ public:
     // pad stays.
     void showCharacter();
     // The lesson's mode change: pad, model view and guide view in that order.
-    void setMode(int mode);
+    void setMode(WordWriteMode mode);
+    void setMode(int mode) { setMode(wordWriteModeOf(mode)); }
     // Stroke-data units (half-pixels from the picture's top-left, y down) to screen units, from the
     // same origin as the guide markers.
     engine::Point dataToScreen(const engine::Point& data) const;

@@ -109,10 +109,10 @@ UIViewWordWrite::~UIViewWordWrite() {
     if (m_listener) Director::getInstance()->getEventDispatcher()->removeEventListener(m_listener);
 }
 
-void UIViewWordWrite::setWordMode(int mode) {
+void UIViewWordWrite::setWordMode(WordWriteMode mode) {
     m_wordMode = mode;
     erase();
-    if (mode == 3) showDemoQiaolumen();
+    if (mode == kModeDemo) showDemoQiaolumen();
 }
 
 void UIViewWordWrite::erase() {
@@ -176,7 +176,7 @@ bool UIViewWordWrite::onTouchBegan(Touch* touch) {
     if (m_writeRect.containsPoint(p)) {
         m_touchPoints->removeAllObjects();
         m_touchPoints->addObject(ObjPoint::createWithCCPoint(p));
-        if (m_wordMode != 3) {
+        if (m_wordMode != kModeDemo) {
             erasePoint();
             m_pen->addPoint(p, m_lineWidth);
             m_strokePoints->removeAllObjects();
@@ -189,7 +189,7 @@ bool UIViewWordWrite::onTouchBegan(Touch* touch) {
 void UIViewWordWrite::onTouchMoved(Touch* touch) {
     if (isIgnoredTouch(touch->getId())) return;
     const Point p = toPad(touch);
-    if (!isInsidePad(p) || m_failing || !m_writeRect.containsPoint(p) || m_wordMode == 3) return;
+    if (!isInsidePad(p) || m_failing || !m_writeRect.containsPoint(p) || m_wordMode == kModeDemo) return;
     m_touchPoints->addObject(ObjPoint::createWithCCPoint(p));
     m_pen->addPoint(p, m_lineWidth);
     m_strokePoints->addObject(ObjPoint::createWithCCPoint(p));
@@ -204,7 +204,7 @@ void UIViewWordWrite::onTouchEnded(Touch* touch) {
     if (m_failing) return;
     const Point p = toPad(touch);  // taken wherever it lies
     m_touchPoints->addObject(ObjPoint::createWithCCPoint(p));
-    if (m_wordMode == 3) return;
+    if (m_wordMode == kModeDemo) return;
     m_pen->endLineAt(p, m_lineWidth);
     m_strokePoints->addObject(ObjPoint::createWithCCPoint(p));
     // Keep the pad alive while the delegate decides: acceptance or rejection may rebuild screens.

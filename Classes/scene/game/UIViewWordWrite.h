@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/scene/game/WordWriteMode.h"
 #include "engine/base/Array.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
@@ -48,9 +49,10 @@ public:
     void setPadX(int x) { m_padX = x; }
     void setPadY(int y) { m_padY = y; }
 
-    // Sets the lesson mode and erases everything; mode 3 starts the demonstration.
-    void setWordMode(int mode);
-    int getWordMode() const { return m_wordMode; }
+    // Sets the lesson mode and erases everything; kModeDemo starts the demonstration.
+    void setWordMode(WordWriteMode mode);
+    void setWordMode(int mode) { setWordMode(wordWriteModeOf(mode)); }
+    WordWriteMode getWordMode() const { return m_wordMode; }
     // Stops a retraction, forgets the touch and both pens, clears the canvas and the committed layer.
     void erase();
     void erasePoint();
@@ -115,7 +117,7 @@ private:
     int m_demoStroke = 0, m_demoPoint = 0;
     engine::Point m_demoLastPoint;
     bool m_demoHasPoint = false;
-    int m_wordMode = 0;
+    WordWriteMode m_wordMode = kModeTrace;
     float m_lineWidth = 0;
     engine::RefPtr<engine::RenderTexture> m_canvas, m_committedLayer;
     bool m_canvasInked = false, m_committedInked = false;  // drawn into since the last clear

@@ -117,17 +117,22 @@ void UIViewWorld::playEffect(const char* path) const {
     AudioEngine::getInstance()->playEffect(path);
 }
 
-void UIViewWorld::setWordMode(int mode) {
+void UIViewWorld::setWordMode(WordWriteMode mode) {
     m_wordMode = mode;
     cleanTishi();
-    if (mode == 0 || mode == 2) {
-        showTishi(0);
-        if (m_letterSprite) m_letterSprite->setVisible(true);
-    } else if (mode == 1) {
-        showTishi(0);
-        if (m_letterSprite) m_letterSprite->setVisible(false);
-    } else if (mode == 3) {
-        if (m_letterSprite) m_letterSprite->setVisible(true);
+    switch (mode) {
+        case kModeTrace:
+        case kModeTraceAgain:
+            showTishi(0);
+            if (m_letterSprite) m_letterSprite->setVisible(true);
+            break;
+        case kModeWithoutModel:
+            showTishi(0);
+            if (m_letterSprite) m_letterSprite->setVisible(false);
+            break;
+        case kModeDemo:
+            if (m_letterSprite) m_letterSprite->setVisible(true);
+            break;
     }
     if (m_type == kGuide && m_letterSprite) m_letterSprite->setVisible(false);
 }

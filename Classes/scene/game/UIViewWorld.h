@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/scene/game/StrokeChecker.h"
+#include "Classes/scene/game/WordWriteMode.h"
 #include "engine/base/Array.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
@@ -54,8 +55,11 @@ public:
     void setOffsetX(int x) { m_offsetX = x; }
     void setOffsetY(int y) { m_offsetY = y; }
 
-    void setWordMode(int mode);
-    int getWordMode() const { return m_wordMode; }
+    // Clears the markers; a writing mode shows the first stroke's, the model view shows or hides
+    // the picture.
+    void setWordMode(WordWriteMode mode);
+    void setWordMode(int mode) { setWordMode(wordWriteModeOf(mode)); }
+    WordWriteMode getWordMode() const { return m_wordMode; }
     void showTishi(int stroke);
     void showTishiAnimate();
     void cleanTishi();
@@ -103,7 +107,7 @@ private:
     PicInfo* m_word = nullptr;                 // not owned
     engine::RefPtr<engine::Array> m_tishiSprites;
     int m_current = 0;
-    int m_wordMode = 0;
+    WordWriteMode m_wordMode = kModeTrace;
     int m_offsetX = 0, m_offsetY = 0;
     engine::Size m_markerSizes[4];
     std::vector<bool> m_marksBeforeAttempt;  // hit marks of the current stroke kept from earlier attempts

@@ -44,33 +44,59 @@ constexpr int kStrokeOrderZ = 30000;
 const Color3B kTitleColor(255, 255, 255);
 const Color3B kTitlePressedColor(39, 203, 148);
 
-struct ButtonLook {
+using Lesson = UIViewXuehanzi;
+
+// The mode buttons of the top bar, left to right, and the mode each one starts. Their pictures are
+// "btn_number_<picture>_3" for the current mode's button and "_2" for the others; the second
+// button's pressed picture stays "_2" even while its mode is current.
+struct ModeButton {
+    Lesson::Button button;
+    WordWriteMode mode;
+    int picture;
+    bool pressedMarksCurrent;
+};
+constexpr ModeButton kModeButtons[] = {
+    {Lesson::kBtnMode1, kModeTrace, 1, true},
+    {Lesson::kBtnMode2, kModeTraceAgain, 2, false},
+    {Lesson::kBtnMode3, kModeWithoutModel, 3, true},
+};
+
+constexpr WordWriteMode modeOfButton(Lesson::Button button) {
+    for (const ModeButton& b : kModeButtons)
+        if (b.button == button) return b.mode;
+    return kModeTrace;
+}
+
+struct ButtonSpec {
     const char* normal;
     const char* pressed;
     const char* title;
     bool fixedFont;     // font size 120 instead of the standard size
     bool heightScaled;  // scale s (window height / 1536) instead of window width / 2048
+    void (*action)(Lesson& lesson);
 };
 
-const ButtonLook kButtonLooks[UIViewXuehanzi::kButtonCount] = {
+// Every button of the lesson, in the order of Lesson::Button, which is also the order they are made in.
+const ButtonSpec kButtons[Lesson::kButtonCount] = {
     {"data/qiaolumen/common/confirmBackBtn@2x~ipad.png", "data/qiaolumen/common/confirmBackBtn_d@2x~ipad.png",
-     " ", false, true},
-    {kBtnBg, kBtnBgPressed, "字", true, true},
+     " ", false, true, [](Lesson& lesson) { lesson.onBack(); }},
+    {kBtnBg, kBtnBgPressed, "字", true, true, [](Lesson& lesson) { lesson.onZi(); }},
     {"data/qiaolumen/common/preBtn@2x~ipad.png", "data/qiaolumen/common/preBtn_d@2x~ipad.png", " ", false,
-     true},
+     true, [](Lesson& lesson) { lesson.onPre(); }},
     {"data/qiaolumen/common/nextBtn@2x~ipad.png", "data/qiaolumen/common/nextBtn_d@2x~ipad.png", " ", false,
-     true},
+     true, [](Lesson& lesson) { lesson.onNext(); }},
     {"data/qiaolumen/common/btn_number_1_2@2x~ipad.png", "data/qiaolumen/common/btn_number_1_3@2x~ipad.png",
-     " ", false, false},
+     " ", false, false, [](Lesson& lesson) { lesson.onMode(modeOfButton(Lesson::kBtnMode1)); }},
     {"data/qiaolumen/common/btn_number_2_2@2x~ipad.png", "data/qiaolumen/common/btn_number_2_3@2x~ipad.png",
-     " ", false, false},
+     " ", false, false, [](Lesson& lesson) { lesson.onMode(modeOfButton(Lesson::kBtnMode2)); }},
     {"data/qiaolumen/common/btn_number_3_2@2x~ipad.png", "data/qiaolumen/common/btn_number_3_3@2x~ipad.png",
-     " ", false, false},
-    {kBtnBg, kBtnBgPressed, "普", true, false},
-    {kBtnBg, kBtnBgPressed, "粤", true, false},
-    {kBtnBg, kBtnBgPressed, "演", true, false},
+     " ", false, false, [](Lesson& lesson) { lesson.onMode(modeOfButton(Lesson::kBtnMode3)); }},
+    {kBtnBg, kBtnBgPressed, "普", true, false, [](Lesson& lesson) { lesson.onVoice(Lesson::kVoiceMandarin); }},
+    {kBtnBg, kBtnBgPressed, "粤", true, false, [](Lesson& lesson) { lesson.onVoice(Lesson::kVoiceCantonese); }},
+    {kBtnBg, kBtnBgPressed, "演", true, false, [](Lesson& lesson) { lesson.onDemo(); }},
     {"data/qiaolumen/common/practiceBtn-03@2x~ipad.png",
-     "data/qiaolumen/common/practiceBtn-03-s2@2x~ipad.png", " ", false, false},
+     "data/qiaolumen/common/practiceBtn-03-s2@2x~ipad.png", " ", false, false,
+     [](Lesson& lesson) { lesson.onStrokeOrder(); }},
 };
 
 Size winSize() {
@@ -155,7 +181,7 @@ void UIViewXuehanzi::initWithLevelQiaolumen(int level) {
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
             m_keyListener.get(), this);
 
-    g_word_write_mode = 0;
+    g_word_write_mode = kModeTrace;
     const int count = g_arrayWords ? int(g_arrayWords->count()) : 0;
     if (count == 0) {
         log("UIViewXuehanzi: the course is empty, no lesson for level %d", level);
@@ -228,7 +254,7 @@ void UIViewXuehanzi::initWithLevelQiaolumen(int level) {
     }
 
     AudioEngine::getInstance()->playEffect(m_word->sound);
-    setMode(0);
+    setMode(kModeTrace);
     layoutSubView();
 }
 
@@ -237,34 +263,13 @@ void UIViewXuehanzi::buildButtons() {
     const float s = win.height / 1536;
     const float u = win.width / 2048;
     const int standardFont = evenFloor(win.width * 120 / 2048);
-    void (UIViewXuehanzi::*const actions[kButtonCount])() = {
-        &UIViewXuehanzi::onBack,
-        &UIViewXuehanzi::onZi,
-        &UIViewXuehanzi::onPre,
-        &UIViewXuehanzi::onNext,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        &UIViewXuehanzi::onDemo,
-        &UIViewXuehanzi::onStrokeOrder,
-    };
     for (int i = 0; i < kButtonCount; ++i) {
-        const ButtonLook& look = kButtonLooks[i];
-        Control::Handler handler;
-        if (actions[i]) {
-            handler = [this, action = actions[i]](Ref*, ControlEvent) { (this->*action)(); };
-        } else if (i >= kBtnMode1 && i <= kBtnMode3) {
-            static const int kModes[3] = {0, 2, 1};
-            handler = [this, mode = kModes[i - kBtnMode1]](Ref*, ControlEvent) { onMode(mode); };
-        } else {
-            handler = [this, voice = i - kBtnPth](Ref*, ControlEvent) { onVoice(voice); };
-        }
-        ControlButton* button = createBtnNotScale(look.normal, look.pressed, look.title, kFont,
-                                                  look.fixedFont ? 120 : standardFont, std::move(handler),
+        const ButtonSpec& spec = kButtons[i];
+        Control::Handler handler = [this, action = spec.action](Ref*, ControlEvent) { action(*this); };
+        ControlButton* button = createBtnNotScale(spec.normal, spec.pressed, spec.title, kFont,
+                                                  spec.fixedFont ? 120 : standardFont, std::move(handler),
                                                   kTitleColor, kTitlePressedColor);
-        button->setScale(look.heightScaled ? s : u);
+        button->setScale(spec.heightScaled ? s : u);
         button->setAnchorPoint(Vec2(0, 0));
         addChild(button, kButtonZ);
         m_buttons[i] = button;
@@ -355,44 +360,37 @@ void UIViewXuehanzi::adBannerDidReceiveAd(int /*width*/, int height) {
     }
 }
 
-void UIViewXuehanzi::setModeButtonPictures(int button, const char* normalSuffix, const char* pressedSuffix) {
-    ControlButton* b = m_buttons[kBtnMode1 + button];
-    if (!b) return;
-    const std::string base = "data/qiaolumen/common/btn_number_" + std::to_string(button + 1);
-    b->setBackgroundSpriteForState(Scale9Sprite::create(base + normalSuffix + "@2x~ipad.png"),
-                                   ControlState::NORMAL);
-    b->setBackgroundSpriteForState(Scale9Sprite::create(base + pressedSuffix + "@2x~ipad.png"),
-                                   ControlState::HIGHLIGHTED);
+void UIViewXuehanzi::showModeButtons(WordWriteMode mode) {
+    for (const ModeButton& modeButton : kModeButtons) {
+        ControlButton* button = m_buttons[modeButton.button];
+        if (!button) continue;
+        const bool current = modeButton.mode == mode;
+        const char* normal = current ? "_3" : "_2";
+        const char* pressed = current && modeButton.pressedMarksCurrent ? "_3" : "_2";
+        const std::string base = "data/qiaolumen/common/btn_number_" + std::to_string(modeButton.picture);
+        button->setBackgroundSpriteForState(Scale9Sprite::create(base + normal + "@2x~ipad.png"),
+                                            ControlState::NORMAL);
+        button->setBackgroundSpriteForState(Scale9Sprite::create(base + pressed + "@2x~ipad.png"),
+                                            ControlState::HIGHLIGHTED);
+    }
 }
 
-void UIViewXuehanzi::setMode(int mode) {
+void UIViewXuehanzi::setMode(WordWriteMode mode) {
     if (!m_pad) return;
     g_word_write_mode = mode;
     m_sheetAfterSave = false;
     m_strokeOrderPanel->setVisible(false);
-    if (mode == 0 || mode == 1 || mode == 2) {
+    // The demonstration keeps the views' visibility and the buttons' pictures.
+    if (isWritingMode(mode)) {
         m_modelView->setVisible(true);
         m_guideView->setVisible(true);
-        // "_3" marks the current mode's button.
-        if (mode == 0) {
-            setModeButtonPictures(0, "_3", "_3");
-            setModeButtonPictures(1, "_2", "_2");
-            setModeButtonPictures(2, "_2", "_2");
-        } else if (mode == 2) {
-            setModeButtonPictures(0, "_2", "_2");
-            setModeButtonPictures(1, "_3", "_2");
-            setModeButtonPictures(2, "_2", "_2");
-        } else {
-            setModeButtonPictures(0, "_2", "_2");
-            setModeButtonPictures(1, "_2", "_2");
-            setModeButtonPictures(2, "_3", "_3");
-        }
+        showModeButtons(mode);
     }
     m_pad->setWordMode(mode);
     m_modelView->setWordMode(mode);
     m_guideView->setWordMode(mode);
     // The writing without the model is saved at its end: its picture target is made now.
-    if (mode == 1) prepareWordSave();
+    if (mode == kModeWithoutModel) prepareWordSave();
 }
 
 // ---- Writing flow ------------------------------------------------------------------------------
@@ -414,7 +412,7 @@ void UIViewXuehanzi::viewWordWriteFail(UIViewWorld* /*view*/) {
 }
 
 void UIViewXuehanzi::viewWordWriteLastBihuaOk(UIViewWorld* /*view*/) {
-    if (g_word_write_mode == 1) {
+    if (g_word_write_mode == kModeWithoutModel) {
         const Rect sheet = getSheetRect();
         saveWordToPic(int(sheet.origin.x), int(sheet.origin.y), int(sheet.size.width),
                       int(sheet.size.height));
@@ -439,22 +437,16 @@ void UIViewXuehanzi::saveWordToPic(int x, int y, int w, int h) {
 }
 
 void UIViewXuehanzi::WriteEndViewControllerDidAnimateEnd(WriteEndViewController* /*panel*/) {
-    switch (g_word_write_mode) {
-        case 0:
-            setMode(2);
-            break;
-        case 2:
-            setMode(1);
-            break;
-        case 1:
-            // The sheet shows the saved picture: wait for it when the worker is still writing.
-            if (m_savePending)
-                m_sheetAfterSave = true;
-            else
-                showWritingSheet();
-            break;
-        default:
-            break;
+    const WordWriteMode mode = wordWriteModeOf(g_word_write_mode);
+    WordWriteMode next;
+    if (nextWritingMode(mode, next)) {
+        setMode(next);
+    } else if (mode == kModeWithoutModel) {
+        // The sheet shows the saved picture: wait for it when the worker is still writing.
+        if (m_savePending)
+            m_sheetAfterSave = true;
+        else
+            showWritingSheet();
     }
 }
 
@@ -493,7 +485,7 @@ void UIViewXuehanzi::onNext() {
     Director::getInstance()->replaceScene(GameViewController::sceneWithLevel(g_game_level));
 }
 
-void UIViewXuehanzi::onMode(int mode) {
+void UIViewXuehanzi::onMode(WordWriteMode mode) {
     playButtonSound();
     if (m_pad) m_pad->endDemo();
     setMode(mode);
@@ -501,7 +493,7 @@ void UIViewXuehanzi::onMode(int mode) {
 
 void UIViewXuehanzi::onDemo() {
     playButtonSound();
-    setMode(3);
+    setMode(kModeDemo);
 }
 
 void UIViewXuehanzi::onStrokeOrder() {
@@ -511,7 +503,7 @@ void UIViewXuehanzi::onStrokeOrder() {
 
 void UIViewXuehanzi::playVoice(int voice) {
     if (!m_word) return;
-    AudioEngine::getInstance()->playEffect(voice == 0 ? m_word->sound : m_word->sound2);
+    AudioEngine::getInstance()->playEffect(voice == kVoiceMandarin ? m_word->sound : m_word->sound2);
 }
 
 void UIViewXuehanzi::onVoice(int voice) {

@@ -2,8 +2,8 @@
 // The writing lesson, one character per level: the writing sheet on the right with the writing pad
 // over it, the model and guide views over the window, the illustration on the left, a bar of
 // buttons along the top and a row under the illustration. The child writes the character three
-// times: mode 0 (trace the model), mode 2 (again), mode 1 (without the model; that writing is
-// saved), each followed by the reward animation; then the writing sheet screen. Mode 3 is the
+// times in the modes of kLessonOrder (trace the model, again, without the model; that writing is
+// saved), each followed by the reward animation; then the writing sheet screen. kModeDemo is the
 // demonstration. One instance for the run (sharedUIViewXuehanzi), rebuilt by every initWithLevel;
 // the hub hosts it. It also owns the course loader. Takes no touches itself. Main thread only.
 
@@ -12,6 +12,7 @@
 #include "Classes/scene/game/GuankaParser.h"
 #include "Classes/scene/game/UIViewWordWrite.h"
 #include "Classes/scene/game/UIViewWorld.h"
+#include "Classes/scene/game/WordWriteMode.h"
 #include "Classes/scene/game/WriteEndViewController.h"
 #include "engine/base/Types.h"
 #include "engine/input/EventListener.h"
@@ -24,7 +25,7 @@ class Sprite;
 class PicInfo;
 class UIViewBiShun;
 
-// The lesson mode being written: 0 first tracing, 2 second tracing, 1 without the model, 3 demo.
+// The lesson mode being written, as its number (a WordWriteMode).
 extern int g_word_write_mode;
 
 class UIViewXuehanzi : public engine::Layer,
@@ -52,10 +53,11 @@ public:
     // The banner's height is known: it is kept free under the bottom row.
     void adBannerDidReceiveAd(int width, int height);
 
-    // Mode 0, 1, 2 or 3 (see g_word_write_mode): buttons, views and pad follow.
-    void setMode(int mode);
+    // Buttons, views and pad follow the mode; g_word_write_mode keeps it.
+    void setMode(WordWriteMode mode);
+    void setMode(int mode) { setMode(wordWriteModeOf(mode)); }
     void layoutSubView();
-    // Saves the writing now on the pad (mode 1): picture and record (see SaveWordToPic.h).
+    // Saves the writing now on the pad (kModeWithoutModel): picture and record (see SaveWordToPic.h).
     void saveWordToPic(int x, int y, int w, int h);
 
     // Writing flow.
@@ -71,8 +73,8 @@ public:
     void onZi();
     void onPre();
     void onNext();
-    void onMode(int mode);
-    void onVoice(int voice);  // 0 Mandarin, 1 Cantonese
+    void onMode(WordWriteMode mode);
+    void onVoice(int voice);  // a Voice
     void onDemo();
     void onStrokeOrder();
     void onBackKey();
@@ -86,6 +88,7 @@ public:
     UIViewBiShun* getStrokeOrderPanel() const { return m_strokeOrderPanel; }
     engine::Sprite* getElementFrame() const { return m_elementFrame; }
     engine::Sprite* getElementPicture() const { return m_elementPicture; }
+    enum Voice { kVoiceMandarin = 0, kVoiceCantonese = 1 };
     int getVoice() const { return m_voice; }
     int getTopBarHeight() const { return m_topBarHeight; }
     int getLastAdHeight() const { return m_lastAdHeight; }
@@ -122,7 +125,8 @@ private:
     // Gives `count` buttons from `first` on the scale `scale` and, when the row is then taller
     // than maxHeight or wider than maxWidth (less `gap` around each button), scales it down.
     void fitRow(int first, int count, float scale, int maxHeight, int maxWidth, int gap);
-    void setModeButtonPictures(int button, const char* normalSuffix, const char* pressedSuffix);
+    // Marks the button of `mode` with its "_3" pictures, the other mode buttons with "_2".
+    void showModeButtons(WordWriteMode mode);
     void playVoice(int voice);
     void showWritingSheet();
     void playButtonSound();
@@ -142,11 +146,11 @@ private:
     int m_sheetMargin = 0;
     int m_topBarHeight = 0;
     int m_lastAdHeight = 0;
-    int m_voice = 0;
+    int m_voice = kVoiceMandarin;
     // Counts lessons built, so that a save finishing after its lesson was left opens no sheet.
     unsigned m_lessonNumber = 0;
     bool m_savePending = false;     // this lesson's writing is still being saved
-    bool m_sheetAfterSave = false;  // the reward ended in mode 1 before the save did
+    bool m_sheetAfterSave = false;  // the last writing's reward ended before its save did
     engine::RefPtr<engine::EventListenerKeyboard> m_keyListener;
 };
 

@@ -158,7 +158,7 @@ void WriteFinishViewController::onButton(int tag) {
         case kTagRetry:
             Director::getInstance()->replaceScene(GameViewController::sceneWithLevel(g_game_level));
             // Straight into writing without the model.
-            UIViewXuehanzi::sharedUIViewXuehanzi()->setMode(1);
+            UIViewXuehanzi::sharedUIViewXuehanzi()->setMode(kModeWithoutModel);
             break;
         default:
             break;
