@@ -91,8 +91,10 @@ const ButtonSpec kButtons[Lesson::kButtonCount] = {
      " ", false, false, [](Lesson& lesson) { lesson.onMode(modeOfButton(Lesson::kBtnMode2)); }},
     {"data/qiaolumen/common/btn_number_3_2@2x~ipad.png", "data/qiaolumen/common/btn_number_3_3@2x~ipad.png",
      " ", false, false, [](Lesson& lesson) { lesson.onMode(modeOfButton(Lesson::kBtnMode3)); }},
-    {kBtnBg, kBtnBgPressed, "普", true, false, [](Lesson& lesson) { lesson.onVoice(Lesson::kVoiceMandarin); }},
-    {kBtnBg, kBtnBgPressed, "粤", true, false, [](Lesson& lesson) { lesson.onVoice(Lesson::kVoiceCantonese); }},
+    {kBtnBg, kBtnBgPressed, "普", true, false,
+     [](Lesson& lesson) { lesson.onVoice(Lesson::kVoiceMandarin); }},
+    {kBtnBg, kBtnBgPressed, "粤", true, false,
+     [](Lesson& lesson) { lesson.onVoice(Lesson::kVoiceCantonese); }},
     {kBtnBg, kBtnBgPressed, "演", true, false, [](Lesson& lesson) { lesson.onDemo(); }},
     {"data/qiaolumen/common/practiceBtn-03@2x~ipad.png",
      "data/qiaolumen/common/practiceBtn-03-s2@2x~ipad.png", " ", false, false,
@@ -156,6 +158,27 @@ void UIViewXuehanzi::playButtonSound() {
 }
 
 void UIViewXuehanzi::initWithLevelQiaolumen(int level) {
+    clearLesson();
+    setContentSize(winSize());
+    listenForBackKey();
+    g_word_write_mode = kModeTrace;
+    if (!chooseWord(level)) return;
+    addBackground();
+    addSheet();
+    const Rect sheetRect = getSheetRect();
+    m_strokeOrderPanel = UIViewBiShun::createWithFrame(sheetRect);
+    m_strokeOrderPanel->setVisible(false);
+    addChild(m_strokeOrderPanel, kStrokeOrderZ);
+    addWritingViews(sheetRect);
+    addIllustration();
+    buildButtons();
+    recordProgress();
+    AudioEngine::getInstance()->playEffect(m_word->sound);
+    setMode(kModeTrace);
+    layoutSubView();
+}
+
+void UIViewXuehanzi::clearLesson() {
     // What the previous lesson put here goes, with its timers and actions.
     removeAllChildrenWithCleanup(true);
     unscheduleAllCallbacks();
@@ -167,10 +190,9 @@ void UIViewXuehanzi::initWithLevelQiaolumen(int level) {
     m_lessonNumber = ++s_lessonsBuilt;
     m_savePending = false;
     m_sheetAfterSave = false;
+}
 
-    const Size win = winSize();
-    const float s = win.height / 1536;
-    setContentSize(win);
+void UIViewXuehanzi::listenForBackKey() {
     if (!m_keyListener) {
         m_keyListener = EventListenerKeyboard::create();
         m_keyListener->onKeyPressed = [this](KeyCode key) {
@@ -180,13 +202,14 @@ void UIViewXuehanzi::initWithLevelQiaolumen(int level) {
     if (!m_keyListener->isRegistered())
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
             m_keyListener.get(), this);
+}
 
-    g_word_write_mode = kModeTrace;
+bool UIViewXuehanzi::chooseWord(int level) {
     const int count = g_arrayWords ? int(g_arrayWords->count()) : 0;
     if (count == 0) {
         log("UIViewXuehanzi: the course is empty, no lesson for level %d", level);
         m_word = nullptr;
-        return;
+        return false;
     }
     if (level < 0 || level >= count) {
         log("UIViewXuehanzi: level %d is not in the course of %d characters", level, count);
@@ -195,7 +218,11 @@ void UIViewXuehanzi::initWithLevelQiaolumen(int level) {
     g_game_level = g_game_ok_level = level;
     m_word = g_arrayWords->at<PicInfo>(size_t(level));
     if (m_word) m_word->buildStrokes();  // the course builds a character's strokes on first use
+    return true;
+}
 
+void UIViewXuehanzi::addBackground() {
+    const Size win = winSize();
     m_background = Sprite::create(kBackground);
     m_background->setAnchorPoint(Vec2(0, 0));
     m_background->setPosition(Vec2(0, 0));
@@ -204,18 +231,19 @@ void UIViewXuehanzi::initWithLevelQiaolumen(int level) {
     ParticleSystem* effect = ParticleSystem::create(kBackgroundEffect);
     effect->setPosition(Vec2(win.width * 0.5f, win.height * 0.5f));
     addChild(effect);
+}
 
+void UIViewXuehanzi::addSheet() {
+    const float s = winSize().height / 1536;
     m_sheet = Sprite::create(kSheetPicture);
     m_sheet->setScale(s);
     m_sheet->setAnchorPoint(Vec2(0, 0));
     addChild(m_sheet);
     m_sheetMargin = int(s * 72);
-    const Rect sheetRect = getSheetRect();
+}
 
-    m_strokeOrderPanel = UIViewBiShun::createWithFrame(sheetRect);
-    m_strokeOrderPanel->setVisible(false);
-    addChild(m_strokeOrderPanel, kStrokeOrderZ);
-
+void UIViewXuehanzi::addWritingViews(const Rect& sheetRect) {
+    const Size win = winSize();
     const Rect whole(0, 0, win.width, win.height);
     m_modelView = UIViewWorld::createWithFrame(whole, UIViewWorld::kModel);
     m_pad = UIViewWordWrite::createWithFrame(sheetRect);
@@ -223,6 +251,7 @@ void UIViewXuehanzi::initWithLevelQiaolumen(int level) {
     if (m_parser.getBrushWidth() > 0) m_pad->setLineWidth(m_parser.getBrushWidth());
     m_pad->setWriteRect(Rect(0, 0, sheetRect.size.width, sheetRect.size.height));
     m_guideView = UIViewWorld::createWithFrame(whole, UIViewWorld::kGuide);
+    // In this order: the pad's ink over the model, the guide's markers over the ink.
     for (Node* node :
          {static_cast<Node*>(m_modelView), static_cast<Node*>(m_pad), static_cast<Node*>(m_guideView)}) {
         node->setAnchorPoint(Vec2(0, 0));
@@ -231,10 +260,11 @@ void UIViewXuehanzi::initWithLevelQiaolumen(int level) {
     m_modelView->setDelegate(this);
     m_pad->setDelegate(this);
     m_guideView->setDelegate(this);
+}
 
-    const float u = win.width / 2048;
+void UIViewXuehanzi::addIllustration() {
     m_elementFrame = Sprite::create(kElementFrame);
-    m_elementFrame->setScale(u);
+    m_elementFrame->setScale(winSize().width / 2048);
     m_elementFrame->setAnchorPoint(Vec2(0, 0));
     addChild(m_elementFrame);
     m_elementPicture = Sprite::create(m_word->picElement);
@@ -243,19 +273,15 @@ void UIViewXuehanzi::initWithLevelQiaolumen(int level) {
         m_elementPicture->setScale(m_elementFrame->getBoundingBox().size.width / pictureWidth);
     m_elementPicture->setAnchorPoint(Vec2(0, 0));
     addChild(m_elementPicture);
+}
 
-    buildButtons();
-
+void UIViewXuehanzi::recordProgress() {
     // Opening a character records it as the game's progress, also below what was stored.
     g_game_ok_level = g_game_level;
     if (g_place_level >= 0 && g_place_level < kGameCount) {
         UserDefault::getInstance()->setIntegerForKey(keyGuanka(g_place_level).c_str(), g_game_ok_level);
         g_arrayGameOkLevel[g_place_level] = g_game_ok_level;
     }
-
-    AudioEngine::getInstance()->playEffect(m_word->sound);
-    setMode(kModeTrace);
-    layoutSubView();
 }
 
 void UIViewXuehanzi::buildButtons() {

@@ -121,7 +121,16 @@ private:
     // A row overfilled by its formula keeps at least this share of its size.
     static constexpr float kSmallestRowShare = 0.3f;
 
+    // The steps of a lesson's building, in their order.
+    void clearLesson();
+    void listenForBackKey();
+    bool chooseWord(int level);  // false when the course is empty
+    void addBackground();
+    void addSheet();
+    void addWritingViews(const engine::Rect& sheetRect);
+    void addIllustration();
     void buildButtons();
+    void recordProgress();
     // Gives `count` buttons from `first` on the scale `scale` and, when the row is then taller
     // than maxHeight or wider than maxWidth (less `gap` around each button), scales it down.
     void fitRow(int first, int count, float scale, int maxHeight, int maxWidth, int gap);
