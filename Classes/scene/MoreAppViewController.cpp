@@ -76,11 +76,29 @@ MoreAppViewController::~MoreAppViewController() {
 bool MoreAppViewController::init() {
     if (!PopViewController::init()) return false;
     setTitle(kTitle);
-    const Size win = Director::getInstance()->getWinSize();
-    const float W = win.width, H = win.height;
-    const float F = W / 2048.0f;
-    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    addListeners();
+    const float F = Director::getInstance()->getWinSize().width / 2048.0f;
+    m_rowHeight = int((getHeightOfFont(kFont, evenFloor(120 * F)) + 8 * F) * 3);
+    m_parser = MoreAppParser::create();
+    m_parser->setDelegate(this);
+    m_bannerEntries = Array::create();
+    m_appEntries = Array::create();
+    m_categories = Array::create();
+    m_bannerItems = Array::create();
+    addBackground();
+    addTitleBar();
+    addBanner();
+    addCategoryBar();
+    addLoadingView();
+    addTable();
+    startLoading();
+    m_parser->startParserHome(serverAddress(kAppListHomePath));
+    m_parser->startParserSort(serverAddress(kAppListSortPath));
+    return true;
+}
 
+void MoreAppViewController::addListeners() {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     // Registered before the panel's modal listener (added when it enters), so it hears every
     // touch that begins.
     m_touchListener = EventListenerTouchOneByOne::create();
@@ -103,33 +121,38 @@ bool MoreAppViewController::init() {
         }
     };
     dispatcher->addEventListenerWithSceneGraphPriority(m_keyListener.get(), this);
+}
 
-    m_rowHeight = int((getHeightOfFont(kFont, evenFloor(120 * F)) + 8 * F) * 3);
-
-    m_parser = MoreAppParser::create();
-    m_parser->setDelegate(this);
-    m_bannerEntries = Array::create();
-    m_appEntries = Array::create();
-    m_categories = Array::create();
-    m_bannerItems = Array::create();
-
-    LayerColor* background = LayerColor::create(Color4B(27, 28, 30, 255), W, H);
+void MoreAppViewController::addBackground() {
+    const Size win = Director::getInstance()->getWinSize();
+    LayerColor* background = LayerColor::create(Color4B(27, 28, 30, 255), win.width, win.height);
     background->setPosition(0, 0);
     addChild(background);
     ParticleSystem* particles = ParticleSystem::create(kBackgroundParticles);
-    particles->setPosition(W / 2, H / 2);
+    particles->setPosition(win.width / 2, win.height / 2);
     addChild(particles);
+}
 
+void MoreAppViewController::addTitleBar() {
+    const Size win = Director::getInstance()->getWinSize();
     const float navibar = float(g_navibar_height);
-    m_titleBar = UIViewPlayTitleBar::createWithFrame(Rect(0, H - navibar, W, navibar));
+    m_titleBar = UIViewPlayTitleBar::createWithFrame(Rect(0, win.height - navibar, win.width, navibar));
     m_titleBar->getTitleLabel()->setString(kTitle);
     m_titleBar->setDelegate(this);
     addChild(m_titleBar, kTitleBarZ);
     setNavibar(m_titleBar);
+}
 
-    const int margin = int(40 * F);
-    const float bannerWidth = W - 2 * margin;
-    const float bannerHeight = float(int(std::min(600 * F, H / 2 - 128 * F)));
+int MoreAppViewController::sideMargin() {
+    return int(40 * Director::getInstance()->getWinSize().width / 2048.0f);
+}
+
+void MoreAppViewController::addBanner() {
+    const Size win = Director::getInstance()->getWinSize();
+    const float F = win.width / 2048.0f;
+    const int margin = sideMargin();
+    const float bannerWidth = win.width - 2 * margin;
+    const float bannerHeight = float(int(std::min(600 * F, win.height / 2 - 128 * F)));
     // Transparent by drawing nothing: a see-through colour layer would pass its zero opacity on to
     // the pages.
     Layer* content = Layer::create();
@@ -139,34 +162,43 @@ bool MoreAppViewController::init() {
     m_banner = ScrollView::create(Size(bannerWidth, bannerHeight), content);
     m_banner->setDirection(ScrollView::Direction::Horizontal);
     m_banner->setAnchorPoint(Vec2(0, 0));
-    m_banner->setPosition(float(margin), H - navibar - bannerHeight);
+    m_banner->setPosition(float(margin), win.height - float(g_navibar_height) - bannerHeight);
     m_banner->setContentOffset(Vec2(0, 0));
     m_banner->setDelegate(static_cast<TableViewDelegate*>(this));
     addChild(m_banner);
+}
 
+void MoreAppViewController::addCategoryBar() {
+    const Size win = Director::getInstance()->getWinSize();
+    const float F = win.width / 2048.0f;
+    const int margin = sideMargin();
     const float barHeight = 128 * F;
     const float barY = float(int(m_banner->getPositionY() - 128 * F));
-    m_categoryBar = UIViewMoreAppMid::createWithFrame(Rect(float(margin), barY, bannerWidth, barHeight));
+    m_categoryBar =
+        UIViewMoreAppMid::createWithFrame(Rect(float(margin), barY, win.width - 2 * margin, barHeight));
     m_categoryBar->setDelegate(this);
     addChild(m_categoryBar);
+}
 
+void MoreAppViewController::addLoadingView() {
+    const Size win = Director::getInstance()->getWinSize();
+    const float W = win.width, H = win.height;
     m_loadingView = UIViewLoadingAnimate::createWithFrame(Rect(W * 0.2f, H * 0.2f, W * 0.6f, H * 0.6f));
     m_loadingView->showBg(true);
     m_loadingView->setDelegate(this);
     addChild(m_loadingView, kLoadingViewZ);
+}
 
-    m_table = TableView::create(this, Size(W, std::max(0.0f, barY - float(g_tabbar_height))));
+void MoreAppViewController::addTable() {
+    const float width = Director::getInstance()->getWinSize().width;
+    const float barY = m_categoryBar->getPositionY();
+    m_table = TableView::create(this, Size(width, std::max(0.0f, barY - float(g_tabbar_height))));
     m_table->setDirection(ScrollView::Direction::Vertical);
     m_table->setVerticalFillOrder(TableView::VerticalFillOrder::TopDown);
     m_table->setPosition(0, float(g_tabbar_height));
     m_table->setDelegate(this);
     addChild(m_table);
     m_table->reloadData();
-
-    startLoading();
-    m_parser->startParserHome(serverAddress(kAppListHomePath));
-    m_parser->startParserSort(serverAddress(kAppListSortPath));
-    return true;
 }
 
 void MoreAppViewController::onEnter() {

@@ -105,6 +105,16 @@ protected:
     friend T* engine::createAndInit(Args&&... args);
 
 private:
+    // The steps of init, in their order.
+    void addListeners();
+    void addBackground();
+    void addTitleBar();
+    void addBanner();
+    void addCategoryBar();
+    void addLoadingView();
+    void addTable();
+    static int sideMargin();  // of the banner and the category bar
+
     void startLoading();
     void showFailure(int which);
     void openEntry(engine::Array* entries, int index);
