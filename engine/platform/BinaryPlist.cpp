@@ -1,19 +1,14 @@
 #include "engine/platform/BinaryPlist.h"
 
+#include "engine/platform/BinaryPlistCheck.h"
 #include "engine/platform/PlistReader.h"
 
 namespace engine {
 
 namespace {
 
-constexpr size_t kTrailerSize = 32;
-constexpr size_t kMagicSize = 8;
-
-uint64_t readBigEndian(const unsigned char* p, size_t bytes) {
-    uint64_t v = 0;
-    for (size_t i = 0; i < bytes; ++i) v = (v << 8) | p[i];
-    return v;
-}
+using binary_plist::kMagicSize;
+using binary_plist::readBigEndian;
 
 bool fail(std::string* error, const char* reason) {
     if (error) *error = reason;
@@ -72,12 +67,12 @@ bool BinaryPlist::open(std::vector<unsigned char> bytes, std::string* error) {
     m_open = false;
     m_bytes = std::move(bytes);
     if (!PlistReader::checkBinary(m_bytes.data(), m_bytes.size(), error)) return false;
-    const unsigned char* trailer = m_bytes.data() + m_bytes.size() - kTrailerSize;
-    m_offsetSize = trailer[6];
-    m_refSize = trailer[7];
-    m_count = readBigEndian(trailer + 8, 8);
-    m_root = readBigEndian(trailer + 16, 8);
-    m_offsetTable = readBigEndian(trailer + 24, 8);
+    const binary_plist::Trailer trailer = binary_plist::readTrailer(m_bytes.data(), m_bytes.size());
+    m_offsetSize = trailer.offsetSize;
+    m_refSize = trailer.refSize;
+    m_count = trailer.objectCount;
+    m_root = trailer.topObject;
+    m_offsetTable = trailer.offsetTable;
     // Every object, reached or not, must be of a plain kind; strings plain ASCII; keys strings.
     for (Ref ref = 0; ref < m_count; ++ref) {
         Object object;

@@ -9,15 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <vector>
+
+#include "engine/platform/BinaryPlistCheck.h"
 
 namespace engine {
 
 namespace {
 
-constexpr char kBinaryMagic[] = "bplist00";
-constexpr size_t kBinaryMagicSize = 8;
-constexpr size_t kTrailerSize = 32;
+using binary_plist::kMagic;
+using binary_plist::kMagicSize;
 // Seconds from 1970-01-01 to 2001-01-01, the epoch of property-list dates.
 constexpr int64_t kPlistEpochOffset = 978307200;
 
@@ -47,15 +47,11 @@ std::string dateText(plist_t node) {
     return std::string(buffer, n);
 }
 
-std::string tooDeep() {
-    return "nested more than " + std::to_string(PlistReader::kMaxDepth) + " levels deep";
-}
-
 // Depth-limited copy of a libplist tree into Values; `depth` is the number of enclosing containers.
 bool convertNode(plist_t node, int depth, Value& out, std::string& error) {
     plist_type type = plist_get_node_type(node);
     if ((type == PLIST_ARRAY || type == PLIST_DICT) && depth >= PlistReader::kMaxDepth) {
-        error = tooDeep();
+        error = binary_plist::tooDeepReason();
         return false;
     }
     switch (type) {
@@ -149,212 +145,6 @@ bool convertNode(plist_t node, int depth, Value& out, std::string& error) {
     }
 }
 
-// ---- binary lists: checked before libplist sees them ----
-
-uint64_t readBigEndian(const unsigned char* p, size_t bytes) {
-    uint64_t v = 0;
-    for (size_t i = 0; i < bytes; ++i) v = (v << 8) | p[i];
-    return v;
-}
-
-// Walks the object graph of a binary list from its top object without recursion and refuses
-// what libplist cannot take safely: objects or references outside the file, cycles, nesting
-// deeper than kMaxDepth, and shared containers that would expand to more nodes than the file
-// has bytes (a tree never does: every node costs at least one reference byte).
-bool checkBinaryGraph(const unsigned char* data, size_t size, std::string& error) {
-    if (size < kBinaryMagicSize + kTrailerSize) {
-        error = "binary list too short";
-        return false;
-    }
-    const unsigned char* trailer = data + size - kTrailerSize;
-    const size_t offsetSize = trailer[6];
-    const size_t refSize = trailer[7];
-    const uint64_t objectCount = readBigEndian(trailer + 8, 8);
-    const uint64_t topObject = readBigEndian(trailer + 16, 8);
-    const uint64_t offsetTable = readBigEndian(trailer + 24, 8);
-    const uint64_t objectsEnd = size - kTrailerSize;
-    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8) {
-        error = "bad binary list trailer";
-        return false;
-    }
-    if (objectCount == 0 || topObject >= objectCount || offsetTable < kBinaryMagicSize ||
-        offsetTable > objectsEnd || objectCount > (objectsEnd - offsetTable) / offsetSize) {
-        error = "bad binary list offset table";
-        return false;
-    }
-    const size_t count = static_cast<size_t>(objectCount);
-    auto offsetOf = [&](size_t index) {
-        return readBigEndian(data + offsetTable + index * offsetSize, offsetSize);
-    };
-
-    // Reads an object's header: its type nibble, element count (or payload length) and where its
-    // payload starts; false when it lies outside the object area.
-    struct Header {
-        unsigned type = 0;
-        uint64_t count = 0;
-        uint64_t payload = 0;
-    };
-    auto readHeader = [&](size_t index, Header& h) -> bool {
-        uint64_t at = offsetOf(index);
-        if (at < kBinaryMagicSize || at >= offsetTable) return false;
-        unsigned marker = data[at];
-        h.type = marker >> 4;
-        h.count = marker & 0x0F;
-        h.payload = at + 1;
-        if (h.count == 0x0F && (h.type == 0x4 || h.type == 0x5 || h.type == 0x6 || h.type == 0xA ||
-                                h.type == 0xC || h.type == 0xD)) {
-            if (h.payload >= offsetTable) return false;
-            unsigned intMarker = data[h.payload];
-            if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3) return false;
-            uint64_t bytes = uint64_t(1) << (intMarker & 0x0F);
-            if (h.payload + 1 + bytes > offsetTable) return false;
-            h.count = readBigEndian(data + h.payload + 1, static_cast<size_t>(bytes));
-            h.payload += 1 + bytes;
-        }
-        uint64_t payloadBytes = 0;
-        switch (h.type) {
-            case 0x0:
-                payloadBytes = 0;
-                break;
-            case 0x1:
-                payloadBytes = uint64_t(1) << std::min<uint64_t>(h.count, 5);
-                break;
-            case 0x2:
-                payloadBytes = uint64_t(1) << std::min<uint64_t>(h.count, 5);
-                break;
-            case 0x3:
-                payloadBytes = 8;
-                break;
-            case 0x4:
-            case 0x5:
-                payloadBytes = h.count;
-                break;
-            case 0x6:
-                if (h.count > offsetTable) return false;
-                payloadBytes = h.count * 2;
-                break;
-            case 0x8:
-                payloadBytes = h.count + 1;
-                break;
-            case 0xA:
-            case 0xC:
-                if (h.count > offsetTable) return false;
-                payloadBytes = h.count * refSize;
-                break;
-            case 0xD:
-                if (h.count > offsetTable) return false;
-                payloadBytes = h.count * 2 * refSize;
-                break;
-            default:
-                return false;
-        }
-        return payloadBytes <= offsetTable - h.payload;
-    };
-    auto isContainer = [](unsigned type) { return type == 0xA || type == 0xC || type == 0xD; };
-    auto isGoodKey = [&](size_t index) {
-        Header key;
-        if (!readHeader(index, key)) return false;
-        const unsigned char* text = data + key.payload;
-        if (key.type == 0x5) return std::memchr(text, 0, static_cast<size_t>(key.count)) == nullptr;
-        if (key.type != 0x6) return false;
-        for (uint64_t i = 0; i < key.count; ++i) {
-            if (text[2 * i] == 0 && text[2 * i + 1] == 0) return false;
-        }
-        return true;
-    };
-
-    enum : unsigned char { kUnseen, kOpen, kDone };
-    std::vector<unsigned char> state(count, kUnseen);
-    std::vector<uint64_t> nodes(count, 0);  // expanded node count below and including the object
-    std::vector<uint16_t> depth(count, 0);  // container levels below and including the object
-    const uint64_t nodeLimit = static_cast<uint64_t>(size) + 4096;
-
-    struct Frame {
-        size_t index;
-        Header header;
-        uint64_t next;  // next reference to visit
-        uint64_t nodes;
-        unsigned depth;
-    };
-    std::vector<Frame> stack;
-    auto open = [&](size_t index) -> bool {
-        Header h;
-        if (!readHeader(index, h)) {
-            error = "bad binary list object";
-            return false;
-        }
-        if (!isContainer(h.type)) {
-            state[index] = kDone;
-            nodes[index] = 1;
-            depth[index] = 0;
-            return true;
-        }
-        if (stack.size() >= static_cast<size_t>(PlistReader::kMaxDepth)) {
-            error = tooDeep();
-            return false;
-        }
-        state[index] = kOpen;
-        stack.push_back({index, h, 0, 1, 1});
-        return true;
-    };
-    if (!open(static_cast<size_t>(topObject))) return false;
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        uint64_t references = frame.header.type == 0xD ? frame.header.count * 2 : frame.header.count;
-        if (frame.next == references) {
-            const size_t child = frame.index;
-            state[child] = kDone;
-            nodes[child] = frame.nodes;
-            depth[child] = static_cast<uint16_t>(frame.depth);
-            stack.pop_back();
-            if (!stack.empty()) {
-                Frame& parent = stack.back();
-                parent.nodes += nodes[child];
-                parent.depth = std::max<unsigned>(parent.depth, depth[child] + 1u);
-                if (parent.nodes > nodeLimit) {
-                    error = "binary list expands beyond its size";
-                    return false;
-                }
-                ++parent.next;
-            }
-            continue;
-        }
-        uint64_t reference = readBigEndian(data + frame.header.payload + frame.next * refSize, refSize);
-        if (reference >= objectCount) {
-            error = "binary list reference outside the object table";
-            return false;
-        }
-        size_t child = static_cast<size_t>(reference);
-        // libplist takes any object as a dictionary key and then aborts on an assertion when
-        // the dictionary is walked: keys must be strings without NUL characters.
-        if (frame.header.type == 0xD && frame.next < frame.header.count && !isGoodKey(child)) {
-            error = "binary list dictionary key is not a string";
-            return false;
-        }
-        if (state[child] == kOpen) {
-            error = "binary list refers to itself";
-            return false;
-        }
-        if (state[child] == kUnseen) {
-            if (!open(child)) return false;
-            if (state[child] == kOpen) continue;  // visit the new frame first
-        }
-        // A finished child (a scalar, or a container seen before through another reference).
-        if (stack.size() + depth[child] > static_cast<size_t>(PlistReader::kMaxDepth)) {
-            error = tooDeep();
-            return false;
-        }
-        frame.nodes += nodes[child];
-        frame.depth = std::max<unsigned>(frame.depth, depth[child] + 1u);
-        if (frame.nodes > nodeLimit) {
-            error = "binary list expands beyond its size";
-            return false;
-        }
-        ++frame.next;
-    }
-    return true;
-}
-
 // ---- XML lists: parsed on a thread whose stack fits any nesting the text can hold ----
 
 struct XmlJob {
@@ -443,9 +233,8 @@ plist_t buildNode(const Value& value, int depth) {
 
 bool PlistReader::checkBinary(const unsigned char* data, size_t size, std::string* error) {
     std::string reason;
-    const bool ok = size <= UINT32_MAX && size >= kBinaryMagicSize &&
-                    std::memcmp(data, kBinaryMagic, kBinaryMagicSize) == 0 &&
-                    checkBinaryGraph(data, size, reason);
+    const bool ok = size <= UINT32_MAX && size >= kMagicSize && std::memcmp(data, kMagic, kMagicSize) == 0 &&
+                    binary_plist::checkGraph(data, size, reason);
     if (error) *error = ok ? std::string() : (reason.empty() ? "not a binary property list" : reason);
     return ok;
 }
@@ -458,8 +247,8 @@ bool PlistReader::parse(const char* data, size_t size, Value& out, std::string* 
         reason = "empty document";
     } else if (size > UINT32_MAX) {
         reason = "document too large";
-    } else if (size >= kBinaryMagicSize && std::memcmp(data, kBinaryMagic, kBinaryMagicSize) == 0) {
-        if (checkBinaryGraph(reinterpret_cast<const unsigned char*>(data), size, reason)) {
+    } else if (size >= kMagicSize && std::memcmp(data, kMagic, kMagicSize) == 0) {
+        if (binary_plist::checkGraph(reinterpret_cast<const unsigned char*>(data), size, reason)) {
             plist_t root = nullptr;
             plist_from_bin(data, static_cast<uint32_t>(size), &root);
             PlistPtr owner(root);
