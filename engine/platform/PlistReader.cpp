@@ -47,6 +47,97 @@ std::string dateText(plist_t node) {
     return std::string(buffer, n);
 }
 
+bool convertNode(plist_t node, int depth, Value& out, std::string& error);
+
+// A node that holds no other nodes; any kind not listed becomes a null Value.
+Value scalarValue(plist_t node, plist_type type) {
+    switch (type) {
+        case PLIST_BOOLEAN: {
+            uint8_t v = 0;
+            plist_get_bool_val(node, &v);
+            return Value(v != 0);
+        }
+        case PLIST_UINT: {
+            // libplist keeps negative integers as their two's complement.
+            uint64_t v = 0;
+            plist_get_uint_val(node, &v);
+            return Value(static_cast<int64_t>(v));
+        }
+        case PLIST_UID: {
+            uint64_t v = 0;
+            plist_get_uid_val(node, &v);
+            return Value(static_cast<int64_t>(v));
+        }
+        case PLIST_REAL: {
+            double v = 0;
+            plist_get_real_val(node, &v);
+            return Value(v);
+        }
+        case PLIST_STRING:
+        case PLIST_KEY: {
+            uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            return Value(text ? std::string(text, static_cast<size_t>(length)) : std::string());
+        }
+        case PLIST_DATA: {
+            uint64_t length = 0;
+            const char* bytes = plist_get_data_ptr(node, &length);
+            return Value(bytes ? std::string(bytes, static_cast<size_t>(length)) : std::string());
+        }
+        case PLIST_DATE:
+            return Value(dateText(node));
+        default:
+            return Value();
+    }
+}
+
+// `depth` is that of the array's items.
+bool convertArray(plist_t node, int depth, Value& out, std::string& error) {
+    ValueVector items;
+    uint32_t count = plist_array_get_size(node);
+    items.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        plist_t item = plist_array_get_item(node, i);
+        if (!item) continue;
+        Value v;
+        if (!convertNode(item, depth, v, error)) return false;
+        items.push_back(std::move(v));
+    }
+    out = Value(std::move(items));
+    return true;
+}
+
+// In document order; `depth` is that of the dictionary's values.
+bool convertDict(plist_t node, int depth, Value& out, std::string& error) {
+    ValueMap map;
+    map.reserve(plist_dict_get_size(node));
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(node, &it);
+    if (!it) {
+        out = Value(std::move(map));
+        return true;
+    }
+    bool ok = true;
+    for (;;) {
+        char* key = nullptr;
+        plist_t item = nullptr;
+        plist_dict_next_item(node, it, &key, &item);
+        if (!item) {
+            free(key);
+            break;
+        }
+        Value v;
+        ok = convertNode(item, depth, v, error);
+        if (ok) map[key ? key : ""] = std::move(v);
+        free(key);
+        if (!ok) break;
+    }
+    free(it);
+    if (!ok) return false;
+    out = Value(std::move(map));
+    return true;
+}
+
 // Depth-limited copy of a libplist tree into Values; `depth` is the number of enclosing containers.
 bool convertNode(plist_t node, int depth, Value& out, std::string& error) {
     plist_type type = plist_get_node_type(node);
@@ -54,95 +145,10 @@ bool convertNode(plist_t node, int depth, Value& out, std::string& error) {
         error = binary_plist::tooDeepReason();
         return false;
     }
-    switch (type) {
-        case PLIST_BOOLEAN: {
-            uint8_t v = 0;
-            plist_get_bool_val(node, &v);
-            out = Value(v != 0);
-            return true;
-        }
-        case PLIST_UINT: {
-            // libplist keeps negative integers as their two's complement.
-            uint64_t v = 0;
-            plist_get_uint_val(node, &v);
-            out = Value(static_cast<int64_t>(v));
-            return true;
-        }
-        case PLIST_UID: {
-            uint64_t v = 0;
-            plist_get_uid_val(node, &v);
-            out = Value(static_cast<int64_t>(v));
-            return true;
-        }
-        case PLIST_REAL: {
-            double v = 0;
-            plist_get_real_val(node, &v);
-            out = Value(v);
-            return true;
-        }
-        case PLIST_STRING:
-        case PLIST_KEY: {
-            uint64_t length = 0;
-            const char* text = plist_get_string_ptr(node, &length);
-            out = Value(text ? std::string(text, static_cast<size_t>(length)) : std::string());
-            return true;
-        }
-        case PLIST_DATA: {
-            uint64_t length = 0;
-            const char* bytes = plist_get_data_ptr(node, &length);
-            out = Value(bytes ? std::string(bytes, static_cast<size_t>(length)) : std::string());
-            return true;
-        }
-        case PLIST_DATE:
-            out = Value(dateText(node));
-            return true;
-        case PLIST_ARRAY: {
-            ValueVector items;
-            uint32_t count = plist_array_get_size(node);
-            items.reserve(count);
-            for (uint32_t i = 0; i < count; ++i) {
-                plist_t item = plist_array_get_item(node, i);
-                if (!item) continue;
-                Value v;
-                if (!convertNode(item, depth + 1, v, error)) return false;
-                items.push_back(std::move(v));
-            }
-            out = Value(std::move(items));
-            return true;
-        }
-        case PLIST_DICT: {
-            ValueMap map;
-            map.reserve(plist_dict_get_size(node));
-            plist_dict_iter it = nullptr;
-            plist_dict_new_iter(node, &it);
-            if (!it) {
-                out = Value(std::move(map));
-                return true;
-            }
-            bool ok = true;
-            for (;;) {
-                char* key = nullptr;
-                plist_t item = nullptr;
-                plist_dict_next_item(node, it, &key, &item);
-                if (!item) {
-                    free(key);
-                    break;
-                }
-                Value v;
-                ok = convertNode(item, depth + 1, v, error);
-                if (ok) map[key ? key : ""] = std::move(v);
-                free(key);
-                if (!ok) break;
-            }
-            free(it);
-            if (!ok) return false;
-            out = Value(std::move(map));
-            return true;
-        }
-        default:
-            out = Value();
-            return true;
-    }
+    if (type == PLIST_ARRAY) return convertArray(node, depth + 1, out, error);
+    if (type == PLIST_DICT) return convertDict(node, depth + 1, out, error);
+    out = scalarValue(node, type);
+    return true;
 }
 
 // ---- XML lists: parsed on a thread whose stack fits any nesting the text can hold ----
