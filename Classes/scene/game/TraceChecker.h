@@ -4,7 +4,7 @@
 // Input: {"traces":[{"id":..., "key": <keyZi>, "stroke": <index>, "points": [[x,y],...]}]} with
 // points in the stroke data's units (half-pixels of the 1536-high artwork from the character
 // picture's top-left, y down). Each trace is one touch: began, one move a frame, ended, judged
-// in mode 0 with its stroke current and no marks. A trace may give "attempts": [[[x,y],...], ...]
+// in kModeTrace with its stroke current and no marks. A trace may give "attempts": [[[x,y],...], ...]
 // instead of "points": touches made one after the other on the same stroke, each after the last
 // one's retraction, as a child lifting and trying again; the verdict is whether the stroke was
 // accepted by the end. Judging draws no frames.
