@@ -160,7 +160,7 @@ void UIViewXuehanzi::playButtonSound() {
 void UIViewXuehanzi::initWithLevelQiaolumen(int level) {
     clearLesson();
     setContentSize(winSize());
-    listenForBackKey();
+    addBackKeyListener();
     g_word_write_mode = kModeTrace;
     if (!chooseWord(level)) return;
     addBackground();
@@ -192,7 +192,7 @@ void UIViewXuehanzi::clearLesson() {
     m_sheetAfterSave = false;
 }
 
-void UIViewXuehanzi::listenForBackKey() {
+void UIViewXuehanzi::addBackKeyListener() {
     if (!m_keyListener) {
         m_keyListener = EventListenerKeyboard::create();
         m_keyListener->onKeyPressed = [this](KeyCode key) {

@@ -123,7 +123,7 @@ private:
 
     // The steps of a lesson's building, in their order.
     void clearLesson();
-    void listenForBackKey();
+    void addBackKeyListener();
     bool chooseWord(int level);  // false when the course is empty
     void addBackground();
     void addSheet();
