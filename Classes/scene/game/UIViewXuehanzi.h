@@ -55,7 +55,7 @@ public:
 
     // Buttons, views and pad follow the mode; g_word_write_mode keeps it.
     void setMode(WordWriteMode mode);
-    void setMode(int mode) { setMode(wordWriteModeOf(mode)); }
+    void setMode(int mode) { setMode(wordWriteModeOf(mode)); }  // a mode's number, as stored
     void layoutSubView();
     // Saves the writing now on the pad (kModeWithoutModel): picture and record (see SaveWordToPic.h).
     void saveWordToPic(int x, int y, int w, int h);
