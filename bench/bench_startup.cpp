@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "Classes/AppDelegate.h"
-#include "Classes/common/HostBridge.h"
+#include "Classes/AppLaunch.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/platform/host/desktop/DesktopHost.h"
+#include "engine/platform/http/HttpTransport.h"
+#include "engine/platform/http/curl/CurlHttpTransport.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -47,6 +47,7 @@ double startOnce(const std::string& root) {
     std::unique_ptr<SdlRenderer> renderer = SdlRenderer::createOffscreen(2048, 1536);
     if (!renderer) return -1;
     AudioEngine::install(std::make_unique<NullAudioEngine>());
+    HttpTransport::install(CurlHttpTransport::backend());
     Director* director = Director::getInstance();
     director->setRenderer(std::move(renderer));
     director->setAnimationInterval(1.0 / 60.0);
@@ -56,11 +57,7 @@ double startOnce(const std::string& root) {
     host.dataDir = root + "/data";
     host.cacheDir = root + "/cache";
     host.launcher.clear();
-    Host::setInstance(std::make_unique<DesktopHost>(host));
-    UserDefault::setStorePath(getDownloadPath_Root() + "/" + getPackege() + "/UserDefault.xml");
-
-    static AppDelegate delegate;
-    delegate.applicationDidFinishLaunching();
+    launchApp(std::make_unique<DesktopHost>(host));
     director->step(1.0f / 60.0f);
     if (!director->getRunningScene()) return -1;
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();

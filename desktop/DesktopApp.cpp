@@ -13,6 +13,7 @@
 #include <iostream>
 #include <thread>
 
+#include "Classes/AppLaunch.h"
 #include "Classes/common/MakerServer.h"
 #include "Classes/scene/game/GuankaParser.h"
 #include "Classes/scene/game/SaveWordToPic.h"
@@ -25,10 +26,11 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/input/sdl/SdlKeyCode.h"
 #include "engine/input/TouchMoveCoalescer.h"
+#include "engine/input/sdl/SdlKeyCode.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/http/HttpTransport.h"
+#include "engine/platform/http/curl/CurlHttpTransport.h"
 #include "engine/render/AsyncImageLoader.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
@@ -41,9 +43,6 @@
 
 #ifndef LIANZI_RESOURCES_DIR
 #define LIANZI_RESOURCES_DIR "Resources"
-#endif
-#ifndef LIANZI_PACKAGE_NAME
-#define LIANZI_PACKAGE_NAME "org.lianzi.app"
 #endif
 
 using namespace engine;
@@ -89,12 +88,12 @@ bool DesktopApp::setUp() {
     // --cache-dir ~/.cache never touches anything else there.
     m_cacheDir =
         (!m_options.cacheDir.empty() ? m_options.cacheDir : envOr("XDG_CACHE_HOME", homeDir() + "/.cache")) +
-        "/" + LIANZI_PACKAGE_NAME;
+        "/" + kAppPackageName;
     // One copy at a time on a data folder; the tool runs (--check-traces) store nothing.
     if (m_options.traces.empty() &&
-        m_lock.acquire(m_dataDir + "/" + LIANZI_PACKAGE_NAME) == InstanceLock::Result::HeldElsewhere) {
+        m_lock.acquire(m_dataDir + "/" + kAppPackageName) == InstanceLock::Result::HeldElsewhere) {
         std::fprintf(stderr, "lianzi: already running on %s/%s; this copy exits\n", m_dataDir.c_str(),
-                     LIANZI_PACKAGE_NAME);
+                     kAppPackageName);
         m_alreadyRunning = true;
         return false;
     }
@@ -157,6 +156,10 @@ bool DesktopApp::setUp() {
         int(renderer->getWindowSize().width), int(renderer->getWindowSize().height));
     AudioEngine::install(createAudioEngine(m_options.headless));
     log("lianzi: audio %s", AudioEngine::getInstance()->getName().c_str());
+    // libcurl is the desktop's one network back end, headless runs included (the tests and the tour
+    // talk to a local server); the null one is for runs that must never reach a network (fuzzing).
+    HttpTransport::install(CurlHttpTransport::backend());
+    log("lianzi: http %s", HttpTransport::installedName());
     log("lianzi: resources %s, data %s, cache %s", m_resourcesDir.c_str(), m_dataDir.c_str(),
         m_cacheDir.c_str());
 

@@ -15,6 +15,7 @@
 #include "engine/platform/host/Host.h"
 #include "engine/platform/host/recording/RecordingHost.h"
 #include "engine/platform/http/HttpTransport.h"
+#include "engine/platform/http/null/NullHttpTransport.h"
 #include "engine/render/AsyncImageLoader.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Director.h"
@@ -64,6 +65,9 @@ void initEngine() {
     s_host = host.get();
     Host::setInstance(std::move(host));
     AudioEngine::install(std::make_unique<NullAudioEngine>());
+    // No network: a document that names an address starts no connection, and its request fails at
+    // once, as offline.
+    HttpTransport::install(NullHttpTransport::backend());
 
     Director* director = Director::getInstance();
     director->setRenderer(SdlRenderer::createOffscreen(1024, 768));

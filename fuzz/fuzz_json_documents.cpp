@@ -2,7 +2,7 @@
 // the character grid; the version document, handled as the version check handles its answer; and
 // the app center's three lists (banners, categories, the apps of a category), handled as the app
 // center's parser handles each answer. Addresses a document names are then asked for and fail
-// offline (OfflineTransport.cpp).
+// offline (the null HTTP back end, installed in FuzzSupport.cpp).
 
 #include <cstddef>
 #include <cstdint>

@@ -18,6 +18,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/host/recording/RecordingHost.h"
+#include "engine/platform/http/HttpTransport.h"
+#include "engine/platform/http/curl/CurlHttpTransport.h"
 
 using namespace engine;
 
@@ -34,6 +36,7 @@ BenchApp::BenchApp() {
     host->setString("getDownloadPath", m_dir + "/sd");
     host->setString("getPackege", "org.bench");
     Host::setInstance(std::move(host));
+    HttpTransport::install(CurlHttpTransport::backend());
     ::detail::resetDownloadPathAttempt();
     g_app_is_no_ad = true;
     if (!arrayGameName) {

@@ -11,6 +11,8 @@
 #include "engine/base/Ref.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/http/HttpTransport.h"
+#include "engine/platform/http/curl/CurlHttpTransport.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
@@ -45,6 +47,8 @@ Headless::Headless(int width, int height)
     auto audio = std::make_unique<NullAudioEngine>();
     m_audio = audio.get();
     AudioEngine::install(std::move(audio));
+    // The networked parts are tested against a real local server.
+    HttpTransport::install(CurlHttpTransport::backend());
 
     Director* d = Director::getInstance();
     d->setRenderer(SdlRenderer::createOffscreen(width, height));

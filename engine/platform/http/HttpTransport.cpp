@@ -9,14 +9,35 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/http/null/NullHttpTransport.h"
 #include "engine/scene/Director.h"
 #include "engine/sched/Scheduler.h"
 
 namespace engine {
 
 namespace {
+
 std::atomic<int> g_runningWorkers{0};
+
+HttpBackend& installedBackend() {
+    static HttpBackend backend = NullHttpTransport::backend();
+    return backend;
+}
+
 }  // namespace
+
+std::unique_ptr<HttpTransport> HttpTransport::create() {
+    return installedBackend().create();
+}
+
+void HttpTransport::install(const HttpBackend& backend) {
+    installedBackend() = backend.create ? backend : NullHttpTransport::backend();
+    if (!installedBackend().name) installedBackend().name = "unnamed";
+}
+
+const char* HttpTransport::installedName() {
+    return installedBackend().name;
+}
 
 // Everything the worker touches lives here, shared between the transport, the worker and the
 // function queued on the main thread; whichever lets go last frees it.

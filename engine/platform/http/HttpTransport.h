@@ -1,8 +1,11 @@
 #pragma once
 // One HTTP GET carried on a worker thread of its own, with retries, and its outcome handed to the
 // main thread. One instance per request: create(), send() once, optionally stop(), then let it go.
-// Back ends: http/curl (libcurl), http/fetch (the browser build). The back end supplies a single
-// transfer; this class owns the thread, the retry loop, the hand-over and the lifetime rules.
+// Back ends: http/curl (libcurl), http/fetch (the browser build), http/null (no network: every
+// transfer fails at once). The back end supplies a single transfer; this class owns the thread, the
+// retry loop, the hand-over and the lifetime rules. The program installs its back end once at
+// start-up (install()); until then create() makes null transports, so nothing reaches the network
+// by accident and callers never check whether HTTP is there.
 //
 // Lifetime: the worker shares its state with the transport through shared ownership, so the
 // transport may be destroyed at any moment (the worker then stops soon and touches only the shared
@@ -58,6 +61,15 @@ struct HttpAttempt {
     bool bodyTooLarge = false;  // stopped past HttpRequest::maxBodyBytes
 };
 
+class HttpTransport;
+
+// A back end as it presents itself to install(): its name for the log and how to make one of its
+// transports.
+struct HttpBackend {
+    const char* name = nullptr;                            // "curl", "fetch", "null"
+    std::unique_ptr<HttpTransport> (*create)() = nullptr;  // a new transport, not yet sent
+};
+
 class HttpTransport {
 public:
     using Callback = std::function<void(const HttpResponse&)>;
@@ -66,8 +78,13 @@ public:
     // maxBodyBytes of body.
     using AttemptFunction = std::function<HttpAttempt(const HttpRequest&, const std::atomic<bool>& stop)>;
 
-    // The back end chosen for this build (libcurl; the browser's fetch in the browser build).
+    // A new transport of the installed back end (the null one until a back end is installed).
     static std::unique_ptr<HttpTransport> create();
+    // Makes create() use `backend` from now on; transports made before keep theirs. A backend
+    // without a create function installs the null one. Main thread, at start-up.
+    static void install(const HttpBackend& backend);
+    // The installed back end's name, for the log and for tests.
+    static const char* installedName();
 
     virtual ~HttpTransport();
     HttpTransport(const HttpTransport&) = delete;

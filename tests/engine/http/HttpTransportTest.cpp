@@ -20,6 +20,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/http/HttpTransport.h"
+#include "engine/platform/http/curl/CurlHttpTransport.h"
+#include "engine/platform/http/null/NullHttpTransport.h"
 #include "engine/sched/Scheduler.h"
 
 using namespace engine;
@@ -139,6 +141,7 @@ class HttpTransportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_mainThread = std::this_thread::get_id();
+        HttpTransport::install(CurlHttpTransport::backend());
         setLogSink([this](const std::string& line) {
             std::lock_guard<std::mutex> lock(m_logMutex);
             m_log.push_back(line);
@@ -393,6 +396,55 @@ TEST_F(HttpTransportTest, TheCallbackMayDestroyItsOwnTransport) {
         &m_scheduler);
     ASSERT_TRUE(waitFor([&] { return called; }, 10.0));
     EXPECT_EQ(transport, nullptr);
+}
+
+// The back end create() makes is the one installed last; the null one is what a program gets
+// without installing any, and it must never open a connection.
+TEST_F(HttpTransportTest, NullBackEndFailsEveryAttemptWithoutConnecting) {
+    const struct {
+        const char* what;
+        HttpBackend backend;
+    } cases[] = {
+        {"the null back end", NullHttpTransport::backend()},
+        {"a descriptor without a create function", HttpBackend{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpTransport::install(c.backend);
+        EXPECT_STREQ(HttpTransport::installedName(), "null");
+        Delivery delivery;
+        auto transport = HttpTransport::create();
+        HttpRequest request;
+        request.url = m_server.url("/ok");
+        request.maxAttempts = 3;
+        ASSERT_TRUE(transport->send(request, recordInto(delivery), &m_scheduler));
+        ASSERT_TRUE(waitFor([&] { return delivery.calls > 0; }, 10.0));
+        EXPECT_EQ(delivery.calls, 1);
+        EXPECT_FALSE(delivery.response.succeeded);
+        EXPECT_EQ(delivery.response.responseCode, 0);
+        EXPECT_EQ(delivery.response.attempts, 3);
+        EXPECT_TRUE(delivery.response.data.empty());
+        EXPECT_NE(delivery.response.errorBuffer.find("no network"), std::string::npos)
+            << delivery.response.errorBuffer;
+    }
+    EXPECT_EQ(m_server.hits("/ok"), 0);
+}
+
+TEST_F(HttpTransportTest, TransportsMadeBeforeAnInstallKeepTheirBackEnd) {
+    auto curl = HttpTransport::create();
+    HttpTransport::install(NullHttpTransport::backend());
+    auto null = HttpTransport::create();
+    Delivery viaCurl, viaNull;
+    HttpRequest request;
+    request.url = m_server.url("/ok");
+    request.maxAttempts = 1;
+    ASSERT_TRUE(curl->send(request, recordInto(viaCurl), &m_scheduler));
+    ASSERT_TRUE(null->send(request, recordInto(viaNull), &m_scheduler));
+    ASSERT_TRUE(waitFor([&] { return viaCurl.calls > 0 && viaNull.calls > 0; }, 10.0));
+    EXPECT_TRUE(viaCurl.response.succeeded);
+    EXPECT_EQ(std::string(viaCurl.response.data.begin(), viaCurl.response.data.end()), "hello body");
+    EXPECT_FALSE(viaNull.response.succeeded);
+    EXPECT_EQ(m_server.hits("/ok"), 1);
 }
 
 TEST_F(HttpTransportTest, ManyConcurrentRequestsEachGetTheirOwnOutcome) {

@@ -3,8 +3,6 @@
 
 #include <pwd.h>
 #include <spawn.h>
-#include <strings.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,21 +33,6 @@ std::string xdgDir(const char* variable, const char* fallbackUnderHome) {
     return homeDir() + "/" + fallbackUnderHome;
 }
 
-// mkdir -p; new folders are owner-only. Existing ones are left as they are.
-bool makeDirectories(const std::string& path) {
-    if (path.empty()) return false;
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i != path.size() && path[i] != '/') continue;
-        const std::string part = path.substr(0, i);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            log("host: cannot create %s: %s", part.c_str(), std::strerror(errno));
-            return false;
-        }
-    }
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::string stripTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
@@ -57,31 +40,16 @@ std::string stripTrailingSlashes(std::string path) {
 
 }  // namespace
 
-DesktopHost::DesktopHost(Options options) : m_options(std::move(options)) {
-    m_dataRoot = stripTrailingSlashes(m_options.dataDir.empty() ? xdgDir("XDG_DATA_HOME", ".local/share")
-                                                                : m_options.dataDir);
-    m_cacheDir = stripTrailingSlashes(m_options.cacheDir.empty()
-                                          ? xdgDir("XDG_CACHE_HOME", ".cache") + "/" + m_options.packageName
-                                          : m_options.cacheDir);
-    // The storage root is "always present" for the app: make it so.
-    makeDirectories(m_dataRoot);
-    log("host: desktop, data %s, cache %s", m_dataRoot.c_str(), m_cacheDir.c_str());
-}
+DesktopHost::DesktopHost(Options options)
+    : FolderHost("desktop", options.appVersion, options.packageName,
+                 stripTrailingSlashes(options.dataDir.empty() ? xdgDir("XDG_DATA_HOME", ".local/share")
+                                                              : options.dataDir),
+                 stripTrailingSlashes(options.cacheDir.empty()
+                                          ? xdgDir("XDG_CACHE_HOME", ".cache") + "/" + options.packageName
+                                          : options.cacheDir)),
+      m_options(std::move(options)) {}
 
-std::optional<std::string> DesktopHost::getCachePath() {
-    if (!m_cacheMade) m_cacheMade = makeDirectories(m_cacheDir);
-    return m_cacheDir;
-}
-
-bool DesktopHost::isOpenableUrl(const std::string& url) {
-    return strncasecmp(url.c_str(), "http://", 7) == 0 || strncasecmp(url.c_str(), "https://", 8) == 0;
-}
-
-bool DesktopHost::openurl(const std::string& url) {
-    if (!isOpenableUrl(url)) {
-        log("host: not opening \"%s\": only http and https links are opened", url.c_str());
-        return true;
-    }
+bool DesktopHost::openLink(const std::string& url) {
     if (m_options.launcher.empty()) {
         log("host: not opening \"%s\": this run opens no links", url.c_str());
         return true;

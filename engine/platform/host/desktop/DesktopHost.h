@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "engine/platform/host/Host.h"
+#include "engine/platform/host/FolderHost.h"
 
 namespace engine {
 
-class DesktopHost : public Host {
+class DesktopHost : public FolderHost {
 public:
     struct Options {
         std::string appVersion = "2.0";
@@ -26,29 +26,17 @@ public:
     explicit DesktopHost(Options options);
     const char* name() const override { return "desktop"; }
 
-    const std::string& getDataRoot() const { return m_dataRoot; }
-    const std::string& getCacheDir() const { return m_cacheDir; }
-
-    std::optional<std::string> getAppVersion() override { return m_options.appVersion; }
-    std::optional<std::string> getSDCardPath() override { return m_dataRoot; }
-    std::optional<bool> isSDCardExist() override { return true; }
-    std::optional<std::string> getDownloadPath() override { return m_dataRoot; }
-    std::optional<std::string> getPackege() override { return m_options.packageName; }
-    std::optional<std::string> getCachePath() override;
-    bool openurl(const std::string& url) override;
-    bool adBanner_setAppIdOrKey(const std::string&, const std::string&) override { return true; }
-    bool adBanner_show(bool, int) override { return true; }
-    bool adIndsert_setAppIdOrKey(const std::string&, const std::string&) override { return true; }
-    bool adIndsert_show() override { return true; }
+    const std::string& getDataRoot() const { return dataRoot(); }
+    const std::string& getCacheDir() const { return cacheDir(); }
 
     // True for the addresses openurl passes on: http:// and https:// (scheme in any case).
-    static bool isOpenableUrl(const std::string& url);
+    static bool isOpenableUrl(const std::string& url) { return isHttpUrl(url); }
+
+protected:
+    bool openLink(const std::string& url) override;
 
 private:
     Options m_options;
-    std::string m_dataRoot;
-    std::string m_cacheDir;
-    bool m_cacheMade = false;
 };
 
 }  // namespace engine

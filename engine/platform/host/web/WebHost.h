@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "engine/platform/host/Host.h"
+#include "engine/platform/host/FolderHost.h"
 
 namespace engine {
 
-class WebHost : public Host {
+class WebHost : public FolderHost {
 public:
     struct Options {
         std::string appVersion = "2.0";
@@ -23,24 +23,13 @@ public:
     explicit WebHost(Options options);
     const char* name() const override { return "web"; }
 
-    std::optional<std::string> getAppVersion() override { return m_options.appVersion; }
-    std::optional<std::string> getSDCardPath() override { return m_options.dataDir; }
-    std::optional<bool> isSDCardExist() override { return true; }
-    std::optional<std::string> getDownloadPath() override { return m_options.dataDir; }
-    std::optional<std::string> getPackege() override { return m_options.packageName; }
-    std::optional<std::string> getCachePath() override;
-    bool openurl(const std::string& url) override;
-    bool adBanner_setAppIdOrKey(const std::string&, const std::string&) override { return true; }
-    bool adBanner_show(bool, int) override { return true; }
-    bool adIndsert_setAppIdOrKey(const std::string&, const std::string&) override { return true; }
-    bool adIndsert_show() override { return true; }
-
     // True for the addresses openurl passes on: http:// and https:// (scheme in any case), with no
     // control characters.
     static bool isOpenableUrl(const std::string& url);
 
-private:
-    Options m_options;
+protected:
+    bool acceptsLink(const std::string& url) const override { return isOpenableUrl(url); }
+    bool openLink(const std::string& url) override;
 };
 
 }  // namespace engine

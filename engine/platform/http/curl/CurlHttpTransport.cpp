@@ -104,8 +104,8 @@ HttpTransport::AttemptFunction CurlHttpTransport::makeAttempt() const {
     return curlGet;
 }
 
-std::unique_ptr<HttpTransport> HttpTransport::create() {
-    return std::make_unique<CurlHttpTransport>();
+HttpBackend CurlHttpTransport::backend() {
+    return {"curl", [] { return std::unique_ptr<HttpTransport>(std::make_unique<CurlHttpTransport>()); }};
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@ namespace engine {
 class CurlHttpTransport : public HttpTransport {
 public:
     CurlHttpTransport();
+    static HttpBackend backend();
 
 protected:
     AttemptFunction makeAttempt() const override;

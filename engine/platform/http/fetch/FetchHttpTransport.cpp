@@ -56,8 +56,8 @@ HttpTransport::AttemptFunction FetchHttpTransport::makeAttempt() const {
     return fetchGet;
 }
 
-std::unique_ptr<HttpTransport> HttpTransport::create() {
-    return std::make_unique<FetchHttpTransport>();
+HttpBackend FetchHttpTransport::backend() {
+    return {"fetch", [] { return std::unique_ptr<HttpTransport>(std::make_unique<FetchHttpTransport>()); }};
 }
 
 }  // namespace engine

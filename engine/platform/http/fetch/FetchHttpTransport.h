@@ -12,6 +12,7 @@ namespace engine {
 class FetchHttpTransport : public HttpTransport {
 public:
     FetchHttpTransport() = default;
+    static HttpBackend backend();
 
 protected:
     AttemptFunction makeAttempt() const override;
