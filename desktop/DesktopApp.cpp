@@ -3,8 +3,6 @@
 // mouse is finger 0).
 #include "desktop/DesktopApp.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,12 +23,11 @@
 #include "desktop/WindowSize.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/TouchMoveCoalescer.h"
-#include "engine/input/sdl/SdlKeyCode.h"
+#include "engine/input/sdl/SdlEventPump.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/http/HttpTransport.h"
 #include "engine/platform/http/curl/CurlHttpTransport.h"
+#include "engine/platform/sdl/SdlSession.h"
 #include "engine/render/AsyncImageLoader.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
@@ -131,17 +128,17 @@ bool DesktopApp::setUp() {
         renderer = SdlRenderer::createOffscreen(int(canvas.width), int(canvas.height));
         if (renderer) renderer->setWindowSize(window);
         // Events only (no video): tests feed the host window and mouse events.
-        m_eventsStarted = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+        m_eventsStarted = SdlSession::startEvents();
     } else {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-            log("lianzi: cannot start SDL video (%s); no display? Try --headless", SDL_GetError());
+        std::string error;
+        if (!SdlSession::startVideo(&error)) {
+            log("lianzi: cannot start SDL video (%s); no display? Try --headless", error.c_str());
             return false;
         }
         m_videoStarted = true;
         if (!m_options.sizeGiven) {
-            SDL_Rect usable{};
-            if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
-            const Size size = defaultWindowSize(usable.w, usable.h);
+            const Size usable = SdlSession::usableDisplaySize();
+            const Size size = defaultWindowSize(int(usable.width), int(usable.height));
             m_options.width = int(size.width);
             m_options.height = int(size.height);
         }
@@ -183,8 +180,8 @@ bool DesktopApp::begin() {
     s_current = this;
     if (!setUp()) {
         s_current = nullptr;
-        if (m_eventsStarted) SDL_QuitSubSystem(SDL_INIT_EVENTS);
-        if (m_videoStarted) SDL_Quit();
+        if (m_eventsStarted) SdlSession::stopEvents();
+        if (m_videoStarted) SdlSession::stopAll();
         m_eventsStarted = m_videoStarted = false;
         return false;
     }
@@ -249,8 +246,8 @@ void DesktopApp::end() {
     TextureCache::destroyInstance();
     AudioEngine::install(nullptr);
     s_current = nullptr;
-    if (m_eventsStarted) SDL_QuitSubSystem(SDL_INIT_EVENTS);
-    if (m_videoStarted) SDL_Quit();
+    if (m_eventsStarted) SdlSession::stopEvents();
+    if (m_videoStarted) SdlSession::stopAll();
     m_eventsStarted = m_videoStarted = false;
 }
 
@@ -276,8 +273,9 @@ int DesktopApp::loopHeadless() {
 
 int DesktopApp::loopWindow() {
     Director* director = Director::getInstance();
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    Clock::time_point last = Clock::now();
     bool quit = false;
     int frame = 0;
     int status = 0;
@@ -286,9 +284,9 @@ int DesktopApp::loopWindow() {
         handleEvents(quit);
         // Also while minimised, when the frame loop (and the scheduler) stands still.
         if (quitRequested()) quit = true;
-        const Uint64 now = SDL_GetPerformanceCounter();
+        const Clock::time_point now = Clock::now();
         // A long pause (dragging the window, a breakpoint) counts as one short frame, not a jump.
-        const double dt = std::min(0.25, double(now - last) / double(frequency));
+        const double dt = std::min(0.25, seconds(now - last));
         last = now;
         if (shooting && ++frame == m_options.frames)
             if (auto* sdl = dynamic_cast<SdlRenderer*>(director->getRenderer()))
@@ -300,8 +298,8 @@ int DesktopApp::loopWindow() {
         director->step(float(dt));
         if (shooting && frame >= m_options.frames) break;
         const double interval = director->getAnimationInterval();
-        const double spent = double(SDL_GetPerformanceCounter() - now) / double(frequency);
-        if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
+        const double spent = seconds(Clock::now() - now);
+        if (spent < interval) std::this_thread::sleep_for(std::chrono::milliseconds(int((interval - spent) * 1000.0)));
     }
     director->end();
     director->step(0);  // takes the scenes down
@@ -309,115 +307,37 @@ int DesktopApp::loopWindow() {
 }
 
 void DesktopApp::handleEvents(bool& quit) {
-    Director* director = Director::getInstance();
-    EventDispatcher* events = director->getEventDispatcher();
-    auto* sdl = dynamic_cast<SdlRenderer*>(director->getRenderer());
-    // Mouse positions are in window points, y down; the window may have more pixels (high
-    // density), and the canvas stands in it scaled and centred.
-    auto toEngine = [&](int x, int y) {
-        const Size frame = director->getFrameSize();
-        float kx = 1, ky = 1;
-        if (sdl && sdl->getWindow()) {
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(sdl->getWindow(), &ww, &wh);
-            if (ww > 0 && wh > 0) kx = frame.width / ww, ky = frame.height / wh;
-        }
-        return director->convertWindowToCanvas(Vec2(float(x) * kx, frame.height - float(y) * ky));
-    };
-
-    // At most one move per frame, as a touch screen gives: the lesson takes every move as a point.
-    TouchMoveCoalescer touches(events);
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                quit = true;
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && !m_mouseDown) {
-                    m_mouseDown = true;
-                    touches.began(0, toEngine(e.button.x, e.button.y));
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (m_mouseDown) touches.moved(0, toEngine(e.motion.x, e.motion.y));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
-                    m_mouseDown = false;
-                    touches.ended(0, toEngine(e.button.x, e.button.y));
-                }
-                break;
-            case SDL_MOUSEWHEEL: {
-                const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-                const Vec2 at = toEngine(e.wheel.mouseX, e.wheel.mouseY);
-                scrollByWheel(director->getRunningScene(), at,
-                              Vec2(e.wheel.preciseX * flip, e.wheel.preciseY * flip));
-                break;
-            }
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_F11) {
-                    if (!e.key.repeat) toggleFullscreen();
-                    break;
-                }
-                if (!e.key.repeat) {
-                    const KeyCode key = keyCodeOf(e.key.keysym.sym);
-                    if (key != KeyCode::Unknown) events->dispatchKeyPressed(key);
-                }
-                break;
-            case SDL_KEYUP: {
-                const KeyCode key = keyCodeOf(e.key.keysym.sym);
-                if (key != KeyCode::Unknown) events->dispatchKeyReleased(key);
-                break;
-            }
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    windowResized(e.window.data1, e.window.data2);
-                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !m_background) {
-                    m_background = true;
-                    if (m_mouseDown) {
-                        // The finger cannot stay down while the app is away.
-                        m_mouseDown = false;
-                        touches.cancelled(0, Vec2());
-                    }
-                    if (onEnterBackground) onEnterBackground();
-                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                            e.window.event == SDL_WINDOWEVENT_SHOWN) &&
-                           m_background) {
-                    m_background = false;
-                    if (onEnterForeground) onEnterForeground();
-                }
-                break;
-            default:
-                break;
-        }
+    if (!m_events) {
+        SdlEventPump::Options options;
+        options.mouseThroughWindowFit = true;
+        options.coalesceMoves = true;
+        SdlEventPump::Handlers handlers;
+        handlers.quit = [this] { m_quitAsked = true; };
+        handlers.enterBackground = [this] {
+            if (onEnterBackground) onEnterBackground();
+        };
+        handlers.enterForeground = [this] {
+            if (onEnterForeground) onEnterForeground();
+        };
+        handlers.resized = [this](int width, int height) { windowResized(width, height); };
+        handlers.wheel = [](const Vec2& at, const Vec2& delta) {
+            scrollByWheel(Director::getInstance()->getRunningScene(), at, delta);
+        };
+        handlers.fullscreenKey = [] { SdlSession::toggleFullscreen(Director::getInstance()->getRenderer()); };
+        m_events = std::make_unique<SdlEventPump>(options, std::move(handlers));
     }
-    touches.flush();
+    m_quitAsked = false;
+    m_events->pump();
+    if (m_quitAsked) quit = true;
 }
 
 void DesktopApp::windowResized(int width, int height) {
-    Director* director = Director::getInstance();
-    auto* sdl = dynamic_cast<SdlRenderer*>(director->getRenderer());
-    // The event gives window points; the canvas is fitted into pixels.
-    if (sdl && sdl->getWindow()) SDL_GetRendererOutputSize(sdl->getSdlRenderer(), &width, &height);
     if (width < 1 || height < 1) return;
+    Director* director = Director::getInstance();
     director->setFrameSize(Size(float(width), float(height)));
     const Rect placed = director->getCanvasFit().placed;
     log("lianzi: window %dx%d, canvas shown at %d,%d %dx%d", width, height, int(placed.origin.x),
         int(placed.origin.y), int(placed.size.width), int(placed.size.height));
-}
-
-void DesktopApp::toggleFullscreen() {
-    auto* sdl = dynamic_cast<SdlRenderer*>(Director::getInstance()->getRenderer());
-    SDL_Window* window = sdl ? sdl->getWindow() : nullptr;
-    if (!window) {
-        log("lianzi: no window to make fullscreen");
-        return;
-    }
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    // The size change that follows arrives as a window event and refits the canvas.
-    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        log("lianzi: cannot %s fullscreen: %s", full ? "leave" : "enter", SDL_GetError());
 }
 
 }  // namespace lianzi::desktop

@@ -6,10 +6,15 @@
 // and the mouse is mapped through the same fit. The wheel scrolls the list under the pointer.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "desktop/CommandLine.h"
 #include "desktop/InstanceLock.h"
+
+namespace engine {
+class SdlEventPump;
+}
 
 namespace lianzi::desktop {
 
@@ -48,15 +53,14 @@ private:
     bool begin();
     void end();
     void windowResized(int width, int height);
-    void toggleFullscreen();
     int loopWindow();
     int loopHeadless();
     void handleEvents(bool& quit);
 
     Options m_options;
     std::string m_resourcesDir, m_dataDir, m_cacheDir;
-    bool m_mouseDown = false;
-    bool m_background = false;
+    std::unique_ptr<engine::SdlEventPump> m_events;  // made at the first frame's events
+    bool m_quitAsked = false;
     bool m_videoStarted = false;
     bool m_eventsStarted = false;
     bool m_alreadyRunning = false;  // another copy holds the data folder

@@ -1,8 +1,14 @@
 #include "engine/input/sdl/SdlKeyCode.h"
 
+#include <SDL2/SDL_keycode.h>
+
+#include <type_traits>
+
 namespace engine {
 
-KeyCode keyCodeOf(SDL_Keycode key) {
+static_assert(std::is_same_v<SDL_Keycode, std::int32_t>, "the header names SDL_Keycode as int32_t");
+
+KeyCode keyCodeOf(std::int32_t key) {
     switch (key) {
         // The Android back key: Escape and Backspace on a desktop keyboard.
         case SDLK_ESCAPE:
