@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "Classes/common/JsonWriter.h"
 #include "Classes/common/PopViewController.h"
 #include "Classes/common/UIViewSegmentItem.h"
 #include "Classes/scene/UIViewGuankaItem.h"
@@ -134,12 +135,9 @@ void LayoutReport::addScreen(const std::string& name, const Rect& sheet) {
 }
 
 bool LayoutReport::write(const std::string& path) const {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = " ";
-    builder["emitUTF8"] = true;
     std::ofstream out(path, std::ios::trunc);
     if (!out) return false;
-    out << Json::writeString(builder, m_document) << "\n";
+    out << writeJson(m_document, " ") << "\n";
     return bool(out);
 }
 

@@ -5,10 +5,9 @@
 // as in the screenshots. Controls scrolled inside a list or surface are cut to the part in view
 // and name the list they belong to.
 
-#include <json/json.h>
-
 #include <string>
 
+#include "Classes/common/JsonReader.h"
 #include "engine/base/Types.h"
 
 namespace lianzi::desktop {

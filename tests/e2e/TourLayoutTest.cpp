@@ -3,13 +3,14 @@
 // none over another, and the writing sheet whole.
 
 #include <gtest/gtest.h>
-#include <json/json.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
+#include "Classes/common/JsonReader.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Image.h"
 #include "tests/e2e/ProgramRun.h"
@@ -74,9 +75,9 @@ TEST_P(TourLayoutTest, EveryControlInsideTheWindowNoneOverlappingAndTheSheetWhol
     Json::Value report;
     {
         std::ifstream in(tour + "/layout.json");
-        Json::CharReaderBuilder reader;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::string errors;
-        ASSERT_TRUE(Json::parseFromStream(reader, in, &report, &errors)) << errors;
+        ASSERT_TRUE(readJson(text, report, &errors)) << errors;
     }
     const Json::Value& screens = report["screens"];
     ASSERT_EQ(screens.size(), 14u);

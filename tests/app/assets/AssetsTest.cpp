@@ -5,12 +5,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
-#include <json/json.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "Classes/common/JsonReader.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Label.h"
@@ -196,10 +196,8 @@ TEST_F(Assets, DataDocumentsParse) {
         SCOPED_TRACE(stations);
         std::string text = FileUtils::getInstance()->getStringFromFile(stations);
         Json::Value root;
-        Json::CharReaderBuilder builder;
         std::string errors;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        ASSERT_TRUE(reader->parse(text.data(), text.data() + text.size(), &root, &errors)) << errors;
+        ASSERT_TRUE(readJson(text, root, &errors)) << errors;
         EXPECT_EQ(root["points"].size(), 25u);
     }
 }

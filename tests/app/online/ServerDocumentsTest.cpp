@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <json/json.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "Classes/common/JsonReader.h"
 #include "Classes/common/MakerServer.h"
 #include "Classes/common/TextUtil.h"
 #include "Classes/common/UIViewAlert.h"
@@ -68,10 +68,8 @@ private:
 
 Json::Value parse(const std::string& text) {
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &root, &errors)) << errors;
+    EXPECT_TRUE(readJson(text, root, &errors)) << errors;
     return root;
 }
 
