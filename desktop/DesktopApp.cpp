@@ -299,7 +299,8 @@ int DesktopApp::loopWindow() {
         if (shooting && frame >= m_options.frames) break;
         const double interval = director->getAnimationInterval();
         const double spent = seconds(Clock::now() - now);
-        if (spent < interval) std::this_thread::sleep_for(std::chrono::milliseconds(int((interval - spent) * 1000.0)));
+        if (spent < interval)
+            std::this_thread::sleep_for(std::chrono::milliseconds(int((interval - spent) * 1000.0)));
     }
     director->end();
     director->step(0);  // takes the scenes down

@@ -72,7 +72,8 @@ void SdlEventPump::pump() {
                 }
                 break;
             case SDL_FINGERMOTION:
-                if (m_fingerDown && e.tfinger.fingerId == m_finger) moved(fromFinger(e.tfinger.x, e.tfinger.y));
+                if (m_fingerDown && e.tfinger.fingerId == m_finger)
+                    moved(fromFinger(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_FINGERUP:
                 if (m_fingerDown && e.tfinger.fingerId == m_finger) {
@@ -81,7 +82,8 @@ void SdlEventPump::pump() {
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (isMouse(e.button.which) && e.button.button == SDL_BUTTON_LEFT && !m_mouseDown && !m_fingerDown) {
+                if (isMouse(e.button.which) && e.button.button == SDL_BUTTON_LEFT && !m_mouseDown &&
+                    !m_fingerDown) {
                     m_mouseDown = true;
                     began(fromMouse(e.button.x, e.button.y));
                 }
@@ -136,7 +138,8 @@ void SdlEventPump::pump() {
                         cancelled();
                     }
                     if (m_handlers.enterBackground) m_handlers.enterBackground();
-                } else if ((what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_SHOWN) && m_background) {
+                } else if ((what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_SHOWN) &&
+                           m_background) {
                     m_background = false;
                     if (m_handlers.enterForeground) m_handlers.enterForeground();
                 }
