@@ -5,8 +5,9 @@
 // return false, and the caller falls back. The base class is a host that offers nothing.
 //
 // Back ends: host/desktop (XDG paths, xdg-open), host/jni (the Android activity through JNI),
-// host/web (a browser tab: IndexedDB storage, new tabs), host/recording (tests). The program
-// installs one at start with Host::setInstance.
+// host/web (a browser tab: IndexedDB storage, new tabs), host/recording (tests); the desktop and
+// web hosts share FolderHost. The program makes its host and the app's launch installs it with
+// Host::setInstance (Classes/AppLaunch); tests install theirs directly.
 
 #include <memory>
 #include <optional>
