@@ -22,18 +22,6 @@ std::string joinPath(const std::string& directory, const std::string& name) {
     return directory + "/" + name;
 }
 
-std::string parentDirectory(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string baseName(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool statIs(const std::string& path, mode_t kind) {
     struct stat info;
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == kind;
@@ -283,6 +271,18 @@ bool FileUtils::writeDataToFile(const std::vector<unsigned char>& data, const st
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& path) const {
     return writeFileAtomically(text.data(), text.size(), path);
+}
+
+std::string FileUtils::parentDirectory(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string FileUtils::baseName(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool FileUtils::isTemporaryFileName(const std::string& name) {

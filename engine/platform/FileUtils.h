@@ -55,6 +55,10 @@ public:
     static bool isTemporaryFileName(const std::string& name);
     static constexpr const char* kTemporarySuffix = ".tmp-";
 
+    // The folder part of a path ("." when it has none, "/" at the root) and the name part.
+    static std::string parentDirectory(const std::string& path);
+    static std::string baseName(const std::string& path);
+
     // XML or binary property lists; dictionaries keep the document's key order. A missing,
     // malformed or wrongly rooted list gives an empty result and one log line.
     Value getValueFromFile(const std::string& filename) const;  // any root; null on failure

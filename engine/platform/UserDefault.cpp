@@ -18,18 +18,6 @@ std::string& storePath() {
     return path;
 }
 
-std::string folderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // A settings file is a few kilobytes; a larger one is no store of ours.
 constexpr size_t kMaxStoreBytes = 4u << 20;
 
@@ -45,9 +33,9 @@ bool readStore(const std::string& path, std::string& out) {
 // Temporary files of this store left behind when a write was cut short (the process was killed
 // between creating the temporary and renaming it).
 void removeStaleTemporaries(const std::string& path) {
-    const std::string prefix = "." + nameOf(path) + FileUtils::kTemporarySuffix;
+    const std::string prefix = "." + FileUtils::baseName(path) + FileUtils::kTemporarySuffix;
     FileUtils* files = FileUtils::getInstance();
-    const std::string folder = folderOf(path);
+    const std::string folder = FileUtils::parentDirectory(path);
     if (!files->isDirectoryExist(folder)) return;
     for (const auto& name : files->listFiles(folder)) {
         if (name.compare(0, prefix.size(), prefix) == 0) files->removeFile(folder + "/" + name);
@@ -126,7 +114,7 @@ bool UserDefault::save() {
     const std::string& path = storePath();
     if (path.empty()) return false;
     FileUtils* files = FileUtils::getInstance();
-    const std::string folder = folderOf(path);
+    const std::string folder = FileUtils::parentDirectory(path);
     if (!files->isDirectoryExist(folder) && !files->createDirectory(folder)) return false;
     std::string text = PlistReader::toXml(m_values);
     if (text.empty()) {
