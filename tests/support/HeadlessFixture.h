@@ -2,7 +2,8 @@
 // Runs the engine headless for a test: a director with an offscreen software renderer of an exact
 // window size, temporary data and cache folders (removed afterwards), a captured log, and a clock
 // stepped by the test in frames of 1/60 s. Input is fed as one finger (id 0). Window coordinates:
-// origin bottom-left, y up, as everywhere in the engine. Audio is the recording null back end.
+// origin bottom-left, y up, as everywhere in the engine. Audio is the recording null back end;
+// HTTP is libcurl, for the local test servers.
 
 #include <gtest/gtest.h>
 
