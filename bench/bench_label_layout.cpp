@@ -12,7 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Label.h"
-#include "engine/render/sdl/SdlRenderer.h"
+#include "engine/render/RenderBackends.h"
 #include "engine/scene/Director.h"
 
 using namespace engine;
@@ -25,7 +25,7 @@ void setUpOnce() {
     done = true;
     setLogSink([](const std::string&) {});
     FileUtils::getInstance()->setSearchPaths({LIANZI_RESOURCES_DIR});
-    Director::getInstance()->setRenderer(SdlRenderer::createOffscreen(1024, 768));
+    Director::getInstance()->setRenderer(createRenderer(RendererKind::Offscreen, 1024, 768));
 }
 
 void BM_LabelLayout(benchmark::State& state) {

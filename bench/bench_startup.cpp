@@ -26,7 +26,7 @@
 #include "engine/platform/host/desktop/DesktopHost.h"
 #include "engine/platform/http/HttpTransport.h"
 #include "engine/platform/http/curl/CurlHttpTransport.h"
-#include "engine/render/sdl/SdlRenderer.h"
+#include "engine/render/RenderBackends.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -44,7 +44,7 @@ double startOnce(const std::string& root) {
     paths.push_back(LIANZI_RESOURCES_DIR);
     FileUtils::getInstance()->setSearchPaths(paths);
     FileUtils::getInstance()->setWritablePath(root + "/data");
-    std::unique_ptr<SdlRenderer> renderer = SdlRenderer::createOffscreen(2048, 1536);
+    std::unique_ptr<Renderer> renderer = createRenderer(RendererKind::Offscreen, 2048, 1536);
     if (!renderer) return -1;
     AudioEngine::install(std::make_unique<NullAudioEngine>());
     HttpTransport::install(CurlHttpTransport::backend());

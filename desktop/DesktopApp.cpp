@@ -30,10 +30,10 @@
 #include "engine/platform/sdl/SdlSession.h"
 #include "engine/render/AsyncImageLoader.h"
 #include "engine/render/Image.h"
+#include "engine/render/RenderBackends.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/CanvasFit.h"
 #include "engine/scene/Director.h"
 #include "engine/sched/Scheduler.h"
@@ -118,14 +118,15 @@ bool DesktopApp::setUp() {
     FileUtils::getInstance()->setSearchPaths(searchPaths);
     FileUtils::getInstance()->setWritablePath(m_dataDir);
 
-    // Back ends are chosen here and nowhere else. The offscreen renderer only when asked for, so a
-    // desktop run never ends up drawing nowhere by accident.
-    std::unique_ptr<SdlRenderer> renderer;
+    // The kind of renderer is chosen here (engine/render/RenderBackends makes it), the audio back
+    // end below. The offscreen renderer only when asked for, so a desktop run never ends up drawing
+    // nowhere by accident.
+    std::unique_ptr<Renderer> renderer;
     if (m_options.headless) {
         // The offscreen surface is the canvas; the window it stands for exists only in pictures.
         const Size window(float(m_options.width), float(m_options.height));
         const Size canvas = CanvasFit::canvasFor(window);
-        renderer = SdlRenderer::createOffscreen(int(canvas.width), int(canvas.height));
+        renderer = createRenderer(RendererKind::Offscreen, int(canvas.width), int(canvas.height));
         if (renderer) renderer->setWindowSize(window);
         // Events only (no video): tests feed the host window and mouse events.
         m_eventsStarted = SdlSession::startEvents();
@@ -142,7 +143,7 @@ bool DesktopApp::setUp() {
             m_options.width = int(size.width);
             m_options.height = int(size.height);
         }
-        renderer = SdlRenderer::createWindowed("练字 lianzi", m_options.width, m_options.height);
+        renderer = createRenderer(RendererKind::Window, m_options.width, m_options.height, "练字 lianzi");
     }
     if (!renderer) {
         log("lianzi: no renderer; %s", m_options.headless ? "giving up" : "no display? Try --headless");
@@ -289,8 +290,8 @@ int DesktopApp::loopWindow() {
         const double dt = std::min(0.25, seconds(now - last));
         last = now;
         if (shooting && ++frame == m_options.frames)
-            if (auto* sdl = dynamic_cast<SdlRenderer*>(director->getRenderer()))
-                sdl->captureNextFrame([this, &status](Image* image) {
+            if (Renderer* renderer = director->getRenderer())
+                renderer->captureNextFrame([this, &status](Image* image) {
                     status = (image && image->saveToFile(m_options.screenshot)) ? 0 : 1;
                     log("lianzi: screenshot %s %s", m_options.screenshot.c_str(),
                         status ? "failed" : "written");

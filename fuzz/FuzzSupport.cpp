@@ -17,7 +17,7 @@
 #include "engine/platform/http/HttpTransport.h"
 #include "engine/platform/http/null/NullHttpTransport.h"
 #include "engine/render/AsyncImageLoader.h"
-#include "engine/render/sdl/SdlRenderer.h"
+#include "engine/render/RenderBackends.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sched/Scheduler.h"
@@ -70,7 +70,7 @@ void initEngine() {
     HttpTransport::install(NullHttpTransport::backend());
 
     Director* director = Director::getInstance();
-    director->setRenderer(SdlRenderer::createOffscreen(1024, 768));
+    director->setRenderer(createRenderer(RendererKind::Offscreen, 1024, 768));
     director->setAnimationInterval(1.0 / 60.0);
     director->runWithScene(Scene::create());
     director->step(1.0f / 60.0f);

@@ -20,8 +20,8 @@
 #include "engine/platform/http/HttpTransport.h"
 #include "engine/platform/http/fetch/FetchHttpTransport.h"
 #include "engine/platform/sdl/SdlSession.h"
+#include "engine/render/RenderBackends.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Director.h"
 #include "web/FrameStats.h"
 
@@ -74,8 +74,8 @@ int runWebApp(const WebOptions& options) {
     }
     // The page delivers touches itself; no mouse made up from them, no touch made up from the mouse.
     SdlSession::separateTouchAndMouse("#canvas");
-    std::unique_ptr<SdlRenderer> renderer =
-        SdlRenderer::createWindowed("练字 lianzi", options.width, options.height);
+    std::unique_ptr<Renderer> renderer =
+        createRenderer(RendererKind::Window, options.width, options.height, "练字 lianzi");
     if (!renderer) {
         log("lianzi: no renderer for the canvas");
         return 1;

@@ -8,9 +8,9 @@
 
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/RenderBackends.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/TextureCache.h"
-#include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -24,7 +24,7 @@ FrameTimer::FrameTimer(int width, int height) {
     if (const char* course = std::getenv("LIANZI_BENCH_COURSE"); course && *course) paths.push_back(course);
     paths.push_back(LIANZI_RESOURCES_DIR);
     FileUtils::getInstance()->setSearchPaths(paths);
-    Director::getInstance()->setRenderer(SdlRenderer::createOffscreen(width, height));
+    Director::getInstance()->setRenderer(createRenderer(RendererKind::Offscreen, width, height));
     Director::getInstance()->setAnimationInterval(1.0 / 60.0);
 }
 

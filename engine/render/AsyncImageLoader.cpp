@@ -7,9 +7,9 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/ImageCodec.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
-#include "engine/render/sdl/SdlImageCodec.h"
 #include "engine/scene/Director.h"
 #include "engine/sched/Scheduler.h"
 
@@ -110,7 +110,7 @@ AsyncImageLoader::Ticket AsyncImageLoader::start(const std::shared_ptr<Ticket::J
                 }
                 if (!job->decoded) job->image = ImageData();
             }
-            sdl::endWorkerThread();
+            ImageCodec::get().endWorkerThread();
             scheduler->performFunctionInMainThread([job] { handOver(job); });
             --g_runningWorkers;
         }).detach();

@@ -4,7 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/sdl/SdlImageCodec.h"
+#include "engine/render/ImageCodec.h"
 
 namespace engine {
 
@@ -75,13 +75,13 @@ bool Image::saveToFile(const std::string& path, bool isToRGB) const {
 bool Image::decode(const unsigned char* data, size_t size, ImageData& out) {
     out = ImageData();
     if (!data || size == 0) return false;
-    return sdl::decodeImage(data, size, kMaxSide, kMaxPixels, out);
+    return ImageCodec::get().decode(data, size, kMaxSide, kMaxPixels, out);
 }
 
 bool Image::savePng(const ImageData& image, const std::string& path, bool isToRGB) {
     if (image.empty() || path.empty()) return false;
     const std::string temp = path + ".part";
-    if (!sdl::encodePng(image, temp, isToRGB)) {
+    if (!ImageCodec::get().encodePng(image, temp, isToRGB)) {
         log("Image: cannot write %s", path.c_str());
         std::remove(temp.c_str());
         return false;

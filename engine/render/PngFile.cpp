@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
-#include "engine/render/sdl/SdlImageCodec.h"
+#include "engine/render/ImageCodec.h"
 
 namespace engine {
 
@@ -52,7 +52,7 @@ bool writePngFile(const ImageData& image, const std::string& path) {
     }
     const char* why = nullptr;
     int saved = 0;
-    if (!sdl::encodePng(image, path, false)) {
+    if (!ImageCodec::get().encodePng(image, path, false)) {
         why = "the encoder failed";
     } else {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -87,7 +87,7 @@ void syncFolderOf(const std::string& path) {
 }
 
 void endPictureWorker() {
-    sdl::endWorkerThread();
+    ImageCodec::get().endWorkerThread();
 }
 
 }  // namespace engine

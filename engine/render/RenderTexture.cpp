@@ -8,10 +8,10 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/ImageCodec.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/sdl/SdlImageCodec.h"
 #include "engine/scene/Director.h"
 #include "engine/sched/Scheduler.h"
 
@@ -181,7 +181,7 @@ void RenderTexture::saveToFileAsync(const std::string& path,
     // The worker touches only its own copy of the pixels and the queue.
     std::thread([pixels = std::move(pixels), full, done = std::move(done)]() mutable {
         const bool ok = Image::savePng(pixels, full);
-        sdl::endWorkerThread();
+        ImageCodec::get().endWorkerThread();
         SaveQueue& q = saveQueue();
         std::lock_guard<std::mutex> lock(q.mutex);
         if (done) q.finished.push_back([done, ok, full] { done(ok, full); });

@@ -12,6 +12,7 @@
 //   colour src*srcA + dst*(1-srcA), alpha srcA + dstA*(1-srcA).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +116,11 @@ public:
 
     // Counters for benchmarks and tests: draw calls since beginFrame.
     virtual unsigned getDrawCallCount() const { return 0; }
+
+    // Hands the next frame's pixels, the whole window with its margins, to `done` just before it
+    // is presented (a window's frame cannot be read afterwards); the image is autoreleased. False,
+    // and `done` is never called, where the back end cannot.
+    virtual bool captureNextFrame(std::function<void(Image*)> /*done*/) { return false; }
 };
 
 }  // namespace engine

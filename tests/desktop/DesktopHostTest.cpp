@@ -23,8 +23,8 @@
 #include "desktop/WindowSize.h"
 #include "engine/base/Array.h"
 #include "engine/render/Image.h"
+#include "engine/render/RenderBackends.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ScrollView.h"
@@ -237,17 +237,16 @@ TEST(DesktopWindow, OpensAtTheDefaultSizeAndF11TogglesFullscreen) {
     options.server = "http://127.0.0.1:1";
     DesktopApp app(options);
     if (!app.start()) GTEST_SKIP() << "no window can be made here";
-    auto* sdl = dynamic_cast<SdlRenderer*>(Director::getInstance()->getRenderer());
-    ASSERT_NE(sdl, nullptr);
-    ASSERT_NE(sdl->getWindow(), nullptr);
+    SDL_Window* window = sdlWindowOf(Director::getInstance()->getRenderer());
+    ASSERT_NE(window, nullptr);
     SDL_Rect desktop{};
     ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &desktop), 0);
     const Size expected = lianzi::desktop::defaultWindowSize(desktop.w, desktop.h);
     int w = 0, h = 0;
-    SDL_GetWindowSize(sdl->getWindow(), &w, &h);
+    SDL_GetWindowSize(window, &w, &h);
     EXPECT_EQ(Size(float(w), float(h)), expected);
     EXPECT_EQ(Director::getInstance()->getWinSize(), expected);
-    EXPECT_TRUE(SDL_GetWindowFlags(sdl->getWindow()) & SDL_WINDOW_RESIZABLE);
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE);
 
     auto pressF11 = [&] {
         SDL_Event e{};
@@ -259,9 +258,9 @@ TEST(DesktopWindow, OpensAtTheDefaultSizeAndF11TogglesFullscreen) {
         app.pumpEvents();  // the size change the switch brings
     };
     pressF11();
-    EXPECT_TRUE(SDL_GetWindowFlags(sdl->getWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     pressF11();
-    EXPECT_FALSE(SDL_GetWindowFlags(sdl->getWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     // The app's canvas never changed.
     EXPECT_EQ(Director::getInstance()->getWinSize(), expected);
     app.stop();

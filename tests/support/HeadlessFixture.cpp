@@ -14,10 +14,10 @@
 #include "engine/platform/http/HttpTransport.h"
 #include "engine/platform/http/curl/CurlHttpTransport.h"
 #include "engine/render/Image.h"
+#include "engine/render/RenderBackends.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -51,7 +51,7 @@ Headless::Headless(int width, int height)
     HttpTransport::install(CurlHttpTransport::backend());
 
     Director* d = Director::getInstance();
-    d->setRenderer(SdlRenderer::createOffscreen(width, height));
+    d->setRenderer(createRenderer(RendererKind::Offscreen, width, height));
     d->setAnimationInterval(1.0 / 60.0);
 }
 

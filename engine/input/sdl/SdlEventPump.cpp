@@ -5,8 +5,8 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/TouchMoveCoalescer.h"
 #include "engine/input/sdl/SdlKeyCode.h"
+#include "engine/render/RenderBackends.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Director.h"
 
 namespace engine {
@@ -17,8 +17,7 @@ SdlEventPump::SdlEventPump(Options options, Handlers handlers)
 void SdlEventPump::pump() {
     Director* director = Director::getInstance();
     EventDispatcher* events = director->getEventDispatcher();
-    auto* sdl = dynamic_cast<SdlRenderer*>(director->getRenderer());
-    SDL_Window* window = sdl ? sdl->getWindow() : nullptr;
+    SDL_Window* window = sdlWindowOf(director->getRenderer());
 
     auto fromMouse = [&](int x, int y) {
         if (!m_options.mouseThroughWindowFit) {
@@ -127,7 +126,7 @@ void SdlEventPump::pump() {
                     if (m_handlers.resized) {
                         // The event gives window points; the canvas is fitted into pixels.
                         int width = e.window.data1, height = e.window.data2;
-                        if (window) SDL_GetRendererOutputSize(sdl->getSdlRenderer(), &width, &height);
+                        if (window) SDL_GetRendererOutputSize(SDL_GetRenderer(window), &width, &height);
                         m_handlers.resized(width, height);
                     }
                 } else if (away && !m_background) {

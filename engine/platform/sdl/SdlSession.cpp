@@ -3,7 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/base/Log.h"
-#include "engine/render/sdl/SdlRenderer.h"
+#include "engine/render/RenderBackends.h"
 
 namespace engine {
 
@@ -32,8 +32,7 @@ Size SdlSession::usableDisplaySize() {
 }
 
 bool SdlSession::toggleFullscreen(Renderer* renderer) {
-    auto* sdl = dynamic_cast<SdlRenderer*>(renderer);
-    SDL_Window* window = sdl ? sdl->getWindow() : nullptr;
+    SDL_Window* window = sdlWindowOf(renderer);
     if (!window) {
         log("lianzi: no window to make fullscreen");
         return false;

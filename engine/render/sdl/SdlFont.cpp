@@ -18,12 +18,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <unordered_map>
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/Font.h"
+#include "engine/render/sdl/SdlFontBackend.h"
 
 namespace engine {
 
@@ -389,24 +388,10 @@ private:
     mutable RecentAnswers m_recentFits;                       // fit(), by the width asked
 };
 
-std::map<std::pair<std::string, int>, std::shared_ptr<Font>>& cache() {
-    static std::map<std::pair<std::string, int>, std::shared_ptr<Font>> fonts;
-    return fonts;
-}
-
 }  // namespace
 
-std::shared_ptr<Font> Font::open(const std::string& file, int pixelSize) {
-    if (pixelSize <= 0) pixelSize = 1;
-    const std::string full =
-        file.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(file);
-    auto key = std::make_pair(full.empty() ? file : full, pixelSize);
-    auto it = cache().find(key);
-    if (it != cache().end()) return it->second;
-    if (full.empty()) {
-        log("Font: cannot open %s (file not found)", file.c_str());
-        return nullptr;
-    }
+std::shared_ptr<Font> SdlFontBackend::openFace(const std::string& full, const std::string& file,
+                                               int pixelSize) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         log("Font: cannot start SDL_ttf: %s", TTF_GetError());
         return nullptr;
@@ -416,13 +401,7 @@ std::shared_ptr<Font> Font::open(const std::string& file, int pixelSize) {
         log("Font: cannot open %s: %s", file.c_str(), TTF_GetError());
         return nullptr;
     }
-    auto opened = std::make_shared<SdlFont>(font, pixelSize);
-    cache()[key] = opened;
-    return opened;
-}
-
-void Font::clearCache() {
-    cache().clear();
+    return std::make_shared<SdlFont>(font, pixelSize);
 }
 
 }  // namespace engine

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <mutex>
 
-namespace engine::sdl {
+namespace engine {
 
 namespace {
 // SDL2_image loads its format libraries lazily, which is not thread-safe on first use.
@@ -96,7 +96,8 @@ bool readHeader(const unsigned char* d, size_t n, Header& h) {
 
 }  // namespace
 
-bool decodeImage(const unsigned char* data, size_t size, int maxSide, long maxPixels, ImageData& out) {
+bool SdlImageCodec::decode(const unsigned char* data, size_t size, int maxSide, long maxPixels,
+                           ImageData& out) {
     initOnce();
     out = ImageData();
     Header header;
@@ -133,11 +134,11 @@ bool decodeImage(const unsigned char* data, size_t size, int maxSide, long maxPi
     return true;
 }
 
-void endWorkerThread() {
+void SdlImageCodec::endWorkerThread() {
     SDL_TLSCleanup();
 }
 
-bool encodePng(const ImageData& image, const std::string& path, bool dropAlpha) {
+bool SdlImageCodec::encodePng(const ImageData& image, const std::string& path, bool dropAlpha) {
     initOnce();
     // SDL only reads the pixels here; the const_cast does not lead to a write.
     SDL_Surface* surface =
@@ -156,4 +157,4 @@ bool encodePng(const ImageData& image, const std::string& path, bool dropAlpha) 
     return rc == 0;
 }
 
-}  // namespace engine::sdl
+}  // namespace engine

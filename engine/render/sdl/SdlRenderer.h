@@ -67,9 +67,10 @@ public:
     Texture2D* createRenderTarget(int width, int height) override;
     unsigned getDrawCallCount() const override { return m_drawCalls; }
 
-    // Hands the next frame's pixels, the whole window with its margins, to `done` just before it is
-    // presented (a window's frame cannot be read afterwards). The image is autoreleased.
-    void captureNextFrame(std::function<void(Image*)> done) { m_capture = std::move(done); }
+    bool captureNextFrame(std::function<void(Image*)> done) override {
+        m_capture = std::move(done);
+        return true;
+    }
 
     // The SDL texture behind a texture made by this renderer; nullptr for any other texture.
     SDL_Texture* sdlTextureOf(Texture2D* texture) const;

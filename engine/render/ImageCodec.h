@@ -1,0 +1,36 @@
+#pragma once
+// Decoding pictures and encoding PNG files. The process has one codec, installed at start-up; until
+// one is installed get() hands out the one chosen in RenderBackends (decoding needs no device or
+// window, so every program, tools and tests too, gets the real one without asking). Safe on any
+// thread; install() only while no picture is being decoded or encoded.
+
+#include <memory>
+#include <string>
+
+#include "engine/render/Image.h"
+
+namespace engine {
+
+class ImageCodec {
+public:
+    virtual ~ImageCodec() = default;
+
+    // The installed codec; never null.
+    static ImageCodec& get();
+    // Replaces the codec; nullptr goes back to the default one.
+    static void install(std::unique_ptr<ImageCodec> codec);
+
+    virtual const char* name() const = 0;
+    // Decodes PNG and JPEG into RGBA8888. Refuses other formats, and pictures whose header states a
+    // side above maxSide, more than maxPixels pixels, or more pixels than `size` bytes can encode,
+    // before anything is allocated for them.
+    virtual bool decode(const unsigned char* data, size_t size, int maxSide, long maxPixels,
+                        ImageData& out) = 0;
+    // Writes the picture as PNG (RGB when dropAlpha).
+    virtual bool encodePng(const ImageData& image, const std::string& path, bool dropAlpha) = 0;
+    // Frees what the codec keeps for the calling thread; a worker thread that decoded or encoded
+    // calls this as it ends.
+    virtual void endWorkerThread() {}
+};
+
+}  // namespace engine
