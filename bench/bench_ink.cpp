@@ -23,6 +23,7 @@
 #include "engine/base/Ref.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/null/NullRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -52,6 +53,7 @@ void BM_PenFrame(benchmark::State& state) {
     Director* director = Director::getInstance();
     EventDispatcher* dispatcher = director->getEventDispatcher();
     Renderer& renderer = *director->getRenderer();
+    NullRenderer triangulateOnly;
 
     long next = 0;
     // Starts a stroke and grows it to `length` points (untimed; the ink already on the canvas does
@@ -61,7 +63,7 @@ void BM_PenFrame(benchmark::State& state) {
         pad->erase();
         dispatcher->dispatchTouchBegan(0, pathPoint(next++));
         for (long i = 1; i < length; ++i) dispatcher->dispatchTouchMoved(0, pathPoint(next++));
-        pad->getPen()->drawWithoutRenderer();
+        pad->getPen()->draw(triangulateOnly, AffineTransform::IDENTITY, 255);
         AutoreleasePool::getInstance().clear();
     };
     restart();

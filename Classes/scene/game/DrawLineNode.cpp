@@ -56,7 +56,7 @@ void DrawLineNode::removePoints() {
     m_finishingLine = false;
 }
 
-bool DrawLineNode::buildTriangles(Renderer* renderer, Triangles& out, const AffineTransform& transform,
+bool DrawLineNode::buildTriangles(Renderer& renderer, Triangles& out, const AffineTransform& transform,
                                   uint8_t opacity) {
     const size_t count = m_points->count();
     if (count <= 2) return false;
@@ -173,14 +173,14 @@ bool DrawLineNode::buildTriangles(Renderer* renderer, Triangles& out, const Affi
     return true;
 }
 
-void DrawLineNode::flush(Renderer* renderer, Triangles& triangles) {
-    if (renderer && !triangles.indices.empty()) {
+void DrawLineNode::flush(Renderer& renderer, Triangles& triangles) {
+    if (!triangles.indices.empty()) {
         // Blending off for (ONE, ZERO): the eraser writes its transparent colour and wipes. Every
         // other pen blends normally: colour by source alpha, alpha as srcA + dstA x (1 - srcA).
         const BlendFunc blend =
             m_blendFunc == BlendFunc::DISABLE ? BlendFunc::DISABLE : BlendFunc::ALPHA_NON_PREMULTIPLIED;
-        renderer->drawTriangles(triangles.vertices.data(), triangles.vertices.size(),
-                                triangles.indices.data(), triangles.indices.size(), blend);
+        renderer.drawTriangles(triangles.vertices.data(), triangles.vertices.size(), triangles.indices.data(),
+                               triangles.indices.size(), blend);
     }
     m_trianglesDrawn += triangles.indices.size() / 3;
     triangles.vertices.clear();
@@ -189,12 +189,5 @@ void DrawLineNode::flush(Renderer* renderer, Triangles& triangles) {
 
 void DrawLineNode::draw(Renderer& renderer, const AffineTransform& transform, uint8_t opacity) {
     Triangles triangles;
-    if (buildTriangles(&renderer, triangles, transform, opacity)) flush(&renderer, triangles);
-}
-
-size_t DrawLineNode::drawWithoutRenderer() {
-    const size_t before = m_trianglesDrawn;
-    Triangles triangles;
-    if (buildTriangles(nullptr, triangles, AffineTransform::IDENTITY, 255)) flush(nullptr, triangles);
-    return m_trianglesDrawn - before;
+    if (buildTriangles(renderer, triangles, transform, opacity)) flush(renderer, triangles);
 }

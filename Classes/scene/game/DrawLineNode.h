@@ -42,12 +42,10 @@ public:
     bool isFinishingLine() const { return m_finishingLine; }
 
     // Triangulates the waiting points into the renderer's current target, in pad coordinates
-    // mapped by `transform`. Draws nothing while two points or fewer wait.
+    // mapped by `transform`. Draws nothing while two points or fewer wait. Logic-only runs draw
+    // into the null renderer: the points are consumed all the same.
     void draw(engine::Renderer& renderer, const engine::AffineTransform& transform, uint8_t opacity) override;
-    // The same triangulation without a renderer (logic-only runs): the points are consumed like a
-    // draw; returns the number of triangles that would have been drawn.
-    size_t drawWithoutRenderer();
-    // Triangles drawn since the pen was made (with or without a renderer).
+    // Triangles drawn since the pen was made (into any renderer).
     size_t getTrianglesDrawn() const { return m_trianglesDrawn; }
 
     // Fringe width in pad units; 0 draws no fringe.
@@ -64,9 +62,9 @@ private:
         std::vector<uint16_t> indices;
     };
     // Smooths and triangulates the waiting points into `out`; returns false when nothing is drawn.
-    bool buildTriangles(engine::Renderer* renderer, Triangles& out, const engine::AffineTransform& transform,
+    bool buildTriangles(engine::Renderer& renderer, Triangles& out, const engine::AffineTransform& transform,
                         uint8_t opacity);
-    void flush(engine::Renderer* renderer, Triangles& triangles);
+    void flush(engine::Renderer& renderer, Triangles& triangles);
 
     engine::RefPtr<engine::Array> m_points;
     std::vector<std::pair<engine::Point, float>> m_smoothed;  // reused between draws

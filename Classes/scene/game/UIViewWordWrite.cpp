@@ -12,6 +12,7 @@
 #include "engine/input/Touch.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/null/NullRenderer.h"
 #include "engine/scene/Director.h"
 
 using namespace engine;
@@ -34,6 +35,19 @@ constexpr float kDemoInterval = 0.1f;
 
 Renderer* currentRenderer() {
     return Director::getInstance()->getRenderer();
+}
+
+// The target the pens draw into: `target` while the app has a renderer. In logic-only runs there is
+// none (and so no textures): nullptr.
+RenderTexture* drawableTarget(RenderTexture* target) {
+    return currentRenderer() ? target : nullptr;
+}
+
+// What the pens draw with into `target` (from drawableTarget): the app's renderer, or, without a
+// target, the null renderer, so that the pens consume their points exactly as a draw does.
+Renderer& penRenderer(RenderTexture* target) {
+    static NullRenderer logicOnly;  // main thread only
+    return target ? *currentRenderer() : logicOnly;
 }
 
 }  // namespace
@@ -213,20 +227,18 @@ void UIViewWordWrite::onTouchEnded(Touch* touch) {
 }
 
 void UIViewWordWrite::drawPensIntoCanvas() {
-    Renderer* renderer = currentRenderer();
-    if (!renderer || !m_canvas) {
-        if (m_failing) m_eraser->drawWithoutRenderer();
-        m_pen->drawWithoutRenderer();
-        return;
+    RenderTexture* canvas = drawableTarget(m_canvas);
+    Renderer& renderer = penRenderer(canvas);
+    if (canvas) {
+        if (m_pen->getPointCount() > 0 || (m_failing && m_eraser->getPointCount() > 0)) m_canvasInked = true;
+        canvas->begin();
     }
-    if (m_pen->getPointCount() > 0 || (m_failing && m_eraser->getPointCount() > 0)) m_canvasInked = true;
-    m_canvas->begin();
     if (m_failing) {
         m_eraser->setBlendFunc(BlendFunc::DISABLE);
-        m_eraser->draw(*renderer, AffineTransform::IDENTITY, 255);
+        m_eraser->draw(renderer, AffineTransform::IDENTITY, 255);
     }
-    m_pen->draw(*renderer, AffineTransform::IDENTITY, 255);
-    m_canvas->end();
+    m_pen->draw(renderer, AffineTransform::IDENTITY, 255);
+    if (canvas) canvas->end();
 }
 
 void UIViewWordWrite::draw(Renderer& /*renderer*/, const AffineTransform& /*transform*/,
@@ -236,19 +248,17 @@ void UIViewWordWrite::draw(Renderer& /*renderer*/, const AffineTransform& /*tran
 }
 
 void UIViewWordWrite::viewWordWriteFinish() {
-    Renderer* renderer = currentRenderer();
+    RenderTexture* layer = drawableTarget(m_committedLayer);
     erasePoint();
     m_pen->setDrawLineStart();
     for (Ref* object : *m_strokePoints)
         m_pen->addPoint(static_cast<ObjPoint*>(object)->getPoint(), m_lineWidth);
-    if (!renderer || !m_committedLayer) {
-        m_pen->drawWithoutRenderer();
-        return;
+    if (layer) {
+        m_committedInked = true;
+        layer->begin();
     }
-    m_committedInked = true;
-    m_committedLayer->begin();
-    m_pen->draw(*renderer, AffineTransform::IDENTITY, 255);
-    m_committedLayer->end();
+    m_pen->draw(penRenderer(layer), AffineTransform::IDENTITY, 255);
+    if (layer) layer->end();
 }
 
 void UIViewWordWrite::viewWordWriteFail() {

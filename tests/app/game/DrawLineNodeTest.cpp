@@ -3,6 +3,7 @@
 #include "Classes/scene/game/DrawLineNode.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/null/NullRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "tests/app/game/GameTestSupport.h"
@@ -27,8 +28,15 @@ protected:
         target->end();
     }
     int ink() { return gametest::inkedPixels(target, Rect(0, 0, 600, 600)); }
+    // Triangulates without drawing (as logic-only runs do); the triangles this draw made.
+    size_t triangulate() {
+        const size_t before = pen->getTrianglesDrawn();
+        pen->draw(none, AffineTransform::IDENTITY, 255);
+        return pen->getTrianglesDrawn() - before;
+    }
 
     Renderer* renderer = nullptr;
+    NullRenderer none;
     RefPtr<RenderTexture> target;
     RefPtr<DrawLineNode> pen;
 };
@@ -53,17 +61,17 @@ TEST_F(PenTest, TwoPointsDrawNothingAndAThirdDrawsKeepingTwo) {
 
 TEST_F(PenTest, RepeatedPointsAddNoQuad) {
     for (int i = 0; i < 5; ++i) pen->addPoint(Point(100, 100), 20);
-    EXPECT_EQ(pen->drawWithoutRenderer(), 0u);
+    EXPECT_EQ(triangulate(), 0u);
     EXPECT_FALSE(pen->isConnectingLine());
 }
 
 TEST_F(PenTest, EachDrawTriangulatesOnlyTheNewPoints) {
     for (int i = 0; i < 3; ++i) pen->addPoint(Point(100 + 10 * i, 100), 20);
-    const size_t first = pen->drawWithoutRenderer();
+    const size_t first = triangulate();
     for (int n = 0; n < 50; ++n) {
         pen->addPoint(Point(130 + 10 * n, 100), 20);
         // One new point: one smoothed curve (32 steps) and an end cap, however long the line.
-        EXPECT_EQ(pen->drawWithoutRenderer(), first - 32) << n;
+        EXPECT_EQ(triangulate(), first - 32) << n;
     }
 }
 
