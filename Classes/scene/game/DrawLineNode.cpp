@@ -12,11 +12,11 @@ constexpr int kCapSegments = 32;
 // Vertices per draw call stay addressable by 16-bit indices; a bigger batch is drawn in pieces.
 constexpr size_t kMaxVerticesPerCall = 65000;
 
-Color4B vertexColor(const Color4F& c, uint8_t opacity, bool transparent = false) {
+Color4B vertexColor(const Color4F& c, uint8_t opacity) {
     auto channel = [](float v) {
         return static_cast<uint8_t>(std::lround(std::fmin(std::fmax(v, 0.f), 1.f) * 255));
     };
-    const float alpha = transparent ? 0.f : c.a * opacity / 255.f;
+    const float alpha = c.a * opacity / 255.f;
     return Color4B(channel(c.r), channel(c.g), channel(c.b), channel(alpha));
 }
 
@@ -58,11 +58,23 @@ void DrawLineNode::removePoints() {
 
 bool DrawLineNode::buildTriangles(Renderer& renderer, Triangles& out, const AffineTransform& transform,
                                   uint8_t opacity) {
-    const size_t count = m_points->count();
-    if (count <= 2) return false;
+    if (m_points->count() <= 2) return false;
+    smoothWaitingPoints();
+    const Color4B color = vertexColor(m_color, opacity);
+    triangulateSmoothed(renderer, out, transform, color);
+    addCaps(renderer, out, transform, color);
+    return true;
+}
 
-    // 1. Smoothing: a quadratic curve from the middle of each pair to the middle of the next,
-    // through the shared point, with the width blended the same way.
+void DrawLineNode::addVertex(Triangles& out, const AffineTransform& transform, const Point& p,
+                             const Color4B& color) {
+    out.vertices.push_back({transform.apply(p), color});
+}
+
+void DrawLineNode::smoothWaitingPoints() {
+    // A quadratic curve from the middle of each pair to the middle of the next, through the shared
+    // point, with the width blended the same way.
+    const size_t count = m_points->count();
     m_smoothed.clear();
     for (size_t i = 2; i < count; ++i) {
         const LinePoint* a = m_points->at<LinePoint>(i - 2);
@@ -86,11 +98,11 @@ bool DrawLineNode::buildTriangles(Renderer& renderer, Triangles& out, const Affi
     }
     // Keep the last two points so that the next batch continues the curve.
     while (m_points->count() > 2) m_points->removeObjectAtIndex(0);
+}
 
-    // 2. Triangulation: one quad per smoothed step, joined to the previous quad.
-    const Color4B color = vertexColor(m_color, opacity);
-    const Color4B clear = vertexColor(m_color, opacity, true);
-    auto vertex = [&](const Point& p, const Color4B& c) { out.vertices.push_back({transform.apply(p), c}); };
+void DrawLineNode::triangulateSmoothed(Renderer& renderer, Triangles& out, const AffineTransform& transform,
+                                       const Color4B& color) {
+    // One quad per smoothed step, joined to the previous quad.
     bool emitted = false;
     Point prev = m_smoothed[0].first;
     float prevW = m_smoothed[0].second;
@@ -114,41 +126,24 @@ bool DrawLineNode::buildTriangles(Renderer& renderer, Triangles& out, const Affi
         // and (B, D, C).
         if (out.vertices.size() + 12 > kMaxVerticesPerCall) flush(renderer, out);
         const uint16_t base = static_cast<uint16_t>(out.vertices.size());
-        vertex(A, color);
-        vertex(B, color);
-        vertex(D, color);
-        vertex(C, color);
+        addVertex(out, transform, A, color);
+        addVertex(out, transform, B, color);
+        addVertex(out, transform, D, color);
+        addVertex(out, transform, C, color);
         for (uint16_t k : {0, 1, 3, 1, 2, 3}) out.indices.push_back(static_cast<uint16_t>(base + k));
         m_prevC = C;
         m_prevD = D;
         emitted = true;
         if (i == last) m_capPairs.push_back({m_smoothed[i - 1], m_smoothed[i]});  // a cap at the batch's end
-
-        // Fringe: with no overdraw these triangles have no area, so they are left out.
-        const Point F = joining ? m_prevFringeC : A + perp * kOverdraw;
-        const Point H = joining ? m_prevFringeD : B - perp * kOverdraw;
-        const Point G = C + perp * kOverdraw, I = D - perp * kOverdraw;
-        if (kOverdraw > 0) {
-            const uint16_t fb = static_cast<uint16_t>(out.vertices.size());
-            vertex(F, clear);
-            vertex(A, color);
-            vertex(G, clear);
-            vertex(C, color);
-            vertex(B, color);
-            vertex(H, clear);
-            vertex(D, color);
-            vertex(I, clear);
-            for (uint16_t k : {0, 1, 2, 1, 2, 3, 4, 5, 6, 5, 6, 7})
-                out.indices.push_back(static_cast<uint16_t>(fb + k));
-        }
-        m_prevFringeC = G;
-        m_prevFringeD = I;
         prev = cur;
         prevW = w;
     }
     if (emitted) m_connectingLine = true;
+}
 
-    // 3. Caps: a half disc of radius width/2 on the far side of each pair's second point.
+void DrawLineNode::addCaps(Renderer& renderer, Triangles& out, const AffineTransform& transform,
+                           const Color4B& color) {
+    // A half disc of radius width/2 on the far side of each pair's second point.
     for (const auto& pair : m_capPairs) {
         const Point centre = pair.second.first;
         const Point d = (pair.second.first - pair.first.first).getNormalized();
@@ -158,11 +153,11 @@ bool DrawLineNode::buildTriangles(Renderer& renderer, Triangles& out, const Affi
         float angle = std::acos(std::fmax(-1.f, std::fmin(1.f, perp.dot(Point(0, 1)))));
         if (perp.dot(Point(1, 0)) < 0) angle = -angle;
         const uint16_t base = static_cast<uint16_t>(out.vertices.size());
-        vertex(centre, color);
-        vertex(centre, color);  // the first rim point is the centre itself
+        addVertex(out, transform, centre, color);
+        addVertex(out, transform, centre, color);  // the first rim point is the centre itself
         for (int k = 0; k < kCapSegments; ++k) {
             const Point dir(std::sin(angle), std::cos(angle));
-            vertex(centre + dir * radius, color);
+            addVertex(out, transform, centre + dir * radius, color);
             out.indices.push_back(base);
             out.indices.push_back(static_cast<uint16_t>(base + 1 + k));
             out.indices.push_back(static_cast<uint16_t>(base + 2 + k));
@@ -170,7 +165,6 @@ bool DrawLineNode::buildTriangles(Renderer& renderer, Triangles& out, const Affi
         }
     }
     m_capPairs.clear();
-    return true;
 }
 
 void DrawLineNode::flush(Renderer& renderer, Triangles& triangles) {

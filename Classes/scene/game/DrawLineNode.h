@@ -48,9 +48,6 @@ public:
     // Triangles drawn since the pen was made (into any renderer).
     size_t getTrianglesDrawn() const { return m_trianglesDrawn; }
 
-    // Fringe width in pad units; 0 draws no fringe.
-    static constexpr float kOverdraw = 0.0f;
-
 protected:
     DrawLineNode() = default;
     template <typename T, typename... Args>
@@ -64,6 +61,16 @@ private:
     // Smooths and triangulates the waiting points into `out`; returns false when nothing is drawn.
     bool buildTriangles(engine::Renderer& renderer, Triangles& out, const engine::AffineTransform& transform,
                         uint8_t opacity);
+    // Its steps. The waiting points as a smoothed curve (m_smoothed); the last two stay waiting.
+    void smoothWaitingPoints();
+    // The curve as joined quads into `out`; remembers where caps go (m_capPairs).
+    void triangulateSmoothed(engine::Renderer& renderer, Triangles& out,
+                             const engine::AffineTransform& transform, const engine::Color4B& color);
+    // The remembered caps as half discs into `out`.
+    void addCaps(engine::Renderer& renderer, Triangles& out, const engine::AffineTransform& transform,
+                 const engine::Color4B& color);
+    static void addVertex(Triangles& out, const engine::AffineTransform& transform, const engine::Point& p,
+                          const engine::Color4B& color);
     void flush(engine::Renderer& renderer, Triangles& triangles);
 
     engine::RefPtr<engine::Array> m_points;
@@ -75,6 +82,6 @@ private:
     bool m_finishingLine = false;
     int m_minSegments = kInkMinSegments;
     bool m_startCaps = true;
-    engine::Point m_prevC, m_prevD, m_prevFringeC, m_prevFringeD;
+    engine::Point m_prevC, m_prevD;
     size_t m_trianglesDrawn = 0;
 };
