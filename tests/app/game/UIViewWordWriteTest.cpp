@@ -9,6 +9,9 @@
 #include "Classes/scene/game/DrawLineNode.h"
 #include "Classes/scene/game/UIViewWordWrite.h"
 #include "Classes/scene/game/UIViewWorld.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/null/NullRenderer.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "tests/app/game/GameTestSupport.h"
 #include "tests/support/HeadlessFixture.h"
@@ -261,4 +264,51 @@ TEST_F(PadTest, DemonstrationDrawsTheStrokesAndNeverReportsTouches) {
     EXPECT_GT(gametest::inkedPixels(pad->getCanvas(), Rect(110, 545, 20, 10)), 0);
     EXPECT_GT(gametest::inkedPixels(pad->getCanvas(), Rect(295, 420, 10, 20)), 0);
     EXPECT_EQ(gametest::inkedPixels(pad->getCanvas(), Rect(400, 0, 200, 300)), 0);
+}
+
+// Logic-only runs have no renderer, and so no textures: the pad makes no canvas, and its pens
+// consume their points through the same draw as with a renderer, the stroke's committing too.
+TEST(PadWithoutRenderer, MakesNoTexturesAndItsPensUseUpTheirPointsAsADrawDoes) {
+    Director::destroyInstance();
+    Director* director = Director::getInstance();
+    ASSERT_EQ(director->getRenderer(), nullptr);
+    director->setWinSize(Size(1024, 768));
+    {
+        Scene* scene = Scene::create();
+        UIViewWordWrite* pad = UIViewWordWrite::createWithFrame(Rect(100, 50, 600, 600));
+        ASSERT_NE(pad, nullptr);
+        pad->setWriteRect(Rect(0, 0, 600, 600));
+        pad->setLineWidth(20);
+        scene->addChild(pad);
+        director->runWithScene(scene);
+        director->step(0);
+        EXPECT_EQ(pad->getCanvas(), nullptr);
+        EXPECT_EQ(pad->getCommittedLayer(), nullptr);
+
+        RefPtr<DrawLineNode> byHand(DrawLineNode::create());  // the same points, drawn directly
+        NullRenderer none;
+        EventDispatcher* touches = director->getEventDispatcher();
+        for (int i = 0; i < 6; ++i) {
+            const Point p(200 + 20 * i, 350);
+            if (i == 0)
+                touches->dispatchTouchBegan(0, p);
+            else
+                touches->dispatchTouchMoved(0, p);
+            byHand->addPoint(Point(100 + 20 * i, 300), 20);
+        }
+        pad->draw(none, AffineTransform::IDENTITY, 255);
+        byHand->draw(none, AffineTransform::IDENTITY, 255);
+        EXPECT_EQ(pad->getPen()->getPointCount(), 2u);
+        ASSERT_GT(byHand->getTrianglesDrawn(), 0u);
+        EXPECT_EQ(pad->getPen()->getTrianglesDrawn(), byHand->getTrianglesDrawn());
+
+        touches->dispatchTouchEnded(0, Point(320, 350));
+        const size_t beforeCommit = pad->getPen()->getTrianglesDrawn();
+        pad->viewWordWriteFinish();
+        EXPECT_GT(pad->getPen()->getTrianglesDrawn(), beforeCommit);  // the whole stroke again
+        EXPECT_EQ(pad->getPen()->getPointCount(), 2u);
+        director->end();
+        director->step(0);
+    }
+    Director::destroyInstance();
 }
