@@ -15,7 +15,6 @@ public:
 
     const char* name() const override { return "null"; }
     Size getOutputSize() const override { return m_size; }
-    bool isOffscreen() const override { return true; }
 
     void beginFrame(const Color4B& clearColor) override;
     void endFrame() override {}
