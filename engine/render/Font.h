@@ -1,6 +1,7 @@
 #pragma once
 // A TrueType face at one pixel size: metrics, measuring and rendering of one line as coverage.
-// Opened fonts are cached per (file, size) for the process. Main thread only.
+// Opened fonts are cached per (file, size) for the process; the installed FontBackend opens them.
+// Main thread only.
 
 #include <cstdint>
 #include <memory>

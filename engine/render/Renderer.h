@@ -1,7 +1,8 @@
 #pragma once
 // The one drawing interface. Coordinates are window units, origin bottom-left, y up; back ends flip
 // once. Back ends: render/sdl (an SDL2 window, or an offscreen software surface for tests and
-// --headless). Drawing goes to the window or to the render target on top of the target stack.
+// --headless) and render/null (draws nothing), made by RenderBackends. Drawing goes to the window
+// or to the render target on top of the target stack.
 //
 // Colours and texture pixels are straight (not premultiplied) alpha everywhere in the engine. Blend
 // functions therefore reduce to four behaviours that every back end gives the same way:
