@@ -12,6 +12,7 @@
 #include "Classes/common/LayerEx.h"
 #include "Classes/common/UIViewAlert.h"
 #include "Classes/scene/AppCheckVersion.h"
+#include "Classes/scene/VideoInfo.h"
 #include "engine/base/Array.h"
 #include "engine/base/Ref.h"
 #include "engine/input/EventListener.h"
@@ -24,10 +25,9 @@ class Scene;
 class Sprite;
 }  // namespace engine
 
-// A menu entry's identifier: the four letters' codes, lowest byte first ("rebv").
+// A menu entry's identifier: its four-letter code, as every list entry's tag is made ("rebv").
 constexpr int menuTag(const char (&code)[5]) {
-    return int(unsigned(uint8_t(code[0])) | unsigned(uint8_t(code[1])) << 8 |
-               unsigned(uint8_t(code[2])) << 16 | unsigned(uint8_t(code[3])) << 24);
+    return VideoInfo::tagOf(code);
 }
 
 // The menu's panels that other screens provide: the app center ("更多") and the settings panel
