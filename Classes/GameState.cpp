@@ -5,6 +5,7 @@
 #include "Classes/GameKeys.h"
 #include "Classes/common/HostBridge.h"
 #include "Classes/common/ObjString.h"
+#include "Classes/common/SizeClass.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 
@@ -33,9 +34,8 @@ constexpr int kMaxStoredLevel = 1000000;
 }  // namespace
 
 void loadLaunchState() {
-    const double winW = Director::getInstance()->getWinSize().width;
-    g_tabbar_height = static_cast<int>(winW / 2048.0 * 128.0);
-    g_navibar_height = static_cast<int>(winW / 2048.0 * 128.0);
+    g_tabbar_height = static_cast<int>(getLayoutUnit() * 128.0);
+    g_navibar_height = static_cast<int>(getLayoutUnit() * 128.0);
 
     UserDefault* store = UserDefault::getInstance();
     g_gold = std::clamp(store->getIntegerForKey(kKeyGold), 0, kMaxStoredGold);

@@ -1,5 +1,6 @@
 #include "Classes/common/UIViewAlert.h"
 
+#include "Classes/common/AppFont.h"
 #include "Classes/common/ButtonFactory.h"
 #include "Classes/common/NodeUtil.h"
 #include "Classes/common/ObjString.h"
@@ -42,7 +43,7 @@ bool UIViewAlert::init(const std::string& title, const std::string& message, Arr
     m_buttonTitles = buttonTitles ? buttonTitles : Array::create();
 
     const Size win = Director::getInstance()->getWinSize();
-    const float u = win.width / 2048.0f;
+    const float u = getLayoutUnit();
     const int fs = evenFloor(u * 120.0);
 
     // Box: the picture stretched between 12-pixel caps, half the window, centred.
@@ -66,7 +67,7 @@ bool UIViewAlert::init(const std::string& title, const std::string& message, Arr
     addChild(m_dim);
 
     const int titleHeight = static_cast<int>(u * 176);
-    m_titleLabel = Label::createWithTTF(title, kFont, static_cast<float>(fs), Size(box.width, titleHeight),
+    m_titleLabel = Label::createWithTTF(title, kAppFont, static_cast<float>(fs), Size(box.width, titleHeight),
                                         TextHAlignment::CENTER, TextVAlignment::CENTER);
     m_titleLabel->setAnchorPoint(Vec2(0, 0));
     const float titleY = static_cast<int>(boxY + box.height - titleHeight);
@@ -82,7 +83,7 @@ bool UIViewAlert::init(const std::string& title, const std::string& message, Arr
         auto* titleObject = m_buttonTitles->at<ObjString>(i);
         const std::string buttonTitle = titleObject ? titleObject->getString() : "";
         ControlButton* button = createBtnScale(
-            buttonPicture, buttonPicture, buttonTitle, 18, 18, kFont, static_cast<int>(fs * 0.9),
+            buttonPicture, buttonPicture, buttonTitle, 18, 18, kAppFont, static_cast<int>(fs * 0.9),
             [this, i](Ref*, ControlEvent) { onButton(i); }, Color3B(255, 255, 255), kPressedTitle);
         button->setTag(i);
         button->setAnchorPoint(Vec2(0, 0));

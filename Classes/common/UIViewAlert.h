@@ -54,8 +54,6 @@ public:
     UIViewText* getMessageView() const { return m_messageView; }
     engine::Array* getButtonTitles() const { return m_buttonTitles; }
 
-    static constexpr const char* kFont = "fonts/hkww.ttf";
-
 protected:
     UIViewAlert() = default;
     void onButton(int index);

@@ -1,7 +1,9 @@
 #include "Classes/common/UIViewLoadingAnimate.h"
 
+#include "Classes/common/AppFont.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/TextUtil.h"
+#include "Classes/common/WholeFrame.h"
 #include "engine/action/Animate.h"
 #include "engine/action/Animation.h"
 #include "engine/action/RepeatForever.h"
@@ -15,10 +17,6 @@ using namespace engine;
 
 namespace {
 
-float layoutUnit() {
-    return Director::getInstance()->getWinSize().width / 2048.0f;
-}
-
 // The backing's stretchable middle: the picture less 12 points on every side.
 constexpr float kBackingInset = 12;
 
@@ -30,13 +28,12 @@ UIViewLoadingAnimate* UIViewLoadingAnimate::createWithFrame(const Rect& rect) {
 
 bool UIViewLoadingAnimate::initWithFrame(const Rect& rect) {
     if (!Control::init()) return false;
-    m_frame = Rect(float(int(rect.origin.x)), float(int(rect.origin.y)), float(int(rect.size.width)),
-                   float(int(rect.size.height)));
+    m_frame = wholeFrame(rect);
     setAnchorPoint(Vec2(0, 0));
     setPosition(m_frame.origin);
     setContentSize(m_frame.size);
     const Size size = m_frame.size;
-    const float u = layoutUnit();
+    const float u = getLayoutUnit();
     m_fontSize = getStandardFontSize();
 
     m_framePaths.clear();
@@ -65,7 +62,7 @@ bool UIViewLoadingAnimate::initWithFrame(const Rect& rect) {
     const int y3 = int((size.height - float(m_fontSize) - backingHeight) / 3);
 
     Scale9Sprite* normal = Scale9Sprite::create("ui/common/player_reopen.png");
-    Label* title = Label::createWithTTF(" ", kFont, float(m_fontSize));
+    Label* title = Label::createWithTTF(" ", kAppFont, float(m_fontSize));
     m_retryButton = ControlButton::create(title, normal);
     m_retryButton->setPreferredSize(normal->getOriginalSize());
     m_retryButton->setZoomOnTouchDown(false);
@@ -82,8 +79,8 @@ bool UIViewLoadingAnimate::initWithFrame(const Rect& rect) {
     m_retryButton->setVisible(false);
     addChild(m_retryButton);
 
-    const float lineHeight = float(getHeightOfFont(kFont, m_fontSize));
-    m_failLabel = Label::createWithTTF(" ", kFont, float(m_fontSize), Size(size.width, lineHeight),
+    const float lineHeight = float(getHeightOfFont(kAppFont, m_fontSize));
+    m_failLabel = Label::createWithTTF(" ", kAppFont, float(m_fontSize), Size(size.width, lineHeight),
                                        TextHAlignment::CENTER, TextVAlignment::CENTER);
     m_failLabel->setAnchorPoint(Vec2(0, 0));
     m_failLabel->setPosition(0, float(y3));
@@ -109,7 +106,7 @@ void UIViewLoadingAnimate::startAnimating() {
     for (const std::string& path : m_framePaths) animation->addSpriteFrameWithFile(path);
     animation->setDelayPerUnit(kCycleSeconds / float(m_framePaths.size()));
     m_animationSprite->runAction(RepeatForever::create(Animate::create(animation)));
-    m_animationSprite->setScale(layoutUnit() * 0.6f);
+    m_animationSprite->setScale(getLayoutUnit() * 0.6f);
 }
 
 void UIViewLoadingAnimate::stopAnimating() {
@@ -123,7 +120,7 @@ void UIViewLoadingAnimate::showFail(bool flag) {
     m_failLabel->setVisible(flag);
     m_animationSprite->setVisible(!flag);
     const Size win = Director::getInstance()->getWinSize();
-    const float u = layoutUnit();
+    const float u = getLayoutUnit();
     if (flag)
         m_background->setContentSize(Size(0.6f * win.width, 0.6f * win.height));
     else
@@ -132,7 +129,7 @@ void UIViewLoadingAnimate::showFail(bool flag) {
 }
 
 void UIViewLoadingAnimate::updateFailText(const std::string& text) {
-    const float u = layoutUnit();
+    const float u = getLayoutUnit();
     const int width = int(m_frame.size.width - 2 * u * 16);
-    m_failLabel->setString(getStringOfLength(text, kFont, float(width), m_fontSize));
+    m_failLabel->setString(getStringOfLength(text, kAppFont, float(width), m_fontSize));
 }

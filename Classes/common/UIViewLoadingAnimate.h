@@ -60,8 +60,6 @@ public:
     const std::vector<std::string>& getFramePaths() const { return m_framePaths; }
     int getFontSize() const { return m_fontSize; }
 
-    static constexpr const char* kFont = "fonts/hkww.ttf";
-
 protected:
     UIViewLoadingAnimate() = default;
     template <typename T, typename... Args>

@@ -1,5 +1,6 @@
 #include "Classes/common/UIViewPageDot.h"
 
+#include "Classes/common/WholeFrame.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 
@@ -10,10 +11,6 @@ constexpr const char* kDotUnselected = "ui/common/page_dot_unsel.png";
 constexpr const char* kDotSelected = "ui/common/page_dot_sel.png";
 constexpr int kDotGap = 4;
 
-Rect wholeFrame(const Rect& r) {
-    return Rect(static_cast<int>(r.origin.x), static_cast<int>(r.origin.y), static_cast<int>(r.size.width),
-                static_cast<int>(r.size.height));
-}
 }  // namespace
 
 UIViewPageDot* UIViewPageDot::createWithFrame(const Rect& rect) {

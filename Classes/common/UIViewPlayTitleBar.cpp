@@ -1,6 +1,8 @@
 #include "Classes/common/UIViewPlayTitleBar.h"
 
+#include "Classes/common/AppFont.h"
 #include "Classes/common/SizeClass.h"
+#include "Classes/common/WholeFrame.h"
 #include "engine/render/Label.h"
 #include "engine/render/Scale9Sprite.h"
 #include "engine/render/Sprite.h"
@@ -15,12 +17,11 @@ UIViewPlayTitleBar* UIViewPlayTitleBar::createWithFrame(const Rect& rect) {
 
 bool UIViewPlayTitleBar::initWithFrame(const Rect& rect) {
     if (!Control::init()) return false;
-    m_frame = Rect(float(int(rect.origin.x)), float(int(rect.origin.y)), float(int(rect.size.width)),
-                   float(int(rect.size.height)));
+    m_frame = wholeFrame(rect);
     setAnchorPoint(Vec2(0, 0));
     setPosition(m_frame.origin);
     setContentSize(m_frame.size);
-    const float u = Director::getInstance()->getWinSize().width / 2048.0f;
+    const float u = getLayoutUnit();
     const float margin = float(int(u * 40));
     m_fontSize = getStandardFontSize();
     const Size size = m_frame.size;
@@ -36,7 +37,7 @@ bool UIViewPlayTitleBar::initWithFrame(const Rect& rect) {
     addChild(m_background);
 
     m_titleLabel =
-        Label::createWithTTF(" ", kFont, float(m_fontSize), Size(size.width - 2 * margin, size.height),
+        Label::createWithTTF(" ", kAppFont, float(m_fontSize), Size(size.width - 2 * margin, size.height),
                              TextHAlignment::CENTER, TextVAlignment::CENTER);
     m_titleLabel->setAnchorPoint(Vec2(0, 0));
     m_titleLabel->setPosition(margin, 0);
@@ -44,7 +45,7 @@ bool UIViewPlayTitleBar::initWithFrame(const Rect& rect) {
     addChild(m_titleLabel);
 
     Scale9Sprite* normal = Scale9Sprite::create("ui/navibar/back.png");
-    Label* title = Label::createWithTTF("", kFont, float(m_fontSize));
+    Label* title = Label::createWithTTF("", kAppFont, float(m_fontSize));
     m_backButton = ControlButton::create(title, normal);
     m_backButton->setPreferredSize(normal->getOriginalSize());
     m_backButton->setZoomOnTouchDown(false);

@@ -39,8 +39,6 @@ public:
     engine::ControlButton* getBackButton() const { return m_backButton; }
     int getFontSize() const { return m_fontSize; }
 
-    static constexpr const char* kFont = "fonts/hkww.ttf";
-
 protected:
     UIViewPlayTitleBar() = default;
     template <typename T, typename... Args>

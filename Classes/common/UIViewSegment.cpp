@@ -1,7 +1,9 @@
 #include "Classes/common/UIViewSegment.h"
 
+#include "Classes/common/AppFont.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/TextUtil.h"
+#include "Classes/common/WholeFrame.h"
 #include "engine/base/Log.h"
 #include "engine/render/Label.h"
 #include "engine/scene/Director.h"
@@ -15,12 +17,11 @@ UIViewSegment* UIViewSegment::createWithFrame(const Rect& rect) {
 
 bool UIViewSegment::initWithFrame(const Rect& rect) {
     if (!Layer::init()) return false;
-    m_frame = Rect(float(int(rect.origin.x)), float(int(rect.origin.y)), float(int(rect.size.width)),
-                   float(int(rect.size.height)));
+    m_frame = wholeFrame(rect);
     setPosition(m_frame.origin);
     setContentSize(m_frame.size);
     m_nextX = 0;
-    const float u = Director::getInstance()->getWinSize().width / 2048.0f;
+    const float u = getLayoutUnit();
     m_tabGap = int(u * 120) / 2;
     m_items = Array::create();
 
@@ -39,7 +40,7 @@ void UIViewSegment::addItem(SegmentItemInfo* info) {
     if (!info) return;
     const int fontSize = getStandardFontSize();
     const std::string title = cutForDisplay(info->getTitle());
-    Label* measure = Label::createWithTTF(title, kFont, float(fontSize));
+    Label* measure = Label::createWithTTF(title, kAppFont, float(fontSize));
     const int w = int(measure->getContentSize().width);
 
     const Rect frame(float(m_nextX), 0, float(w + 10), float(int(getContentSize().height)));

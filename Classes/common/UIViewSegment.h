@@ -50,8 +50,6 @@ public:
     engine::Color3B normalColor = engine::Color3B::WHITE;
     engine::Color3B selectedColor = engine::Color3B::WHITE;
 
-    static constexpr const char* kFont = "fonts/hkww.ttf";
-
 protected:
     UIViewSegment() = default;
     template <typename T, typename... Args>

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "Classes/common/AppFont.h"
 #include "Classes/common/SizeClass.h"
+#include "Classes/common/WholeFrame.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Label.h"
@@ -11,22 +13,13 @@
 
 using namespace engine;
 
-namespace {
-
-Rect wholeRect(const Rect& r) {
-    return Rect(float(int(r.origin.x)), float(int(r.origin.y)), float(int(r.size.width)),
-                float(int(r.size.height)));
-}
-
-}  // namespace
-
 UIViewSegmentItem* UIViewSegmentItem::createWithFrame(const Rect& rect) {
     return createAndInit<UIViewSegmentItem>(rect);
 }
 
 bool UIViewSegmentItem::initWithFrame(const Rect& rect) {
     if (!Layer::init()) return false;
-    m_frame = wholeRect(rect);
+    m_frame = wholeFrame(rect);
     setPosition(m_frame.origin);
     setContentSize(m_frame.size);
 
@@ -37,7 +30,7 @@ bool UIViewSegmentItem::initWithFrame(const Rect& rect) {
     m_listener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
     m_listener->onTouchCancelled = [this](Touch*) { m_pressed = false; };
 
-    Label* label = Label::createWithTTF(" ", kFont, float(getStandardFontSize()), m_frame.size,
+    Label* label = Label::createWithTTF(" ", kAppFont, float(getStandardFontSize()), m_frame.size,
                                         TextHAlignment::LEFT, TextVAlignment::CENTER);
     label->setAnchorPoint(Vec2(0, 0));
     label->setPosition(0, 0);
@@ -66,7 +59,7 @@ void UIViewSegmentItem::updateItem(const std::string& text) {
 }
 
 void UIViewSegmentItem::updateFrame(const Rect& rect) {
-    m_frame = wholeRect(rect);
+    m_frame = wholeFrame(rect);
     setPosition(m_frame.origin);
     setContentSize(m_frame.size);
     if (m_labelTitle) {

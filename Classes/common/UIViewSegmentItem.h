@@ -49,8 +49,6 @@ public:
 
     void onEnter() override;
 
-    static constexpr const char* kFont = "fonts/hkww.ttf";
-
 protected:
     UIViewSegmentItem() = default;
     template <typename T, typename... Args>

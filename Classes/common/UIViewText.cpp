@@ -5,18 +5,12 @@
 
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/TextUtil.h"
+#include "Classes/common/WholeFrame.h"
 #include "engine/render/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/ScrollView.h"
 
 using namespace engine;
-
-namespace {
-Rect wholeFrame(const Rect& r) {
-    return Rect(static_cast<int>(r.origin.x), static_cast<int>(r.origin.y), static_cast<int>(r.size.width),
-                static_cast<int>(r.size.height));
-}
-}  // namespace
 
 UIViewText* UIViewText::createWithFrame(const Rect& rect, int type) {
     auto* view = new UIViewText();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Classes/common/AppFont.h"
 #include "engine/base/Types.h"
 #include "engine/ui/Control.h"
 
@@ -44,7 +45,7 @@ public:
     engine::ScrollView* getScrollView() const { return m_scrollView; }  // type 0 only
     engine::Layer* getContainer() const { return m_container; }         // type 0 only
 
-    static constexpr const char* kFont = "fonts/hkww.ttf";
+    static constexpr const char* kFont = kAppFont;
 
 protected:
     UIViewText() = default;

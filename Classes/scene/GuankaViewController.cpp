@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Classes/GameState.h"
+#include "Classes/common/AppFont.h"
 #include "Classes/common/ButtonFactory.h"
 #include "Classes/common/NodeUtil.h"
 #include "Classes/common/ObjPoint.h"
@@ -25,7 +26,6 @@ constexpr const char* kBackground = "ui/common/GK_beijing.png";
 constexpr const char* kParticles = "ui/main_bg_effect2.plist";
 constexpr const char* kBackNormal = "data/qiaolumen/common/confirmBackBtn@2x~ipad.png";
 constexpr const char* kBackPressed = "data/qiaolumen/common/confirmBackBtn_d@2x~ipad.png";
-constexpr const char* kFont = "fonts/hkww.ttf";
 constexpr const char* kTapSound = "sound/btn.mp3";
 constexpr int kBackButtonZ = 20000;
 }  // namespace
@@ -43,7 +43,7 @@ GuankaViewController* GuankaViewController::create() {
 bool GuankaViewController::init() {
     if (!LayerEx::init()) return false;
     const Size win = Director::getInstance()->getWinSize();
-    const float u = win.width / 2048.0f;
+    const float u = getLayoutUnit();
     EventDispatcher* events = Director::getInstance()->getEventDispatcher();
 
     auto* keys = EventListenerKeyboard::create();
@@ -77,7 +77,7 @@ bool GuankaViewController::init() {
 
     const int fontSize = evenFloor(u * 120.0);
     m_backButton = createBtnNotScale(
-        kBackNormal, kBackPressed, " ", kFont, fontSize, [this](Ref*, ControlEvent) { goBack(); },
+        kBackNormal, kBackPressed, " ", kAppFont, fontSize, [this](Ref*, ControlEvent) { goBack(); },
         Color3B(255, 255, 255), Color3B(39, 203, 148));
     m_backButton->setScale(u);
     m_backButton->setName("guankaBack");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Classes/GameState.h"
+#include "Classes/common/AppFont.h"
 #include "Classes/common/ButtonFactory.h"
 #include "Classes/common/MakerServer.h"
 #include "Classes/common/NodeUtil.h"
@@ -44,7 +45,6 @@ constexpr const char* kBackground = "ui/common/main_bg.png";
 constexpr const char* kBalloon = "ui/common/qiqiu.png";
 constexpr const char* kParticles = "ui/main_bg_effect2.plist";
 constexpr const char* kLogo = "ui/logo_qiaolumen.png";
-constexpr const char* kFont = "fonts/hkww.ttf";
 // Windows this narrow or narrower get buttons of this width.
 constexpr float kNarrowWindow = 800;
 constexpr float kNarrowButtonWidth = 250;
@@ -98,7 +98,7 @@ void MenuViewController::addItem(const std::string& title, int tag) {
 
 void MenuViewController::menuInit() {
     const Size win = Director::getInstance()->getWinSize();
-    const float u = win.width / 2048.0f;
+    const float u = getLayoutUnit();
 
     AudioEngine::getInstance()->playBackgroundMusic(kMusic, true);
 
@@ -155,7 +155,7 @@ void MenuViewController::menuInit() {
     for (int i = 0; i < n; ++i) {
         auto* item = m_items->at<PicInfo>(static_cast<size_t>(i));
         ControlButton* button = createBtn(
-            normal, pressed, item->title, 18, 18, kFont, fontSize,
+            normal, pressed, item->title, 18, 18, kAppFont, fontSize,
             [this](Ref* sender, ControlEvent event) { onBtnItemClick(sender, event); }, Color3B::WHITE,
             Color3B::WHITE, true);
         button->setTag(item->value1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Classes/GameState.h"
+#include "Classes/common/AppFont.h"
 #include "Classes/common/HostBridge.h"
 #include "Classes/common/MakerServer.h"
 #include "Classes/common/SizeClass.h"
@@ -25,7 +26,6 @@ using namespace engine;
 namespace {
 
 constexpr const char* kTitle = "应用中心";
-constexpr const char* kFont = "fonts/hkww.ttf";
 constexpr const char* kBackgroundParticles = "ui/main_bg_effect2.plist";
 constexpr const char* kAdvanceTimer = "MoreAppViewController.bannerAdvance";
 // Banner pictures are drawn 1280 x 600.
@@ -77,8 +77,8 @@ bool MoreAppViewController::init() {
     if (!PopViewController::init()) return false;
     setTitle(kTitle);
     addListeners();
-    const float F = Director::getInstance()->getWinSize().width / 2048.0f;
-    m_rowHeight = int((getHeightOfFont(kFont, evenFloor(120 * F)) + 8 * F) * 3);
+    const float F = getLayoutUnit();
+    m_rowHeight = int((getHeightOfFont(kAppFont, evenFloor(120 * F)) + 8 * F) * 3);
     m_parser = MoreAppParser::create();
     m_parser->setDelegate(this);
     m_bannerEntries = Array::create();
@@ -144,12 +144,12 @@ void MoreAppViewController::addTitleBar() {
 }
 
 int MoreAppViewController::sideMargin() {
-    return int(40 * Director::getInstance()->getWinSize().width / 2048.0f);
+    return int(40 * getLayoutUnit());
 }
 
 void MoreAppViewController::addBanner() {
     const Size win = Director::getInstance()->getWinSize();
-    const float F = win.width / 2048.0f;
+    const float F = getLayoutUnit();
     const int margin = sideMargin();
     const float bannerWidth = win.width - 2 * margin;
     const float bannerHeight = float(int(std::min(600 * F, win.height / 2 - 128 * F)));
@@ -170,7 +170,7 @@ void MoreAppViewController::addBanner() {
 
 void MoreAppViewController::addCategoryBar() {
     const Size win = Director::getInstance()->getWinSize();
-    const float F = win.width / 2048.0f;
+    const float F = getLayoutUnit();
     const int margin = sideMargin();
     const float barHeight = 128 * F;
     const float barY = float(int(m_banner->getPositionY() - 128 * F));
@@ -304,7 +304,7 @@ void MoreAppViewController::viewLoadingAnimateDidClickRetry(UIViewLoadingAnimate
 // ---- Banner --------------------------------------------------------------------------------------
 
 void MoreAppViewController::updateTop() {
-    const float F = Director::getInstance()->getWinSize().width / 2048.0f;
+    const float F = getLayoutUnit();
     const float bannerHeight = m_banner->getViewSize().height;
     m_pageWidth = int(bannerHeight * kBannerPictureWidth / kBannerPictureHeight);
     Node* content = m_banner->getContainer();

@@ -2,11 +2,13 @@
 
 #include <random>
 
+#include "Classes/common/AppFont.h"
 #include "Classes/common/NodeUtil.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/TextUtil.h"
 #include "Classes/common/UIViewLoadingAnimate.h"
 #include "Classes/common/UIViewText.h"
+#include "Classes/common/WholeFrame.h"
 #include "Classes/scene/MoreAppTouch.h"
 #include "Classes/scene/VideoInfo.h"
 #include "engine/base/Log.h"
@@ -22,10 +24,6 @@
 using namespace engine;
 
 namespace {
-
-float unitF() {
-    return Director::getInstance()->getWinSize().width / 2048.0f;
-}
 
 // Which way a card turns: a coin toss per picture.
 bool flipAboutVerticalAxis() {
@@ -45,12 +43,11 @@ UIViewAppItem::~UIViewAppItem() {
 
 bool UIViewAppItem::initWithFrame(const Rect& rect) {
     if (!Layer::init()) return false;
-    m_frame = Rect(float(int(rect.origin.x)), float(int(rect.origin.y)), float(int(rect.size.width)),
-                   float(int(rect.size.height)));
+    m_frame = wholeFrame(rect);
     setPosition(m_frame.origin);
     setContentSize(m_frame.size);
     const float w = m_frame.size.width, h = m_frame.size.height;
-    const float F = unitF();
+    const float F = getLayoutUnit();
     const int base = evenFloor(120 * F);
 
     m_listener = EventListenerTouchOneByOne::create();
@@ -76,11 +73,11 @@ bool UIViewAppItem::initWithFrame(const Rect& rect) {
     addChild(m_icon);
 
     // The line height of the base size, not of the title's smaller one.
-    const int lineHeight = getHeightOfFont(kFont, base);
+    const int lineHeight = getHeightOfFont(kAppFont, base);
     const int x0 = int(c + 8 * F);
     const int y0 = int(h - lineHeight - 8 * F);
 
-    m_titleLabel = Label::createWithTTF(" ", kFont, float(m_titleSize),
+    m_titleLabel = Label::createWithTTF(" ", kAppFont, float(m_titleSize),
                                         Size(float(int(w - x0 - 8 * F)), float(lineHeight)),
                                         TextHAlignment::LEFT, TextVAlignment::CENTER);
     m_titleLabel->setAnchorPoint(Vec2(0, 0));
@@ -123,7 +120,7 @@ void UIViewAppItem::updateItem(VideoInfo* info) {
     if (!info) return;
     startParserPic(info->getIcon().c_str());
     m_titleLabel->setString(
-        getStringOfLength(info->getTitle(), kFont, m_titleLabel->getDimensions().width, m_titleSize));
+        getStringOfLength(info->getTitle(), kAppFont, m_titleLabel->getDimensions().width, m_titleSize));
     m_detailView->setText(info->getDetail());
 }
 
@@ -173,7 +170,7 @@ void UIViewAppItem::showIcon(Texture2D* texture, bool fromCache) {
     m_icon->setTexture(texture);
     m_icon->setTextureRect(Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh())));
 
-    const float F = unitF();
+    const float F = getLayoutUnit();
     m_icon->setPosition(float(int(m_iconColumnWidth / 2)), float(int(m_frame.size.height * 0.5f)));
     m_icon->setAnchorPoint(Vec2(0.5f, 0.5f));
     m_icon->setScale(2 * F);

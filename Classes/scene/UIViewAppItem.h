@@ -70,7 +70,6 @@ public:
     void onEnter() override;
     void onExit() override;
 
-    static constexpr const char* kFont = "fonts/hkww.ttf";
     static constexpr float kFlipSeconds = 0.3f;
 
 protected:

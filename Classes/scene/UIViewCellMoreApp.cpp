@@ -1,5 +1,7 @@
 #include "Classes/scene/UIViewCellMoreApp.h"
 
+#include "Classes/common/SizeClass.h"
+#include "Classes/common/WholeFrame.h"
 #include "Classes/scene/VideoInfo.h"
 #include "engine/scene/Director.h"
 
@@ -11,8 +13,7 @@ UIViewCellMoreApp* UIViewCellMoreApp::createWithFrame(const Rect& rect) {
 
 bool UIViewCellMoreApp::initWithFrame(const Rect& rect) {
     if (!Control::init()) return false;
-    m_frame = Rect(float(int(rect.origin.x)), float(int(rect.origin.y)), float(int(rect.size.width)),
-                   float(int(rect.size.height)));
+    m_frame = wholeFrame(rect);
     setAnchorPoint(Vec2(0, 0));
     setPosition(m_frame.origin);
     setContentSize(m_frame.size);
@@ -29,7 +30,7 @@ void UIViewCellMoreApp::updateItem(int row, Array* entries) {
     }
     m_items->removeAllObjects();
 
-    const float F = Director::getInstance()->getWinSize().width / 2048.0f;
+    const float F = getLayoutUnit();
     const int a = int(40 * F);
     const int n = m_cellItemNum;
     if (n <= 0) return;

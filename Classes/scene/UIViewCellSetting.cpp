@@ -1,7 +1,9 @@
 #include "Classes/scene/UIViewCellSetting.h"
 
+#include "Classes/common/AppFont.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/TextUtil.h"
+#include "Classes/common/WholeFrame.h"
 #include "Classes/scene/MoreAppTouch.h"
 #include "Classes/scene/VideoInfo.h"
 #include "engine/base/Log.h"
@@ -20,8 +22,7 @@ UIViewCellSetting* UIViewCellSetting::createWithFrame(const Rect& rect) {
 
 bool UIViewCellSetting::initWithFrame(const Rect& rect) {
     if (!Layer::init()) return false;
-    m_frame = Rect(float(int(rect.origin.x)), float(int(rect.origin.y)), float(int(rect.size.width)),
-                   float(int(rect.size.height)));
+    m_frame = wholeFrame(rect);
     setPosition(m_frame.origin);
     setContentSize(m_frame.size);
     const float u = getLayoutUnit();
@@ -45,7 +46,7 @@ bool UIViewCellSetting::initWithFrame(const Rect& rect) {
     addChild(strip);
 
     const int p = int(u * 32);
-    m_titleLabel = Label::createWithTTF(" ", kFont, float(m_fontSize), Size(w - 2 * p, h),
+    m_titleLabel = Label::createWithTTF(" ", kAppFont, float(m_fontSize), Size(w - 2 * p, h),
                                         TextHAlignment::LEFT, TextVAlignment::CENTER);
     m_titleLabel->setAnchorPoint(Vec2(0, 0));
     m_titleLabel->setPosition(float(p), 0);
@@ -65,7 +66,7 @@ void UIViewCellSetting::updateItem(VideoInfo* entry) {
     if (!entry) return;
     log("UIViewCellSetting::updateItem::%s", entry->getTitle().c_str());
     const std::string title =
-        getStringOfLength(entry->getTitle(), kFont, m_titleLabel->getDimensions().width, m_fontSize);
+        getStringOfLength(entry->getTitle(), kAppFont, m_titleLabel->getDimensions().width, m_fontSize);
     log("UIViewCellSetting::labelTitle::%s", title.c_str());
     m_titleLabel->setString(title);
 }

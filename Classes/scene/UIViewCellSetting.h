@@ -47,8 +47,6 @@ public:
 
     void onEnter() override;
 
-    static constexpr const char* kFont = "fonts/hkww.ttf";
-
 protected:
     UIViewCellSetting() = default;
     template <typename T, typename... Args>

@@ -1,5 +1,7 @@
 #include "Classes/scene/UIViewCellZiHistory.h"
 
+#include "Classes/common/SizeClass.h"
+#include "Classes/common/WholeFrame.h"
 #include "Classes/model/PicInfo.h"
 #include "engine/scene/Director.h"
 
@@ -23,8 +25,7 @@ bool UIViewCellZiHistory::initWithFrame(const Rect& rect) {
 }
 
 void UIViewCellZiHistory::updateFrame(const Rect& rect) {
-    m_frame = Rect(static_cast<int>(rect.origin.x), static_cast<int>(rect.origin.y),
-                   static_cast<int>(rect.size.width), static_cast<int>(rect.size.height));
+    m_frame = wholeFrame(rect);
     setContentSize(m_frame.size);
     setPosition(m_frame.origin);
 }
@@ -35,7 +36,7 @@ void UIViewCellZiHistory::updateItem(int row, Array* records) {
     m_pictures->removeAllObjects();
     if (m_cellItemNum <= 0) return;
 
-    const float u = Director::getInstance()->getWinSize().width / 2048.0f;
+    const float u = getLayoutUnit();
     const float rowWidth = m_frame.size.width, rowHeight = m_frame.size.height;
     const int gap = static_cast<int>(u * 40);
     const int itemW = static_cast<int>((rowWidth - gap * (m_cellItemNum + 1)) / m_cellItemNum);

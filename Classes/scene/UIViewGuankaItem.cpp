@@ -1,6 +1,8 @@
 #include "Classes/scene/UIViewGuankaItem.h"
 
 #include "Classes/GameState.h"
+#include "Classes/common/SizeClass.h"
+#include "Classes/common/WholeFrame.h"
 #include "Classes/model/PicInfo.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
@@ -23,8 +25,7 @@ UIViewGuankaItem* UIViewGuankaItem::createWithFrame(const Rect& rect) {
 
 bool UIViewGuankaItem::initWithFrame(const Rect& rect) {
     if (!Layer::init()) return false;
-    m_frame = Rect(static_cast<int>(rect.origin.x), static_cast<int>(rect.origin.y),
-                   static_cast<int>(rect.size.width), static_cast<int>(rect.size.height));
+    m_frame = wholeFrame(rect);
     setContentSize(m_frame.size);
     setPosition(m_frame.origin);
 
@@ -46,7 +47,7 @@ void UIViewGuankaItem::updateInfo(const std::string& /*text*/) {
     PicInfo* word = g_arrayWords ? g_arrayWords->at<PicInfo>(static_cast<size_t>(m_index)) : nullptr;
     if (m_index < 0 || !word) return;
     if (m_thumbnailShown) loadThumbnail();
-    const float u = Director::getInstance()->getWinSize().width / 2048.0f;
+    const float u = getLayoutUnit();
     m_picture->setScale(u * 0.6f);
     m_picture->setAnchorPoint(Vec2(0.5f, 0.5f));
     m_picture->setPosition(

@@ -8,6 +8,7 @@
 #include "Classes/common/JsonReader.h"
 #include "Classes/common/ObjPoint.h"
 #include "Classes/common/SizeClass.h"
+#include "Classes/common/WholeFrame.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
@@ -80,8 +81,7 @@ UIViewGuankaPage* UIViewGuankaPage::createWithFrame(const Rect& rect, int type) 
 
 bool UIViewGuankaPage::initWithFrame(const Rect& rect, int type) {
     if (!Layer::init()) return false;
-    m_frame = Rect(static_cast<int>(rect.origin.x), static_cast<int>(rect.origin.y),
-                   static_cast<int>(rect.size.width), static_cast<int>(rect.size.height));
+    m_frame = wholeFrame(rect);
     setContentSize(m_frame.size);
     setPosition(m_frame.origin);
     m_type = type;
@@ -101,7 +101,7 @@ bool UIViewGuankaPage::initWithFrame(const Rect& rect, int type) {
     m_path->setPosition(Vec2(0, 0));
     addChild(m_path);
 
-    const float u = Director::getInstance()->getWinSize().width / 2048.0f;
+    const float u = getLayoutUnit();
     Sprite* stage =
         Sprite::create(isIpadNew() ? "ui/ipad/GK_stage_finish.png" : "ui/iphone/GK_stage_finish.png");
     stage->setScale(u);

@@ -1,7 +1,9 @@
 #include "Classes/scene/UIViewHistoryDate.h"
 
+#include "Classes/common/AppFont.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/TextUtil.h"
+#include "Classes/common/WholeFrame.h"
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
 #include "engine/input/EventDispatcher.h"
@@ -20,13 +22,7 @@ constexpr const char* kBlueUp = "data/qiaolumen/common/historyBubbleBlue_up@2x~i
 constexpr const char* kBlueDown = "data/qiaolumen/common/historyBubbleBlue_down@2x~ipad.png";
 constexpr const char* kWhiteUp = "data/qiaolumen/common/historyBubbleWhite_up@2x~ipad.png";
 constexpr const char* kWhiteDown = "data/qiaolumen/common/historyBubbleWhite_down@2x~ipad.png";
-constexpr const char* kFont = "fonts/hkww.ttf";
 const Color3B kSelectedDateColor(101, 154, 229);
-
-Rect wholeFrame(const Rect& r) {
-    return Rect(static_cast<int>(r.origin.x), static_cast<int>(r.origin.y), static_cast<int>(r.size.width),
-                static_cast<int>(r.size.height));
-}
 
 // Shows the whole of a picture on a sprite (a missing picture leaves the sprite as it was).
 void showPicture(Sprite* sprite, const std::string& path) {
@@ -70,7 +66,7 @@ bool UIViewHistoryDate::initWithFrame(const Rect& rect) {
     m_listener = listener;
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 
-    const float u = Director::getInstance()->getWinSize().width / 2048.0f;
+    const float u = getLayoutUnit();
     const Vec2 centre(m_frame.size.width * 0.5f, m_frame.size.height * 0.5f);
     m_upPicture = kBlueUp;
     m_up = Sprite::create(kBlueUp);
@@ -85,7 +81,7 @@ bool UIViewHistoryDate::initWithFrame(const Rect& rect) {
     addChild(m_thumb);
 
     const int s = evenFloor(u * 120.0);
-    m_label = Label::createWithTTF(" ", kFont, static_cast<int>(s * 0.4), m_frame.size,
+    m_label = Label::createWithTTF(" ", kAppFont, static_cast<int>(s * 0.4), m_frame.size,
                                    TextHAlignment::CENTER, TextVAlignment::CENTER);
     m_label->setAnchorPoint(Vec2(0, 0));
     m_label->setPosition(Vec2(0, 0));

@@ -4,8 +4,10 @@
 #include <random>
 
 #include "Classes/common/NodeUtil.h"
+#include "Classes/common/SizeClass.h"
 #include "Classes/common/TextureAsycLoad.h"
 #include "Classes/common/UIViewLoadingAnimate.h"
+#include "Classes/common/WholeFrame.h"
 #include "Classes/scene/MoreAppTouch.h"
 #include "Classes/scene/VideoInfo.h"
 #include "engine/base/Log.h"
@@ -39,13 +41,12 @@ UIViewHomeItemTop::~UIViewHomeItemTop() {
 
 bool UIViewHomeItemTop::initWithFrame(const Rect& rect) {
     if (!Layer::init()) return false;
-    m_frame = Rect(float(int(rect.origin.x)), float(int(rect.origin.y)), float(int(rect.size.width)),
-                   float(int(rect.size.height)));
+    m_frame = wholeFrame(rect);
     setPosition(m_frame.origin);
     setContentSize(m_frame.size);
     sideMargin = 0;
     const float w = m_frame.size.width, h = m_frame.size.height;
-    const float F = Director::getInstance()->getWinSize().width / 2048.0f;
+    const float F = getLayoutUnit();
 
     m_listener = EventListenerTouchOneByOne::create();
     m_listener->setSwallowTouches(false);

@@ -1,6 +1,7 @@
 #include "Classes/scene/UIViewMoreAppMid.h"
 
 #include "Classes/common/SegmentItemInfo.h"
+#include "Classes/common/WholeFrame.h"
 #include "Classes/scene/VideoInfo.h"
 
 using namespace engine;
@@ -14,8 +15,7 @@ UIViewMoreAppMid* UIViewMoreAppMid::createWithFrame(const Rect& rect) {
 
 bool UIViewMoreAppMid::initWithFrame(const Rect& rect) {
     if (!Control::init()) return false;
-    m_frame = Rect(float(int(rect.origin.x)), float(int(rect.origin.y)), float(int(rect.size.width)),
-                   float(int(rect.size.height)));
+    m_frame = wholeFrame(rect);
     setAnchorPoint(Vec2(0, 0));
     setPosition(m_frame.origin);
     setContentSize(m_frame.size);

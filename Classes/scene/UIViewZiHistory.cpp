@@ -1,6 +1,7 @@
 #include "Classes/scene/UIViewZiHistory.h"
 
 #include "Classes/common/SpriteUtil.h"
+#include "Classes/common/WholeFrame.h"
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/UIViewHistoryDate.h"
@@ -51,8 +52,7 @@ bool UIViewZiHistory::initWithFrame(const Rect& rect) {
 }
 
 void UIViewZiHistory::updateFrame(const Rect& rect) {
-    m_frame = Rect(static_cast<int>(rect.origin.x), static_cast<int>(rect.origin.y),
-                   static_cast<int>(rect.size.width), static_cast<int>(rect.size.height));
+    m_frame = wholeFrame(rect);
     setContentSize(m_frame.size);
     setPosition(m_frame.origin);
 }

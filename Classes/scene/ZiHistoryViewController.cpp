@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Classes/GameState.h"
+#include "Classes/common/AppFont.h"
 #include "Classes/common/ButtonFactory.h"
 #include "Classes/common/NodeUtil.h"
 #include "Classes/common/SegmentItemInfo.h"
@@ -32,7 +33,6 @@ constexpr const char* kParticles = "ui/main_bg_effect2.plist";
 constexpr const char* kBackNormal = "data/qiaolumen/common/confirmBackBtn@2x~ipad.png";
 constexpr const char* kBackPressed = "data/qiaolumen/common/confirmBackBtn_d@2x~ipad.png";
 constexpr const char* kBubble = "data/qiaolumen/common/historyBubbleBlue_up@2x~ipad.png";
-constexpr const char* kFont = "fonts/hkww.ttf";
 constexpr const char* kButtonSound = "data/qiaolumen/sound/se_button.wav";
 constexpr const char* kTitle = "练字记录";
 constexpr const char* kByDate = "按日期";
@@ -61,10 +61,10 @@ ZiHistoryViewController* ZiHistoryViewController::create() {
 bool ZiHistoryViewController::init() {
     if (!LayerEx::init()) return false;
     const Size win = Director::getInstance()->getWinSize();
-    const float u = win.width / 2048.0f;
+    const float u = getLayoutUnit();
     const int m = static_cast<int>(u * 40);
     const int s = evenFloor(u * 120.0);
-    const int fh = getHeightOfFont(kFont, s);
+    const int fh = getHeightOfFont(kAppFont, s);
 
     m_dateList = Array::create();
     m_recordList = Array::create();
@@ -87,7 +87,7 @@ bool ZiHistoryViewController::init() {
 
     // The caps are given but not used: the button keeps its picture's shape, as on every screen.
     m_backButton = createBtn(
-        kBackNormal, kBackPressed, " ", 18, 18, kFont, s,
+        kBackNormal, kBackPressed, " ", 18, 18, kAppFont, s,
         [this](Ref* sender, ControlEvent) { onBtnClick(sender); }, Color3B::WHITE, Color3B::WHITE, false);
     m_backButton->setScale(u);
     m_backButton->setTag(kBackTag);
@@ -97,7 +97,7 @@ bool ZiHistoryViewController::init() {
     m_barHeight = static_cast<int>(bh + 2 * u * 8);
     m_backButton->setPosition(Vec2(m, static_cast<int>(win.height - m_barHeight + (m_barHeight - bh) / 2)));
 
-    m_titleLabel = Label::createWithTTF(kTitle, kFont, s, Size(win.width, fh), TextHAlignment::CENTER,
+    m_titleLabel = Label::createWithTTF(kTitle, kAppFont, s, Size(win.width, fh), TextHAlignment::CENTER,
                                         TextVAlignment::CENTER);
     m_titleLabel->setAnchorPoint(Vec2(0, 0));
     m_titleLabel->setColor(kTitleColor);
@@ -154,7 +154,7 @@ void ZiHistoryViewController::updateDatelist(Array* list) {
 
     const Size view = m_bubbleRow->getViewSize();
     const float W = m_bubbleSize.width, H = m_bubbleSize.height;
-    const int m = static_cast<int>(Director::getInstance()->getWinSize().width / 2048.0f * 40);
+    const int m = static_cast<int>(getLayoutUnit() * 40);
     const int n = static_cast<int>(m_dateList->count());
     Node* container = m_bubbleRow->getContainer();
     container->setContentSize(Size(n * (m + W), H));

@@ -1,7 +1,10 @@
 #include "Classes/scene/game/UIViewBiShun.h"
 
 #include "Classes/GameState.h"
+#include "Classes/common/AppFont.h"
 #include "Classes/common/ButtonFactory.h"
+#include "Classes/common/SizeClass.h"
+#include "Classes/common/WholeFrame.h"
 #include "Classes/model/PicInfo.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -16,8 +19,7 @@ using namespace engine;
 
 UIViewBiShun* UIViewBiShun::createWithFrame(const Rect& frame) {
     UIViewBiShun* panel = new UIViewBiShun();
-    const Rect whole(static_cast<int>(frame.origin.x), static_cast<int>(frame.origin.y),
-                     static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
+    const Rect whole = wholeFrame(frame);
     panel->setContentSize(whole.size);
     panel->setPosition(whole.origin);
     panel->m_frame = whole;
@@ -33,7 +35,7 @@ bool UIViewBiShun::init() {
     if (!Layer::init()) return false;
     const Size win = Director::getInstance()->getWinSize();
     const float s = win.height / 1536;
-    const int m = static_cast<int>(win.width * 20 / 2048);
+    const int m = static_cast<int>(getLayoutUnit() * 20);
     setContentSize(m_frame.size);
 
     if (Sprite* sheet = Sprite::create(kSheetPicture)) {
@@ -53,14 +55,14 @@ bool UIViewBiShun::init() {
         log("UIViewBiShun: no stroke-order picture for level %d", g_game_level);
     }
 
-    int fontSize = static_cast<int>(win.width * 120 / 2048);
+    int fontSize = static_cast<int>(getLayoutUnit() * 120);
     fontSize -= fontSize % 2;
     m_btnClose = createBtnNotScale(
         "data/qiaolumen/common/practiceCloseBtn@2x~ipad.png",
-        "data/qiaolumen/common/practiceCloseBtn_d@2x~ipad.png", " ", "fonts/hkww.ttf", fontSize,
+        "data/qiaolumen/common/practiceCloseBtn_d@2x~ipad.png", " ", kAppFont, fontSize,
         [this](Ref*, ControlEvent) { onClose(); }, Color3B(255, 255, 255), Color3B(39, 203, 148));
     if (m_btnClose) {
-        m_btnClose->setScale(win.width / 2048);
+        m_btnClose->setScale(getLayoutUnit());
         const Size size = m_btnClose->getBoundingBox().size;
         const int w = static_cast<int>(size.width) / 2, h = static_cast<int>(size.height) / 2;
         m_btnClose->setAnchorPoint(Point(0, 0));

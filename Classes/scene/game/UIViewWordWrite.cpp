@@ -4,6 +4,8 @@
 
 #include "Classes/GameState.h"
 #include "Classes/common/ObjPoint.h"
+#include "Classes/common/SizeClass.h"
+#include "Classes/common/WholeFrame.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/game/DrawLineNode.h"
 #include "Classes/scene/game/UIViewWorld.h"
@@ -54,8 +56,7 @@ Renderer& penRenderer(RenderTexture* target) {
 
 UIViewWordWrite* UIViewWordWrite::createWithFrame(const Rect& frame) {
     UIViewWordWrite* pad = new UIViewWordWrite();
-    const Rect whole(static_cast<int>(frame.origin.x), static_cast<int>(frame.origin.y),
-                     static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
+    const Rect whole = wholeFrame(frame);
     pad->setContentSize(whole.size);
     pad->setPosition(whole.origin);
     pad->m_frame = whole;
@@ -75,7 +76,7 @@ bool UIViewWordWrite::init() {
     m_strokePoints = Array::create();
     m_erasePoints = Array::create();
     const Size win = Director::getInstance()->getVisibleSize();
-    m_lineWidth = win.width * 80 / 2048;
+    m_lineWidth = getLayoutUnit() * 80;
 
     m_listener = EventListenerTouchOneByOne::create();
     m_listener->setSwallowTouches(true);

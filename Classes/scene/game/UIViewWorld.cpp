@@ -2,6 +2,7 @@
 
 #include "Classes/GameState.h"
 #include "Classes/common/ObjPoint.h"
+#include "Classes/common/WholeFrame.h"
 #include "Classes/model/PicInfo.h"
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
@@ -42,8 +43,7 @@ float winWidth() {
 
 UIViewWorld* UIViewWorld::createWithFrame(const Rect& frame, int type) {
     UIViewWorld* view = new UIViewWorld();
-    const Rect whole(static_cast<int>(frame.origin.x), static_cast<int>(frame.origin.y),
-                     static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
+    const Rect whole = wholeFrame(frame);
     view->setContentSize(whole.size);
     view->setPosition(whole.origin);
     view->m_frame = whole;

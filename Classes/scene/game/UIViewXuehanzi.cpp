@@ -4,6 +4,7 @@
 
 #include "Classes/GameKeys.h"
 #include "Classes/GameState.h"
+#include "Classes/common/AppFont.h"
 #include "Classes/common/ButtonFactory.h"
 #include "Classes/common/NodeUtil.h"
 #include "Classes/common/SizeClass.h"
@@ -32,7 +33,6 @@ UIViewXuehanzi* s_shared = nullptr;  // one reference held for the run
 // Lessons built in this process; a save tells by it whether its lesson is still the one shown.
 unsigned s_lessonsBuilt = 0;
 
-constexpr const char* kFont = "fonts/hkww.ttf";
 constexpr const char* kVoiceTimer = "voice_repeat";
 constexpr const char* kBackground = "ui/common/GK_beijing.png";
 constexpr const char* kSheetPicture = "data/qiaolumen/common/writing_sheet_bg@2x~ipad.png";
@@ -264,7 +264,7 @@ void UIViewXuehanzi::addWritingViews(const Rect& sheetRect) {
 
 void UIViewXuehanzi::addIllustration() {
     m_elementFrame = Sprite::create(kElementFrame);
-    m_elementFrame->setScale(winSize().width / 2048);
+    m_elementFrame->setScale(getLayoutUnit());
     m_elementFrame->setAnchorPoint(Vec2(0, 0));
     addChild(m_elementFrame);
     m_elementPicture = Sprite::create(m_word->picElement);
@@ -287,12 +287,12 @@ void UIViewXuehanzi::recordProgress() {
 void UIViewXuehanzi::buildButtons() {
     const Size win = winSize();
     const float s = win.height / 1536;
-    const float u = win.width / 2048;
-    const int standardFont = evenFloor(win.width * 120 / 2048);
+    const float u = getLayoutUnit();
+    const int standardFont = evenFloor(getLayoutUnit() * 120);
     for (int i = 0; i < kButtonCount; ++i) {
         const ButtonSpec& spec = kButtons[i];
         Control::Handler handler = [this, action = spec.action](Ref*, ControlEvent) { action(*this); };
-        ControlButton* button = createBtnNotScale(spec.normal, spec.pressed, spec.title, kFont,
+        ControlButton* button = createBtnNotScale(spec.normal, spec.pressed, spec.title, kAppFont,
                                                   spec.fixedFont ? 120 : standardFont, std::move(handler),
                                                   kTitleColor, kTitlePressedColor);
         button->setScale(spec.heightScaled ? s : u);
@@ -308,7 +308,7 @@ void UIViewXuehanzi::layoutSubView() {
     const Size win = winSize();
     const float s = win.height / 1536;
     const int W = int(win.width), H = int(win.height);
-    const int m = int(win.width * 20 / 2048);
+    const int m = int(getLayoutUnit() * 20);
     m_lastAdHeight = g_adHeight;
 
     const Rect sheet = getSheetRect();
@@ -342,7 +342,7 @@ void UIViewXuehanzi::layoutSubView() {
     zi->setPosition(Vec2((W - onScreenWidth(zi)) * 0.5f, barY(zi)));
     pre->setPosition(Vec2(zi->getPositionX() - onScreenWidth(pre) - m, barY(pre)));
     next->setPosition(Vec2(zi->getPositionX() + onScreenWidth(zi) + m, barY(next)));
-    const float u = win.width / 2048;
+    const float u = getLayoutUnit();
     const float backRight = back->getPositionX() + onScreenWidth(back);
     // Scaled by width but standing in a bar sized by height, the mode buttons outgrow the bar on
     // wide windows (16:9): there they shrink to the back button's height.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Classes/common/SizeClass.h"
 #include "engine/action/Animate.h"
 #include "engine/action/Animation.h"
 #include "engine/action/BezierTo.h"
@@ -46,7 +47,7 @@ WriteEndViewController* WriteEndViewController::create() {
 bool WriteEndViewController::init() {
     if (!PopViewController::init()) return false;
     const Size win = Director::getInstance()->getWinSize();
-    const float u = win.width / 2048;
+    const float u = getLayoutUnit();
     setContentSize(win);
 
     addChild(LayerColor::create(Color4B(27, 28, 30, 153), win.width, win.height));
@@ -59,7 +60,7 @@ bool WriteEndViewController::init() {
     m_objectSprite->setAnchorPoint(Vec2(0, 0));
     addChild(m_objectSprite);
 
-    const int M = int(2 * win.width * 40 / 2048);
+    const int M = int(2 * getLayoutUnit() * 40);
     for (int i = 0; i < 3; ++i) {
         Sprite* fireworks = Sprite::create(kFireworks[i]);
         fireworks->setScale(u);
@@ -90,7 +91,7 @@ void WriteEndViewController::onEnter() {
     animation->setRestoreOriginalFrame(true);
     m_objectSprite->runAction(RepeatForever::create(Animate::create(animation)));
 
-    const int m = int(win.width * 40 / 2048);
+    const int m = int(getLayoutUnit() * 40);
     const Size size = m_objectSprite->getBoundingBox().size;
     const Vec2 start(m, int(win.height - size.height - m));
     const Vec2 end(win.width - size.width - m, win.height * 0.5f);

@@ -1,6 +1,7 @@
 #include "Classes/scene/game/WriteFinishViewController.h"
 
 #include "Classes/GameState.h"
+#include "Classes/common/AppFont.h"
 #include "Classes/common/ButtonFactory.h"
 #include "Classes/common/NodeUtil.h"
 #include "Classes/common/SizeClass.h"
@@ -24,7 +25,6 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kFont = "fonts/hkww.ttf";
 constexpr const char* kTitle = "练字薄";
 
 struct ButtonSpec {
@@ -57,7 +57,7 @@ Scene* WriteFinishViewController::scene(PicInfo* record) {
 bool WriteFinishViewController::init() {
     if (!LayerEx::init()) return false;
     const Size win = Director::getInstance()->getWinSize();
-    const float u = win.width / 2048;
+    const float u = getLayoutUnit();
     const int W = int(win.width), H = int(win.height);
 
     Sprite* background = Sprite::create("ui/common/GK_beijing.png");
@@ -91,11 +91,11 @@ bool WriteFinishViewController::init() {
     m_writingSprite->setAnchorPoint(Vec2(0, 0));
     addChild(m_writingSprite);
 
-    const int fontSize = evenFloor(win.width * 120 / 2048);
-    const float g = win.width * 40 / 2048;
+    const int fontSize = evenFloor(getLayoutUnit() * 120);
+    const float g = getLayoutUnit() * 40;
     for (int tag = 0; tag < 3; ++tag) {
         ControlButton* button = createBtn(
-            kButtons[tag].normal, kButtons[tag].pressed, " ", 0, 0, kFont, fontSize,
+            kButtons[tag].normal, kButtons[tag].pressed, " ", 0, 0, kAppFont, fontSize,
             [this, tag](Ref*, ControlEvent) { onButton(tag); }, Color3B(255, 255, 255),
             Color3B(255, 255, 255), false);
         button->setScale(u);
@@ -105,7 +105,7 @@ bool WriteFinishViewController::init() {
         m_buttons[tag] = button;
     }
     const Size backSize = m_buttons[kTagBack]->getBoundingBox().size;
-    m_topBarHeight = int(backSize.height + 2 * win.width * 40 / 2048);
+    m_topBarHeight = int(backSize.height + 2 * getLayoutUnit() * 40);
     const int T = m_topBarHeight;
     m_buttons[kTagBack]->setPosition(Vec2(int(g), (H - T) + (T - int(backSize.height)) / 2));
     ControlButton* history = m_buttons[kTagHistory];
@@ -115,8 +115,8 @@ bool WriteFinishViewController::init() {
     m_buttons[kTagRetry]->setPosition(Vec2(
         int(history->getPositionX() + history->getBoundingBox().size.width + g), history->getPositionY()));
 
-    const int lineHeight = getHeightOfFont(kFont, fontSize);
-    m_titleLabel = Label::createWithTTF(kTitle, kFont, fontSize, Size(win.width, lineHeight),
+    const int lineHeight = getHeightOfFont(kAppFont, fontSize);
+    m_titleLabel = Label::createWithTTF(kTitle, kAppFont, fontSize, Size(win.width, lineHeight),
                                         TextHAlignment::CENTER, TextVAlignment::CENTER);
     m_titleLabel->setColor(Color3B(37, 101, 130));
     m_titleLabel->setAnchorPoint(Vec2(0, 0));
