@@ -7,6 +7,7 @@
 #include "Classes/common/HostBridge.h"
 #include "Classes/common/MakerServer.h"
 #include "Classes/common/SizeClass.h"
+#include "Classes/common/TableRow.h"
 #include "Classes/common/TextUtil.h"
 #include "Classes/scene/MoreAppTouch.h"
 #include "Classes/scene/VideoInfo.h"
@@ -393,15 +394,13 @@ Size MoreAppViewController::cellSizeForTable(TableView* table) {
 
 TableViewCell* MoreAppViewController::tableCellAtIndex(TableView* table, ssize_t idx) {
     const Size size = cellSizeForTable(table);
-    TableViewCell* cell = table->dequeueCell();
-    UIViewCellMoreApp* row = cell ? dynamic_cast<UIViewCellMoreApp*>(cell->getChildByTag(kRowTag)) : nullptr;
-    if (!row) {
-        cell = TableViewCell::create();
-        row = UIViewCellMoreApp::createWithFrame(Rect(0, 0, size.width, size.height));
-        row->setTag(kRowTag);
-        row->setDelegate(this);
-        cell->addChild(row);
-    }
+    TableViewCell* cell = nullptr;
+    auto* row = reuseOrMakeRow<UIViewCellMoreApp>(table, kRowTag, cell, [&] {
+        UIViewCellMoreApp* made = UIViewCellMoreApp::createWithFrame(Rect(0, 0, size.width, size.height));
+        if (made) made->setDelegate(this);
+        return made;
+    });
+    if (!row) return cell;
     const int rows = int(numberOfCellsInTableView(table));
     const int count = int(m_appEntries->count());
     row->setCellItemNum(kItemsPerRow);

@@ -7,6 +7,7 @@
 #include "Classes/common/MakerServer.h"
 #include "Classes/common/ObjString.h"
 #include "Classes/common/SizeClass.h"
+#include "Classes/common/TableRow.h"
 #include "Classes/scene/AppCheckVersionPrompt.h"
 #include "Classes/scene/VideoInfo.h"
 #include "engine/input/EventDispatcher.h"
@@ -101,15 +102,13 @@ Size SettingViewController::cellSizeForTable(TableView* table) {
 
 TableViewCell* SettingViewController::tableCellAtIndex(TableView* table, ssize_t idx) {
     const Size size = cellSizeForTable(table);
-    TableViewCell* cell = table->dequeueCell();
-    UIViewCellSetting* row = cell ? dynamic_cast<UIViewCellSetting*>(cell->getChildByTag(kRowTag)) : nullptr;
-    if (!row) {
-        cell = TableViewCell::create();
-        row = UIViewCellSetting::createWithFrame(Rect(0, 0, size.width, size.height));
-        row->setTag(kRowTag);
-        row->setDelegate(this);
-        cell->addChild(row);
-    }
+    TableViewCell* cell = nullptr;
+    auto* row = reuseOrMakeRow<UIViewCellSetting>(table, kRowTag, cell, [&] {
+        UIViewCellSetting* made = UIViewCellSetting::createWithFrame(Rect(0, 0, size.width, size.height));
+        if (made) made->setDelegate(this);
+        return made;
+    });
+    if (!row) return cell;
     VideoInfo* info = m_entries->at<VideoInfo>(size_t(idx));
     if (info) {
         row->setIndex(info->getTag());

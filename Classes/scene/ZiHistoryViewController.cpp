@@ -8,6 +8,7 @@
 #include "Classes/common/NodeUtil.h"
 #include "Classes/common/SegmentItemInfo.h"
 #include "Classes/common/SizeClass.h"
+#include "Classes/common/TableRow.h"
 #include "Classes/common/TextUtil.h"
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
@@ -225,17 +226,17 @@ Size ZiHistoryViewController::cellSizeForTable(TableView* table) {
 }
 
 TableViewCell* ZiHistoryViewController::tableCellAtIndex(TableView* table, ssize_t idx) {
-    TableViewCell* cell = table->dequeueCell();
-    UIViewCellZiHistory* row = nullptr;
-    if (cell) row = dynamic_cast<UIViewCellZiHistory*>(cell->getChildByTag(kRowTag));
-    if (!cell || !row) {
-        cell = TableViewCell::create();
-        row = UIViewCellZiHistory::createWithFrame(Rect(0, 0, table->getViewSize().width, m_cellHeight));
-        row->setDelegate(this);
-        row->setCellItemNum(kPicturesPerRow);
-        row->setTag(kRowTag);
-        cell->addChild(row);
-    }
+    TableViewCell* cell = nullptr;
+    auto* row = reuseOrMakeRow<UIViewCellZiHistory>(table, kRowTag, cell, [&] {
+        UIViewCellZiHistory* made =
+            UIViewCellZiHistory::createWithFrame(Rect(0, 0, table->getViewSize().width, m_cellHeight));
+        if (made) {
+            made->setDelegate(this);
+            made->setCellItemNum(kPicturesPerRow);
+        }
+        return made;
+    });
+    if (!row) return cell;
     const ssize_t rows = numberOfCellsInTableView(table);
     const int total = idx == rows - 1 ? static_cast<int>(m_recordList->count()) -
                                             kPicturesPerRow * static_cast<int>(rows - 1)
