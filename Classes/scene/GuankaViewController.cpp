@@ -5,15 +5,14 @@
 #include "Classes/GameState.h"
 #include "Classes/common/AppFont.h"
 #include "Classes/common/ButtonFactory.h"
-#include "Classes/common/NodeUtil.h"
 #include "Classes/common/ObjPoint.h"
+#include "Classes/common/ScreenPreamble.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/scene/GameViewController.h"
 #include "Classes/scene/MapLayer.h"
 #include "Classes/scene/MenuViewController.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -46,12 +45,7 @@ bool GuankaViewController::init() {
     const float u = getLayoutUnit();
     EventDispatcher* events = Director::getInstance()->getEventDispatcher();
 
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode key) {
-        if (key == KeyCode::Back) goBack();
-    };
-    m_keyListener = keys;
-    events->addEventListenerWithSceneGraphPriority(keys, this);
+    m_keyListener = listenForBackKey(this, [this] { goBack(); });
 
     // Every touch starts clean; a scroll of the surface during it marks it as a drag.
     auto* touches = EventListenerTouchOneByOne::create();
@@ -63,14 +57,8 @@ bool GuankaViewController::init() {
     m_touchListener = touches;
     events->addEventListenerWithSceneGraphPriority(touches, this);
 
-    Sprite* background = Sprite::create(kBackground);
-    background->setAnchorPoint(Vec2(0, 0));
-    background->setPosition(Vec2(0, 0));
-    setNodeCoverWin(background);
-    addChild(background);
-    ParticleSystem* particles = ParticleSystem::create(kParticles);
-    particles->setPosition(Vec2(win.width * 0.5f, win.height * 0.5f));
-    addChild(particles);
+    addCoverBackground(this, kBackground);
+    addCentredSparkles(this, kParticles);
 
     m_pageSize = Sprite::create(UIViewGuankaPage::pathPicture())->getContentSize();
     buildPages();

@@ -7,7 +7,7 @@
 #include "Classes/common/AppFont.h"
 #include "Classes/common/ButtonFactory.h"
 #include "Classes/common/MakerServer.h"
-#include "Classes/common/NodeUtil.h"
+#include "Classes/common/ScreenPreamble.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/AppCheckVersionPrompt.h"
@@ -23,7 +23,6 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -75,12 +74,7 @@ MenuViewController* MenuViewController::create() {
 
 bool MenuViewController::init() {
     if (!LayerEx::init()) return false;
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode key) {
-        if (key == KeyCode::Back) showQuitAlert();
-    };
-    m_keyListener = keys;
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    m_keyListener = listenForBackKey(this, [this] { showQuitAlert(); });
 
     menuInit();
     // Once per run: the shared state, with the version check at its place in that order.
@@ -108,11 +102,7 @@ void MenuViewController::menuInit() {
     addItem("设置", kTagSettings);
     if (g_app_check_has_finished) addItem("更多", kTagMoreApps);
 
-    m_background = Sprite::create(kBackground);
-    m_background->setAnchorPoint(Vec2(0, 0));
-    m_background->setPosition(Vec2(0, 0));
-    setNodeCoverWin(m_background);
-    addChild(m_background);
+    m_background = addCoverBackground(this, kBackground);
 
     Sprite* balloon = Sprite::create(kBalloon);
     if (balloon->hasTexture()) {
@@ -125,9 +115,7 @@ void MenuViewController::menuInit() {
         addChild(m_balloon);
     }
 
-    m_particles = ParticleSystem::create(kParticles);
-    m_particles->setPosition(Vec2(win.width * 0.5f, win.height * 0.5f));
-    addChild(m_particles);
+    m_particles = addCentredSparkles(this, kParticles);
 
     m_logo = Sprite::create(kLogo);
     m_logo->setScale(2 * u);

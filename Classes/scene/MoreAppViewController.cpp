@@ -6,6 +6,7 @@
 #include "Classes/common/AppFont.h"
 #include "Classes/common/HostBridge.h"
 #include "Classes/common/MakerServer.h"
+#include "Classes/common/ScreenPreamble.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/TableRow.h"
 #include "Classes/common/TextUtil.h"
@@ -111,17 +112,15 @@ void MoreAppViewController::addListeners() {
     m_touchListener->onTouchMoved = [](Touch*) {};
     m_touchListener->onTouchEnded = [](Touch*) {};
     dispatcher->addEventListenerWithSceneGraphPriority(m_touchListener.get(), this);
-    m_keyListener = EventListenerKeyboard::create();
     // The back key belongs to the panel while it is shown: the menu below must not also ask
     // about quitting.
-    m_keyListener->setSwallowKeys(true);
-    m_keyListener->onKeyReleased = [this](KeyCode key) {
-        if (key == KeyCode::Back) {
+    m_keyListener = listenForBackKey(
+        this,
+        [this] {
             RefPtr<MoreAppViewController> self(this);
             close();
-        }
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(m_keyListener.get(), this);
+        },
+        /*swallow=*/true);
 }
 
 void MoreAppViewController::addBackground() {
@@ -129,9 +128,7 @@ void MoreAppViewController::addBackground() {
     LayerColor* background = LayerColor::create(Color4B(27, 28, 30, 255), win.width, win.height);
     background->setPosition(0, 0);
     addChild(background);
-    ParticleSystem* particles = ParticleSystem::create(kBackgroundParticles);
-    particles->setPosition(win.width / 2, win.height / 2);
-    addChild(particles);
+    addCentredSparkles(this, kBackgroundParticles);
 }
 
 void MoreAppViewController::addTitleBar() {

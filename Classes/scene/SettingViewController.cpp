@@ -6,6 +6,7 @@
 #include "Classes/common/HostBridge.h"
 #include "Classes/common/MakerServer.h"
 #include "Classes/common/ObjString.h"
+#include "Classes/common/ScreenPreamble.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/TableRow.h"
 #include "Classes/scene/AppCheckVersionPrompt.h"
@@ -13,7 +14,6 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/render/Label.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/TableViewCell.h"
@@ -68,9 +68,7 @@ bool SettingViewController::init() {
     m_background = LayerColor::create(Color4B(27, 28, 30, 255), W, H);
     m_background->setPosition(0, 0);
     addChild(m_background);
-    ParticleSystem* particles = ParticleSystem::create(kBackgroundParticles);
-    particles->setPosition(W / 2, H / 2);
-    addChild(particles);
+    addCentredSparkles(this, kBackgroundParticles);
 
     const float navibar = float(g_navibar_height);
     m_titleBar = UIViewPlayTitleBar::createWithFrame(Rect(0, H - navibar, W, navibar));

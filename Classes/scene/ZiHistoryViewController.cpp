@@ -5,7 +5,7 @@
 #include "Classes/GameState.h"
 #include "Classes/common/AppFont.h"
 #include "Classes/common/ButtonFactory.h"
-#include "Classes/common/NodeUtil.h"
+#include "Classes/common/ScreenPreamble.h"
 #include "Classes/common/SegmentItemInfo.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/TableRow.h"
@@ -18,7 +18,6 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Label.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -70,21 +69,10 @@ bool ZiHistoryViewController::init() {
     m_dateList = Array::create();
     m_recordList = Array::create();
     m_bubbles = Array::create();
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode key) {
-        if (key == KeyCode::Back) onBtnClick(m_backButton);
-    };
-    m_keyListener = keys;
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    m_keyListener = listenForBackKey(this, [this] { onBtnClick(m_backButton); });
 
-    Sprite* background = Sprite::create(kBackground);
-    background->setAnchorPoint(Vec2(0, 0));
-    background->setPosition(Vec2(0, 0));
-    setNodeCoverWin(background);
-    addChild(background);
-    ParticleSystem* particles = ParticleSystem::create(kParticles);
-    particles->setPosition(Vec2(win.width * 0.5f, win.height * 0.5f));
-    addChild(particles);
+    addCoverBackground(this, kBackground);
+    addCentredSparkles(this, kParticles);
 
     // The caps are given but not used: the button keeps its picture's shape, as on every screen.
     m_backButton = createBtn(

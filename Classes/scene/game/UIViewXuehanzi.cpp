@@ -7,6 +7,7 @@
 #include "Classes/common/AppFont.h"
 #include "Classes/common/ButtonFactory.h"
 #include "Classes/common/NodeUtil.h"
+#include "Classes/common/ScreenPreamble.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/GameViewController.h"
@@ -222,15 +223,8 @@ bool UIViewXuehanzi::chooseWord(int level) {
 }
 
 void UIViewXuehanzi::addBackground() {
-    const Size win = winSize();
-    m_background = Sprite::create(kBackground);
-    m_background->setAnchorPoint(Vec2(0, 0));
-    m_background->setPosition(Vec2(0, 0));
-    setNodeCoverWin(m_background);
-    addChild(m_background);
-    ParticleSystem* effect = ParticleSystem::create(kBackgroundEffect);
-    effect->setPosition(Vec2(win.width * 0.5f, win.height * 0.5f));
-    addChild(effect);
+    m_background = addCoverBackground(this, kBackground);
+    addCentredSparkles(this, kBackgroundEffect);
 }
 
 void UIViewXuehanzi::addSheet() {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Classes/common/ScreenPreamble.h"
 #include "Classes/common/SizeClass.h"
 #include "engine/action/Animate.h"
 #include "engine/action/Animation.h"
@@ -13,7 +14,6 @@
 #include "engine/action/RepeatForever.h"
 #include "engine/action/Sequence.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -51,9 +51,7 @@ bool WriteEndViewController::init() {
     setContentSize(win);
 
     addChild(LayerColor::create(Color4B(27, 28, 30, 153), win.width, win.height));
-    ParticleSystem* effect = ParticleSystem::create("ui/main_bg_effect2.plist");
-    effect->setPosition(Vec2(win.width * 0.5f, win.height * 0.5f));
-    addChild(effect);
+    addCentredSparkles(this, "ui/main_bg_effect2.plist");
 
     m_objectSprite = Sprite::create(objectFrame(1));
     m_objectSprite->setScale(u);

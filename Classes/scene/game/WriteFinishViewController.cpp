@@ -3,7 +3,7 @@
 #include "Classes/GameState.h"
 #include "Classes/common/AppFont.h"
 #include "Classes/common/ButtonFactory.h"
-#include "Classes/common/NodeUtil.h"
+#include "Classes/common/ScreenPreamble.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/SpriteUtil.h"
 #include "Classes/common/TextUtil.h"
@@ -14,7 +14,6 @@
 #include "Classes/scene/game/UIViewXuehanzi.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/Label.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
@@ -60,14 +59,8 @@ bool WriteFinishViewController::init() {
     const float u = getLayoutUnit();
     const int W = int(win.width), H = int(win.height);
 
-    Sprite* background = Sprite::create("ui/common/GK_beijing.png");
-    background->setAnchorPoint(Vec2(0, 0));
-    background->setPosition(Vec2(0, 0));
-    setNodeCoverWin(background);
-    addChild(background);
-    ParticleSystem* effect = ParticleSystem::create(UIViewXuehanzi::kBackgroundEffect);
-    effect->setPosition(Vec2(win.width * 0.5f, win.height * 0.5f));
-    addChild(effect);
+    addCoverBackground(this, "ui/common/GK_beijing.png");
+    addCentredSparkles(this, UIViewXuehanzi::kBackgroundEffect);
 
     m_elementFrame = Sprite::create("data/qiaolumen/common/letter_image_bg.png");
     m_elementFrame->setScale(u);
