@@ -57,3 +57,16 @@ void runActionFlipX(Node* node, float duration, std::function<void()> callback) 
 void runActionFlipY(Node* node, float duration, std::function<void()> callback) {
     runFlip(node, duration, 90, std::move(callback));
 }
+
+void runActionFlip(Node* node, float duration, bool aboutVerticalAxis, std::function<void()> callback) {
+    if (aboutVerticalAxis)
+        runActionFlipX(node, duration, std::move(callback));
+    else
+        runActionFlipY(node, duration, std::move(callback));
+}
+
+void settleFlip(Node* node) {
+    if (!node) return;
+    node->setRotation(0);
+    node->setAdditionalTransform(nullptr);
+}

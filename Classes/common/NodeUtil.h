@@ -23,3 +23,10 @@ void setNodeCoverWin(engine::Node* node);
 // ends. The callback may be empty.
 void runActionFlipX(engine::Node* node, float duration, std::function<void()> callback);
 void runActionFlipY(engine::Node* node, float duration, std::function<void()> callback);
+// runActionFlipX when `aboutVerticalAxis`, else runActionFlipY.
+void runActionFlip(engine::Node* node, float duration, bool aboutVerticalAxis,
+                   std::function<void()> callback);
+
+// Takes off what a card flip leaves on `node` (its rotation and additional transform), so a flip cut
+// short leaves the node flat. A null node is ignored.
+void settleFlip(engine::Node* node);

@@ -1,6 +1,6 @@
 #include "Classes/common/PopViewController.h"
 
-#include "engine/input/EventDispatcher.h"
+#include "Classes/common/ViewTouch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -23,9 +23,7 @@ bool PopViewController::init() {
 
 void PopViewController::onEnter() {
     // A removal with cleanup drops the listener; a panel shown again needs it back.
-    if (m_modalListener && !m_modalListener->isRegistered())
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-            m_modalListener.get(), this);
+    listenOnStage(this, m_modalListener.get());
     LayerEx::onEnter();
 }
 

@@ -109,6 +109,11 @@ void UIViewLoadingAnimate::startAnimating() {
     m_animationSprite->setScale(getLayoutUnit() * 0.6f);
 }
 
+void UIViewLoadingAnimate::resumeAnimating() {
+    if (m_animationSprite->isVisible() && m_animationSprite->getNumberOfRunningActions() == 0)
+        startAnimating();
+}
+
 void UIViewLoadingAnimate::stopAnimating() {
     m_animationSprite->stopAllActions();
     m_animationSprite->setVisible(false);

@@ -46,6 +46,9 @@ public:
     bool getShowBgFlag() const { return m_showBgFlag; }
     // The loading look, spinning.
     void startAnimating();
+    // Spins again when the spinner shows but stands still: a removal with clean-up stops its
+    // actions, and a view put back while it still waits turns again.
+    void resumeAnimating();
     // Stops the spinner; hides it and the backing.
     void stopAnimating();
     // The failure look (message and retry button, large backing) or the loading look.

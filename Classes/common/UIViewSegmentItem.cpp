@@ -4,11 +4,10 @@
 
 #include "Classes/common/AppFont.h"
 #include "Classes/common/SizeClass.h"
+#include "Classes/common/ViewTouch.h"
 #include "Classes/common/WholeFrame.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Label.h"
-#include "engine/scene/Director.h"
 #include "engine/ui/ScrollView.h"
 
 using namespace engine;
@@ -23,12 +22,9 @@ bool UIViewSegmentItem::initWithFrame(const Rect& rect) {
     setPosition(m_frame.origin);
     setContentSize(m_frame.size);
 
-    m_listener = EventListenerTouchOneByOne::create();
-    m_listener->setSwallowTouches(false);
-    m_listener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-    m_listener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-    m_listener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-    m_listener->onTouchCancelled = [this](Touch*) { m_pressed = false; };
+    m_listener = makeViewTouchListener(
+        [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { onTouchMoved(t); },
+        [this](Touch* t) { onTouchEnded(t); }, [this](Touch*) { m_pressed = false; });
 
     Label* label = Label::createWithTTF(" ", kAppFont, float(getStandardFontSize()), m_frame.size,
                                         TextHAlignment::LEFT, TextVAlignment::CENTER);
@@ -41,9 +37,7 @@ bool UIViewSegmentItem::initWithFrame(const Rect& rect) {
 
 void UIViewSegmentItem::onEnter() {
     // Removal with cleanup drops the listener from the dispatcher; a tab added again gets it back.
-    if (m_listener && !m_listener->isRegistered())
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-            m_listener.get(), this);
+    listenOnStage(this, m_listener.get());
     Layer::onEnter();
 }
 

@@ -4,21 +4,21 @@
 
 #include "Classes/common/AppFont.h"
 #include "Classes/common/NodeUtil.h"
+#include "Classes/common/PictureRequest.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/TextUtil.h"
 #include "Classes/common/UIViewLoadingAnimate.h"
 #include "Classes/common/UIViewText.h"
+#include "Classes/common/ViewTouch.h"
 #include "Classes/common/WholeFrame.h"
 #include "Classes/scene/MoreAppTouch.h"
 #include "Classes/scene/VideoInfo.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/TapRule.h"
 #include "engine/render/Image.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 
 using namespace engine;
@@ -50,14 +50,10 @@ bool UIViewAppItem::initWithFrame(const Rect& rect) {
     const float F = getLayoutUnit();
     const int base = evenFloor(120 * F);
 
-    m_listener = EventListenerTouchOneByOne::create();
-    m_listener->setSwallowTouches(false);
-    m_listener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-    m_listener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-    m_listener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-    m_listener->onTouchCancelled = [this](Touch*) { m_pressed = false; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener.get(),
-                                                                                          this);
+    m_listener = makeViewTouchListener(
+        [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { onTouchMoved(t); },
+        [this](Touch* t) { onTouchEnded(t); }, [this](Touch*) { m_pressed = false; });
+    listenOnStage(this, m_listener.get());
 
     m_iconColumnWidth = int(w * 0.25f);
     m_titleSize = evenFloor(base * 0.8);
@@ -101,14 +97,10 @@ bool UIViewAppItem::initWithFrame(const Rect& rect) {
 }
 
 void UIViewAppItem::onEnter() {
-    if (m_listener && !m_listener->isRegistered())
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-            m_listener.get(), this);
+    listenOnStage(this, m_listener.get());
     Layer::onEnter();
     // Taken off with clean-up, the spinner stopped where it was: it turns again while it waits.
-    if (m_loadingView->getAnimationSprite()->isVisible() &&
-        m_loadingView->getAnimationSprite()->getNumberOfRunningActions() == 0)
-        m_loadingView->startAnimating();
+    m_loadingView->resumeAnimating();
 }
 
 void UIViewAppItem::onExit() {
@@ -127,13 +119,8 @@ void UIViewAppItem::updateItem(VideoInfo* info) {
 void UIViewAppItem::startParserPic(const char* url) {
     stopHttpRequest();
     RefPtr<UIViewAppItem> self(this);
-    MCHttpRequest* request = MCHttpRequest::create();
-    request->setDelegate(this);
-    request->setMaxBodyBytes(MCHttpRequest::kPictureMaxBytes);
-    m_iconRequest = request;
-    request->getUrlRequest(url ? url : "");
     // A cached icon was set during the call.
-    if (m_iconRequest.get() == request && !request->getIsReadFromCache()) {
+    if (requestPicture(this, m_iconRequest, url ? url : "")) {
         m_icon->setVisible(false);
         m_loadingView->startAnimating();
     }
@@ -175,13 +162,7 @@ void UIViewAppItem::showIcon(Texture2D* texture, bool fromCache) {
     m_icon->setAnchorPoint(Vec2(0.5f, 0.5f));
     m_icon->setScale(2 * F);
 
-    if (!fromCache) {
-        auto done = [this] { finish(); };
-        if (flipAboutVerticalAxis())
-            runActionFlipX(m_icon, kFlipSeconds, done);
-        else
-            runActionFlipY(m_icon, kFlipSeconds, done);
-    }
+    if (!fromCache) runActionFlip(m_icon, kFlipSeconds, flipAboutVerticalAxis(), [this] { finish(); });
 }
 
 void UIViewAppItem::mcRequestFailed(MCHttpRequest* request) {
@@ -190,9 +171,7 @@ void UIViewAppItem::mcRequestFailed(MCHttpRequest* request) {
 }
 
 void UIViewAppItem::finish() {
-    if (!m_icon) return;
-    m_icon->setRotation(0);
-    m_icon->setAdditionalTransform(nullptr);
+    settleFlip(m_icon);
 }
 
 bool UIViewAppItem::onTouchBegan(Touch* touch) {

@@ -3,13 +3,12 @@
 #include "Classes/common/AppFont.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/TextUtil.h"
+#include "Classes/common/ViewTouch.h"
 #include "Classes/common/WholeFrame.h"
 #include "Classes/scene/MoreAppTouch.h"
 #include "Classes/scene/VideoInfo.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/render/Label.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 
 using namespace engine;
@@ -29,17 +28,14 @@ bool UIViewCellSetting::initWithFrame(const Rect& rect) {
     m_fontSize = getStandardFontSize();
     const float w = m_frame.size.width, h = m_frame.size.height;
 
-    m_listener = EventListenerTouchOneByOne::create();
-    m_listener->setSwallowTouches(false);
-    m_listener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-    m_listener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-    m_listener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-    m_listener->onTouchCancelled = [this](Touch*) {
-        m_pressed = false;
-        if (m_titleLabel) m_titleLabel->setColor(Color3B::WHITE);
-    };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener.get(),
-                                                                                          this);
+    m_listener =
+        makeViewTouchListener([this](Touch* t) { return onTouchBegan(t); },
+                              [this](Touch* t) { onTouchMoved(t); }, [this](Touch* t) { onTouchEnded(t); },
+                              [this](Touch*) {
+                                  m_pressed = false;
+                                  if (m_titleLabel) m_titleLabel->setColor(Color3B::WHITE);
+                              });
+    listenOnStage(this, m_listener.get());
 
     LayerColor* strip = LayerColor::create(Color4B(40, 41, 43, 255), w - 2 * u * 8, h - 2 * u * 8);
     strip->setPosition(u * 8, u * 8);
@@ -56,9 +52,7 @@ bool UIViewCellSetting::initWithFrame(const Rect& rect) {
 }
 
 void UIViewCellSetting::onEnter() {
-    if (m_listener && !m_listener->isRegistered())
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-            m_listener.get(), this);
+    listenOnStage(this, m_listener.get());
     Layer::onEnter();
 }
 

@@ -4,18 +4,18 @@
 #include <random>
 
 #include "Classes/common/NodeUtil.h"
+#include "Classes/common/PictureRequest.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/TextureAsycLoad.h"
 #include "Classes/common/UIViewLoadingAnimate.h"
+#include "Classes/common/ViewTouch.h"
 #include "Classes/common/WholeFrame.h"
 #include "Classes/scene/MoreAppTouch.h"
 #include "Classes/scene/VideoInfo.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/TapRule.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 
 using namespace engine;
@@ -48,14 +48,10 @@ bool UIViewHomeItemTop::initWithFrame(const Rect& rect) {
     const float w = m_frame.size.width, h = m_frame.size.height;
     const float F = getLayoutUnit();
 
-    m_listener = EventListenerTouchOneByOne::create();
-    m_listener->setSwallowTouches(false);
-    m_listener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-    m_listener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-    m_listener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-    m_listener->onTouchCancelled = [this](Touch*) { m_pressed = false; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener.get(),
-                                                                                          this);
+    m_listener = makeViewTouchListener(
+        [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { onTouchMoved(t); },
+        [this](Touch* t) { onTouchEnded(t); }, [this](Touch*) { m_pressed = false; });
+    listenOnStage(this, m_listener.get());
 
     m_textureLoader = TextureAsycLoad::create();
 
@@ -82,15 +78,11 @@ bool UIViewHomeItemTop::initWithFrame(const Rect& rect) {
 }
 
 void UIViewHomeItemTop::onEnter() {
-    if (m_listener && !m_listener->isRegistered())
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-            m_listener.get(), this);
+    listenOnStage(this, m_listener.get());
     m_offStage = false;
     Layer::onEnter();
     // Taken off with clean-up, the spinner stopped where it was: it turns again while it waits.
-    if (m_loadingView->getAnimationSprite()->isVisible() &&
-        m_loadingView->getAnimationSprite()->getNumberOfRunningActions() == 0)
-        m_loadingView->startAnimating();
+    m_loadingView->resumeAnimating();
     // A picture that arrived while the item was away is read again from its cache file.
     if (m_pictureFileReady && !m_pictureShown && m_pictureRequest && !m_textureLoader->isLoading())
         m_textureLoader->load(m_pictureRequest->getFilePath(), &UIViewHomeItemTop::textureAsycLoadCallback,
@@ -112,18 +104,9 @@ void UIViewHomeItemTop::updateItem(VideoInfo* info) {
 void UIViewHomeItemTop::startParserPic(const char* url) {
     const std::string address = url ? url : "";
     log("%s", address.c_str());
-    if (m_pictureRequest) {
-        m_pictureRequest->cancel();
-        m_pictureRequest = nullptr;
-    }
     m_pictureFileReady = false;
     RefPtr<UIViewHomeItemTop> self(this);
-    MCHttpRequest* request = MCHttpRequest::create();
-    request->setDelegate(this);
-    request->setMaxBodyBytes(MCHttpRequest::kPictureMaxBytes);
-    m_pictureRequest = request;
-    request->getUrlRequest(address);
-    if (m_pictureRequest.get() == request && !request->getIsReadFromCache()) m_loadingView->startAnimating();
+    if (requestPicture(this, m_pictureRequest, address)) m_loadingView->startAnimating();
 }
 
 void UIViewHomeItemTop::mcRequestFinish(MCHttpRequest* request, char* /*data*/, long /*length*/) {
@@ -163,19 +146,12 @@ void UIViewHomeItemTop::loadTextureCallback(Texture2D* texture) {
     m_picture->setPosition(float(int(w * 0.5f)), float(int(h * 0.5f + (scaledHeight - h) * 0.5f)));
     m_picture->setAnchorPoint(Vec2(0.5f, 0.5f));
 
-    if (m_pictureRequest && !m_pictureRequest->getIsReadFromCache()) {
-        auto done = [this] { finish(); };
-        if (flipAboutVerticalAxis())
-            runActionFlipX(m_picture, kFlipSeconds, done);
-        else
-            runActionFlipY(m_picture, kFlipSeconds, done);
-    }
+    if (m_pictureRequest && !m_pictureRequest->getIsReadFromCache())
+        runActionFlip(m_picture, kFlipSeconds, flipAboutVerticalAxis(), [this] { finish(); });
 }
 
 void UIViewHomeItemTop::finish() {
-    if (!m_picture) return;
-    m_picture->setRotation(0);
-    m_picture->setAdditionalTransform(nullptr);
+    settleFlip(m_picture);
 }
 
 bool UIViewHomeItemTop::onTouchBegan(Touch* touch) {

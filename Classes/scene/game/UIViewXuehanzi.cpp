@@ -9,6 +9,7 @@
 #include "Classes/common/NodeUtil.h"
 #include "Classes/common/ScreenPreamble.h"
 #include "Classes/common/SizeClass.h"
+#include "Classes/common/ViewTouch.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/GameViewController.h"
 #include "Classes/scene/game/SaveWordToPic.h"
@@ -200,9 +201,7 @@ void UIViewXuehanzi::addBackKeyListener() {
             if (key == KeyCode::Back || key == KeyCode::Escape) onBackKey();
         };
     }
-    if (!m_keyListener->isRegistered())
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-            m_keyListener.get(), this);
+    listenOnStage(this, m_keyListener.get());
 }
 
 bool UIViewXuehanzi::chooseWord(int level) {
