@@ -28,10 +28,8 @@ UIViewLoadingAnimate* UIViewLoadingAnimate::createWithFrame(const Rect& rect) {
 
 bool UIViewLoadingAnimate::initWithFrame(const Rect& rect) {
     if (!Control::init()) return false;
-    m_frame = wholeFrame(rect);
     setAnchorPoint(Vec2(0, 0));
-    setPosition(m_frame.origin);
-    setContentSize(m_frame.size);
+    m_frame = placeAtWholeFrame(this, rect);
     const Size size = m_frame.size;
     const float u = getLayoutUnit();
     m_fontSize = getStandardFontSize();

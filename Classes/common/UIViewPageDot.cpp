@@ -25,11 +25,9 @@ UIViewPageDot* UIViewPageDot::createWithFrame(const Rect& rect) {
 
 bool UIViewPageDot::initWithFrame(const Rect& rect) {
     if (!Control::init()) return false;
-    m_frame = wholeFrame(rect);
     m_dots = Array::create();
     setAnchorPoint(Vec2(0, 0));
-    setPosition(m_frame.origin);
-    setContentSize(m_frame.size);
+    m_frame = placeAtWholeFrame(this, rect);
     return true;
 }
 

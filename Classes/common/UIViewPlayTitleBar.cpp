@@ -17,10 +17,8 @@ UIViewPlayTitleBar* UIViewPlayTitleBar::createWithFrame(const Rect& rect) {
 
 bool UIViewPlayTitleBar::initWithFrame(const Rect& rect) {
     if (!Control::init()) return false;
-    m_frame = wholeFrame(rect);
     setAnchorPoint(Vec2(0, 0));
-    setPosition(m_frame.origin);
-    setContentSize(m_frame.size);
+    m_frame = placeAtWholeFrame(this, rect);
     const float u = getLayoutUnit();
     const float margin = float(int(u * 40));
     m_fontSize = getStandardFontSize();

@@ -17,9 +17,7 @@ UIViewSegment* UIViewSegment::createWithFrame(const Rect& rect) {
 
 bool UIViewSegment::initWithFrame(const Rect& rect) {
     if (!Layer::init()) return false;
-    m_frame = wholeFrame(rect);
-    setPosition(m_frame.origin);
-    setContentSize(m_frame.size);
+    m_frame = placeAtWholeFrame(this, rect);
     m_nextX = 0;
     const float u = getLayoutUnit();
     m_tabGap = int(u * 120) / 2;

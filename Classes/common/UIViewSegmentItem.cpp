@@ -18,9 +18,7 @@ UIViewSegmentItem* UIViewSegmentItem::createWithFrame(const Rect& rect) {
 
 bool UIViewSegmentItem::initWithFrame(const Rect& rect) {
     if (!Layer::init()) return false;
-    m_frame = wholeFrame(rect);
-    setPosition(m_frame.origin);
-    setContentSize(m_frame.size);
+    m_frame = placeAtWholeFrame(this, rect);
 
     m_listener = makeViewTouchListener(
         [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { onTouchMoved(t); },
@@ -53,9 +51,7 @@ void UIViewSegmentItem::updateItem(const std::string& text) {
 }
 
 void UIViewSegmentItem::updateFrame(const Rect& rect) {
-    m_frame = wholeFrame(rect);
-    setPosition(m_frame.origin);
-    setContentSize(m_frame.size);
+    m_frame = placeAtWholeFrame(this, rect);
     if (m_labelTitle) {
         m_labelTitle->setAnchorPoint(Vec2(0, 0));
         m_labelTitle->setDimensions(m_frame.size.width, m_frame.size.height);

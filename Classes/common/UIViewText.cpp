@@ -24,11 +24,9 @@ UIViewText* UIViewText::createWithFrame(const Rect& rect, int type) {
 
 bool UIViewText::initWithFrame(const Rect& rect, int type) {
     if (!Control::init()) return false;
-    m_frame = wholeFrame(rect);
     m_type = type;
     setAnchorPoint(Vec2(0, 0));
-    setPosition(m_frame.origin);
-    setContentSize(m_frame.size);
+    m_frame = placeAtWholeFrame(this, rect);
 
     m_fontSize = getStandardFontSize();
     m_label = Label::createWithTTF(" ", kFont, static_cast<float>(m_fontSize), Size::ZERO,

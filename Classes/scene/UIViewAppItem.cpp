@@ -43,9 +43,7 @@ UIViewAppItem::~UIViewAppItem() {
 
 bool UIViewAppItem::initWithFrame(const Rect& rect) {
     if (!Layer::init()) return false;
-    m_frame = wholeFrame(rect);
-    setPosition(m_frame.origin);
-    setContentSize(m_frame.size);
+    m_frame = placeAtWholeFrame(this, rect);
     const float w = m_frame.size.width, h = m_frame.size.height;
     const float F = getLayoutUnit();
     const int base = evenFloor(120 * F);

@@ -13,10 +13,8 @@ UIViewCellMoreApp* UIViewCellMoreApp::createWithFrame(const Rect& rect) {
 
 bool UIViewCellMoreApp::initWithFrame(const Rect& rect) {
     if (!Control::init()) return false;
-    m_frame = wholeFrame(rect);
     setAnchorPoint(Vec2(0, 0));
-    setPosition(m_frame.origin);
-    setContentSize(m_frame.size);
+    m_frame = placeAtWholeFrame(this, rect);
     m_items = Array::create();
     return true;
 }

@@ -21,9 +21,7 @@ UIViewCellSetting* UIViewCellSetting::createWithFrame(const Rect& rect) {
 
 bool UIViewCellSetting::initWithFrame(const Rect& rect) {
     if (!Layer::init()) return false;
-    m_frame = wholeFrame(rect);
-    setPosition(m_frame.origin);
-    setContentSize(m_frame.size);
+    m_frame = placeAtWholeFrame(this, rect);
     const float u = getLayoutUnit();
     m_fontSize = getStandardFontSize();
     const float w = m_frame.size.width, h = m_frame.size.height;

@@ -25,9 +25,7 @@ bool UIViewCellZiHistory::initWithFrame(const Rect& rect) {
 }
 
 void UIViewCellZiHistory::updateFrame(const Rect& rect) {
-    m_frame = wholeFrame(rect);
-    setContentSize(m_frame.size);
-    setPosition(m_frame.origin);
+    m_frame = placeAtWholeFrame(this, rect);
 }
 
 void UIViewCellZiHistory::updateItem(int row, Array* records) {

@@ -25,9 +25,7 @@ UIViewGuankaItem* UIViewGuankaItem::createWithFrame(const Rect& rect) {
 
 bool UIViewGuankaItem::initWithFrame(const Rect& rect) {
     if (!Layer::init()) return false;
-    m_frame = wholeFrame(rect);
-    setContentSize(m_frame.size);
-    setPosition(m_frame.origin);
+    m_frame = placeAtWholeFrame(this, rect);
 
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(false);

@@ -81,9 +81,7 @@ UIViewGuankaPage* UIViewGuankaPage::createWithFrame(const Rect& rect, int type) 
 
 bool UIViewGuankaPage::initWithFrame(const Rect& rect, int type) {
     if (!Layer::init()) return false;
-    m_frame = wholeFrame(rect);
-    setContentSize(m_frame.size);
-    setPosition(m_frame.origin);
+    m_frame = placeAtWholeFrame(this, rect);
     m_type = type;
     m_items = Array::create();
 

@@ -54,9 +54,7 @@ UIViewHistoryDate* UIViewHistoryDate::createWithFrame(const Rect& rect) {
 
 bool UIViewHistoryDate::initWithFrame(const Rect& rect) {
     if (!Layer::init()) return false;
-    m_frame = wholeFrame(rect);
-    setContentSize(m_frame.size);
-    setPosition(m_frame.origin);
+    m_frame = placeAtWholeFrame(this, rect);
 
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(false);
@@ -91,9 +89,7 @@ bool UIViewHistoryDate::initWithFrame(const Rect& rect) {
 }
 
 void UIViewHistoryDate::updateFrame(const Rect& rect) {
-    m_frame = wholeFrame(rect);
-    setContentSize(m_frame.size);
-    setPosition(m_frame.origin);
+    m_frame = placeAtWholeFrame(this, rect);
 }
 
 void UIViewHistoryDate::setSortType(int type) {

@@ -41,9 +41,7 @@ UIViewHomeItemTop::~UIViewHomeItemTop() {
 
 bool UIViewHomeItemTop::initWithFrame(const Rect& rect) {
     if (!Layer::init()) return false;
-    m_frame = wholeFrame(rect);
-    setPosition(m_frame.origin);
-    setContentSize(m_frame.size);
+    m_frame = placeAtWholeFrame(this, rect);
     sideMargin = 0;
     const float w = m_frame.size.width, h = m_frame.size.height;
     const float F = getLayoutUnit();

@@ -15,10 +15,8 @@ UIViewMoreAppMid* UIViewMoreAppMid::createWithFrame(const Rect& rect) {
 
 bool UIViewMoreAppMid::initWithFrame(const Rect& rect) {
     if (!Control::init()) return false;
-    m_frame = wholeFrame(rect);
     setAnchorPoint(Vec2(0, 0));
-    setPosition(m_frame.origin);
-    setContentSize(m_frame.size);
+    m_frame = placeAtWholeFrame(this, rect);
 
     m_segment = UIViewSegment::createWithFrame(Rect(0, 0, m_frame.size.width, m_frame.size.height));
     m_segment->setAnchorPoint(Vec2(0, 0));

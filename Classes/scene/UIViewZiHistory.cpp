@@ -52,9 +52,7 @@ bool UIViewZiHistory::initWithFrame(const Rect& rect) {
 }
 
 void UIViewZiHistory::updateFrame(const Rect& rect) {
-    m_frame = wholeFrame(rect);
-    setContentSize(m_frame.size);
-    setPosition(m_frame.origin);
+    m_frame = placeAtWholeFrame(this, rect);
 }
 
 void UIViewZiHistory::updateItem(PicInfo* record) {

@@ -19,9 +19,7 @@ using namespace engine;
 
 UIViewBiShun* UIViewBiShun::createWithFrame(const Rect& frame) {
     UIViewBiShun* panel = new UIViewBiShun();
-    const Rect whole = wholeFrame(frame);
-    panel->setContentSize(whole.size);
-    panel->setPosition(whole.origin);
+    const Rect whole = placeAtWholeFrame(panel, frame);
     panel->m_frame = whole;
     if (!panel->init()) {
         delete panel;

@@ -56,9 +56,7 @@ Renderer& penRenderer(RenderTexture* target) {
 
 UIViewWordWrite* UIViewWordWrite::createWithFrame(const Rect& frame) {
     UIViewWordWrite* pad = new UIViewWordWrite();
-    const Rect whole = wholeFrame(frame);
-    pad->setContentSize(whole.size);
-    pad->setPosition(whole.origin);
+    const Rect whole = placeAtWholeFrame(pad, frame);
     pad->m_frame = whole;
     if (!pad->init()) {
         delete pad;

@@ -43,9 +43,7 @@ float winWidth() {
 
 UIViewWorld* UIViewWorld::createWithFrame(const Rect& frame, int type) {
     UIViewWorld* view = new UIViewWorld();
-    const Rect whole = wholeFrame(frame);
-    view->setContentSize(whole.size);
-    view->setPosition(whole.origin);
+    const Rect whole = placeAtWholeFrame(view, frame);
     view->m_frame = whole;
     view->m_type = type;
     if (!view->init()) {

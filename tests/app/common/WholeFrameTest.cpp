@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Classes/common/WholeFrame.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Node.h"
 
 using engine::Rect;
+using engine::Size;
+using engine::Vec2;
 
 namespace {
 
@@ -22,6 +26,14 @@ TEST(WholeFrame, CutsEachSideTowardZero) {
                                         << "x" << c.in.size.height);
         EXPECT_EQ(wholeFrame(c.in), c.out);
     }
+}
+
+TEST(WholeFrame, PlacesTheViewAtTheWholeFrameItReturns) {
+    engine::RefPtr<engine::Node> view(engine::Node::create());
+    const Rect kept = placeAtWholeFrame(view.get(), Rect(12.7f, -3.2f, 99.9f, 40.5f));
+    EXPECT_EQ(kept, Rect(12, -3, 99, 40));
+    EXPECT_EQ(view->getPosition(), Vec2(12, -3));
+    EXPECT_EQ(view->getContentSize(), Size(99, 40));
 }
 
 }  // namespace
