@@ -14,13 +14,7 @@ constexpr int kDotGap = 4;
 }  // namespace
 
 UIViewPageDot* UIViewPageDot::createWithFrame(const Rect& rect) {
-    auto* view = new UIViewPageDot();
-    if (!view->initWithFrame(rect)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createAndInit<UIViewPageDot>(rect);
 }
 
 bool UIViewPageDot::initWithFrame(const Rect& rect) {

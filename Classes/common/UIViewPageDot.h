@@ -15,6 +15,7 @@ public:
     // At the frame's origin (cut to whole numbers) with its size; anchor (0, 0).
     static UIViewPageDot* createWithFrame(const engine::Rect& rect);
     bool initWithFrame(const engine::Rect& rect);
+    bool init(const engine::Rect& rect) { return initWithFrame(rect); }
 
     virtual UIViewPageDotDelegate* getDelegate() const { return m_delegate; }
     virtual void setDelegate(UIViewPageDotDelegate* delegate) { m_delegate = delegate; }  // not owned
@@ -33,6 +34,8 @@ public:
 
 protected:
     UIViewPageDot() = default;
+    template <typename T, typename... Args>
+    friend T* engine::createAndInit(Args&&... args);
     // The dots only show; touches pass through to what is behind.
     bool onTouchBegan(engine::Touch*) override { return false; }
 

@@ -13,13 +13,7 @@
 using namespace engine;
 
 UIViewText* UIViewText::createWithFrame(const Rect& rect, int type) {
-    auto* view = new UIViewText();
-    if (!view->initWithFrame(rect, type)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createAndInit<UIViewText>(rect, type);
 }
 
 bool UIViewText::initWithFrame(const Rect& rect, int type) {

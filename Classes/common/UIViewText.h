@@ -27,6 +27,7 @@ public:
     // At the frame's origin (cut to whole numbers) with its size; anchor (0, 0).
     static UIViewText* createWithFrame(const engine::Rect& rect, int type);
     bool initWithFrame(const engine::Rect& rect, int type);
+    bool init(const engine::Rect& rect, int type) { return initWithFrame(rect, type); }
 
     virtual UIViewTextDelegate* getDelegate() const { return m_delegate; }
     virtual void setDelegate(UIViewTextDelegate* delegate) { m_delegate = delegate; }  // not owned
@@ -49,6 +50,8 @@ public:
 
 protected:
     UIViewText() = default;
+    template <typename T, typename... Args>
+    friend T* engine::createAndInit(Args&&... args);
     // The text only shows (and scrolls through its own scroll view); other touches pass through.
     bool onTouchBegan(engine::Touch*) override { return false; }
 

@@ -8,13 +8,7 @@
 using namespace engine;
 
 UIViewCellZiHistory* UIViewCellZiHistory::createWithFrame(const Rect& rect) {
-    auto* row = new UIViewCellZiHistory();
-    if (!row->initWithFrame(rect)) {
-        delete row;
-        return nullptr;
-    }
-    row->autorelease();
-    return row;
+    return createAndInit<UIViewCellZiHistory>(rect);
 }
 
 bool UIViewCellZiHistory::initWithFrame(const Rect& rect) {

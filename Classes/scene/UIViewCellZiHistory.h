@@ -22,6 +22,7 @@ public:
     // At the rectangle's origin with its size, both cut to whole numbers.
     static UIViewCellZiHistory* createWithFrame(const engine::Rect& rect);
     virtual bool initWithFrame(const engine::Rect& rect);
+    bool init(const engine::Rect& rect) { return initWithFrame(rect); }
     void updateFrame(const engine::Rect& rect);
 
     // Pictures in a full row / in this row.
@@ -45,6 +46,8 @@ public:
 
 protected:
     UIViewCellZiHistory() = default;
+    template <typename T, typename... Args>
+    friend T* engine::createAndInit(Args&&... args);
 
 private:
     UIViewCellZiHistoryDelegate* m_delegate = nullptr;

@@ -2,38 +2,28 @@
 
 #include "Classes/GameState.h"
 #include "Classes/common/SizeClass.h"
+#include "Classes/common/ViewTouch.h"
 #include "Classes/common/WholeFrame.h"
 #include "Classes/model/PicInfo.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
 
 using namespace engine;
 
 UIViewGuankaItem* UIViewGuankaItem::createWithFrame(const Rect& rect) {
-    auto* item = new UIViewGuankaItem();
-    if (!item->initWithFrame(rect)) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return createAndInit<UIViewGuankaItem>(rect);
 }
 
 bool UIViewGuankaItem::initWithFrame(const Rect& rect) {
     if (!Layer::init()) return false;
     m_frame = placeAtWholeFrame(this, rect);
 
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-    listener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-    listener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-    m_listener = listener;
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    m_listener = makeViewTouchListener([this](Touch* t) { return onTouchBegan(t); },
+                                       [this](Touch* t) { onTouchMoved(t); },
+                                       [this](Touch* t) { onTouchEnded(t); }, nullptr);
+    listenOnStage(this, m_listener.get());
 
     m_picture = Sprite::create();
     addChild(m_picture);

@@ -30,6 +30,7 @@ public:
     // At the rectangle's origin with its size, both cut to whole numbers; empty and not clickable.
     static UIViewGuankaItem* createWithFrame(const engine::Rect& rect);
     virtual bool initWithFrame(const engine::Rect& rect);
+    bool init(const engine::Rect& rect) { return initWithFrame(rect); }
 
     virtual UIViewGuankaItemDelegate* getDelegate() const { return m_delegate; }
     virtual void setDelegate(UIViewGuankaItemDelegate* delegate) { m_delegate = delegate; }  // not owned

@@ -70,13 +70,7 @@ Array* UIViewGuankaPage::readStations(const std::string& file) {
 }
 
 UIViewGuankaPage* UIViewGuankaPage::createWithFrame(const Rect& rect, int type) {
-    auto* page = new UIViewGuankaPage();
-    if (!page->initWithFrame(rect, type)) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return createAndInit<UIViewGuankaPage>(rect, type);
 }
 
 bool UIViewGuankaPage::initWithFrame(const Rect& rect, int type) {

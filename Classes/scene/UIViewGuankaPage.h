@@ -39,6 +39,7 @@ public:
     // shows the path picture.
     static UIViewGuankaPage* createWithFrame(const engine::Rect& rect, int type);
     virtual bool initWithFrame(const engine::Rect& rect, int type);
+    bool init(const engine::Rect& rect, int type) { return initWithFrame(rect, type); }
 
     // Puts a thumbnail on each station, as many as the page holds items (and stations). The
     // pictures are loaded only while the page is near the window (see update).
@@ -80,6 +81,8 @@ public:
 
 protected:
     UIViewGuankaPage() = default;
+    template <typename T, typename... Args>
+    friend T* engine::createAndInit(Args&&... args);
 
 private:
     UIViewGuankaPageDelegate* m_delegate = nullptr;

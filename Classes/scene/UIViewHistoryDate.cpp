@@ -3,17 +3,14 @@
 #include "Classes/common/AppFont.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/TextUtil.h"
+#include "Classes/common/ViewTouch.h"
 #include "Classes/common/WholeFrame.h"
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/TapRule.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/Director.h"
-#include "engine/ui/ScrollView.h"
 
 using namespace engine;
 
@@ -32,37 +29,18 @@ void showPicture(Sprite* sprite, const std::string& path) {
 }
 }  // namespace
 
-bool isTouchOnVisibleView(const Node* node, const Vec2& worldPoint) {
-    const Vec2 local = node->convertToNodeSpace(worldPoint);
-    if (!Rect(0, 0, node->getContentSize().width, node->getContentSize().height).containsPoint(local))
-        return false;
-    for (const Node* up = node->getParent(); up; up = up->getParent())
-        if (auto* scroll = dynamic_cast<const ScrollView*>(up))
-            if (!scroll->getViewRect().containsPoint(worldPoint)) return false;
-    return true;
-}
-
 UIViewHistoryDate* UIViewHistoryDate::createWithFrame(const Rect& rect) {
-    auto* bubble = new UIViewHistoryDate();
-    if (!bubble->initWithFrame(rect)) {
-        delete bubble;
-        return nullptr;
-    }
-    bubble->autorelease();
-    return bubble;
+    return createAndInit<UIViewHistoryDate>(rect);
 }
 
 bool UIViewHistoryDate::initWithFrame(const Rect& rect) {
     if (!Layer::init()) return false;
     m_frame = placeAtWholeFrame(this, rect);
 
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-    listener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-    listener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-    m_listener = listener;
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    m_listener = makeViewTouchListener([this](Touch* t) { return onTouchBegan(t); },
+                                       [this](Touch* t) { onTouchMoved(t); },
+                                       [this](Touch* t) { onTouchEnded(t); }, nullptr);
+    listenOnStage(this, m_listener.get());
 
     const float u = getLayoutUnit();
     const Vec2 centre(m_frame.size.width * 0.5f, m_frame.size.height * 0.5f);
@@ -132,17 +110,13 @@ void UIViewHistoryDate::updateItem(PicInfo* entry) {
 }
 
 bool UIViewHistoryDate::onTouchBegan(Touch* touch) {
-    if (!isTouchOnVisibleView(this, touch->getLocation())) return false;
-    m_moved = false;
-    return true;
+    return m_tap.began(this, touch);
 }
 
 void UIViewHistoryDate::onTouchMoved(Touch* touch) {
-    if (isTouchOnVisibleView(this, touch->getLocation())) m_moved = true;
+    m_tap.moved(this, touch);
 }
 
 void UIViewHistoryDate::onTouchEnded(Touch* touch) {
-    // A drag is no tap, wherever its moves landed.
-    if (m_moved || !isTap(touch) || !isTouchOnVisibleView(this, touch->getLocation())) return;
-    if (m_delegate) m_delegate->viewHistoryDateDidClick(this);
+    if (m_tap.ended(this, touch) && m_delegate) m_delegate->viewHistoryDateDidClick(this);
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Classes/scene/ListTap.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/input/EventListener.h"
@@ -32,6 +33,7 @@ public:
     // At the rectangle's origin with its size, both cut to whole numbers.
     static UIViewHistoryDate* createWithFrame(const engine::Rect& rect);
     virtual bool initWithFrame(const engine::Rect& rect);
+    bool init(const engine::Rect& rect) { return initWithFrame(rect); }
     // Size, frame and position again.
     void updateFrame(const engine::Rect& rect);
 
@@ -63,6 +65,8 @@ public:
 
 protected:
     UIViewHistoryDate() = default;
+    template <typename T, typename... Args>
+    friend T* engine::createAndInit(Args&&... args);
 
 private:
     bool onTouchBegan(engine::Touch* touch);
@@ -81,10 +85,6 @@ private:
     engine::Sprite* m_down = nullptr;
     engine::Sprite* m_thumb = nullptr;
     engine::Label* m_label = nullptr;
-    bool m_moved = false;
+    ListTap m_tap;
     engine::RefPtr<engine::EventListenerTouchOneByOne> m_listener;
 };
-
-// True when `worldPoint` is inside `node`'s own rectangle and inside the view of every scroll
-// view that holds it (a view scrolled out of sight takes no touches).
-bool isTouchOnVisibleView(const engine::Node* node, const engine::Vec2& worldPoint);

@@ -1,15 +1,13 @@
 #include "Classes/scene/UIViewZiHistory.h"
 
 #include "Classes/common/SpriteUtil.h"
+#include "Classes/common/ViewTouch.h"
 #include "Classes/common/WholeFrame.h"
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
-#include "Classes/scene/UIViewHistoryDate.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/TapRule.h"
+#include "Classes/scene/ListTap.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Sprite.h"
-#include "engine/scene/Director.h"
 
 using namespace engine;
 
@@ -18,26 +16,17 @@ constexpr const char* kSheet = "data/qiaolumen/common/writing_sheet_bg@2x~ipad.p
 }
 
 UIViewZiHistory* UIViewZiHistory::createWithFrame(const Rect& rect) {
-    auto* view = new UIViewZiHistory();
-    if (!view->initWithFrame(rect)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createAndInit<UIViewZiHistory>(rect);
 }
 
 bool UIViewZiHistory::initWithFrame(const Rect& rect) {
     if (!Layer::init()) return false;
     updateFrame(rect);
 
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-    listener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-    listener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-    m_listener = listener;
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    m_listener = makeViewTouchListener([this](Touch* t) { return onTouchBegan(t); },
+                                       [this](Touch* t) { onTouchMoved(t); },
+                                       [this](Touch* t) { onTouchEnded(t); }, nullptr);
+    listenOnStage(this, m_listener.get());
 
     const Vec2 centre(m_frame.size.width * 0.5f, m_frame.size.height * 0.5f);
     m_sheet = Sprite::create(kSheet);
@@ -64,17 +53,13 @@ void UIViewZiHistory::updateItem(PicInfo* record) {
 }
 
 bool UIViewZiHistory::onTouchBegan(Touch* touch) {
-    if (!isTouchOnVisibleView(this, touch->getLocation())) return false;
-    m_moved = false;
-    return true;
+    return m_tap.began(this, touch);
 }
 
 void UIViewZiHistory::onTouchMoved(Touch* touch) {
-    if (isTouchOnVisibleView(this, touch->getLocation())) m_moved = true;
+    m_tap.moved(this, touch);
 }
 
 void UIViewZiHistory::onTouchEnded(Touch* touch) {
-    // A drag is no tap, wherever its moves landed.
-    if (m_moved || !isTap(touch) || !isTouchOnVisibleView(this, touch->getLocation())) return;
-    if (m_delegate) m_delegate->viewZiHistoryDidClick(this);
+    if (m_tap.ended(this, touch) && m_delegate) m_delegate->viewZiHistoryDidClick(this);
 }

@@ -3,6 +3,7 @@
 // display rectangle, over a small writing sheet. A touch that begins and ends inside it without
 // moving is a tap, told to the delegate; a drag scrolls the grid and opens nothing.
 
+#include "Classes/scene/ListTap.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/input/EventListener.h"
@@ -26,6 +27,7 @@ public:
     // At the rectangle's origin with its size, both cut to whole numbers.
     static UIViewZiHistory* createWithFrame(const engine::Rect& rect);
     virtual bool initWithFrame(const engine::Rect& rect);
+    bool init(const engine::Rect& rect) { return initWithFrame(rect); }
     void updateFrame(const engine::Rect& rect);
 
     // Shows record->ziHistory cut to the display rectangle, as wide as the view. A picture that
@@ -44,6 +46,8 @@ public:
 
 protected:
     UIViewZiHistory() = default;
+    template <typename T, typename... Args>
+    friend T* engine::createAndInit(Args&&... args);
 
 private:
     bool onTouchBegan(engine::Touch* touch);
@@ -55,6 +59,6 @@ private:
     engine::Rect m_frame;
     engine::Sprite* m_sheet = nullptr;  // children
     engine::Sprite* m_picture = nullptr;
-    bool m_moved = false;
+    ListTap m_tap;
     engine::RefPtr<engine::EventListenerTouchOneByOne> m_listener;
 };
