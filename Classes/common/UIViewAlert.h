@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/common/PopViewController.h"
+#include "Classes/common/ViewProperties.h"
 #include "engine/base/Array.h"
 #include "engine/base/Types.h"
 
@@ -25,7 +26,7 @@ public:
     virtual void viewAlertClick(UIViewAlert* /*alert*/, int /*buttonIndex*/) {}
 };
 
-class UIViewAlert : public PopViewController {
+class UIViewAlert : public PopViewController, public ViewProperties<UIViewAlertDelegate> {
 public:
     // `buttonTitles` holds ObjString titles, first button first. The caller sets a tag and the
     // delegate, then calls show().
@@ -38,16 +39,10 @@ public:
     void show() override;
     void close() override;
 
-    virtual UIViewAlertDelegate* getDelegate() const { return m_delegate; }
-    virtual void setDelegate(UIViewAlertDelegate* delegate) { m_delegate = delegate; }  // not owned
     virtual bool getIsAutoHide() const { return m_isAutoHide; }
     virtual void setIsAutoHide(bool autoHide) { m_isAutoHide = autoHide; }
     virtual int getType() const { return m_type; }
     virtual void setType(int type) { m_type = type; }
-    virtual int getIndex() const { return m_index; }
-    virtual void setIndex(int index) { m_index = index; }
-    virtual const engine::Rect& getFrame() const { return m_frame; }
-    virtual void setFrame(const engine::Rect& frame) { m_frame = frame; }
 
     engine::Scale9Sprite* getBox() const { return m_box; }
     engine::Label* getTitleLabel() const { return m_titleLabel; }
@@ -59,11 +54,8 @@ protected:
     void onButton(int index);
 
 private:
-    UIViewAlertDelegate* m_delegate = nullptr;
     bool m_isAutoHide = false;
     int m_type = 0;
-    int m_index = 0;
-    engine::Rect m_frame;
     engine::RefPtr<engine::Array> m_buttonTitles;
     engine::Scale9Sprite* m_box = nullptr;  // children of the dialog
     engine::LayerColor* m_dim = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/common/ViewProperties.h"
 #include "engine/base/Types.h"
 #include "engine/ui/Control.h"
 
@@ -23,7 +24,7 @@ public:
     virtual void viewLoadingAnimateDidClickRetry(UIViewLoadingAnimate* /*view*/) {}
 };
 
-class UIViewLoadingAnimate : public engine::Control {
+class UIViewLoadingAnimate : public engine::Control, public ViewProperties<UIViewLoadingAnimateDelegate> {
 public:
     static constexpr int kFrameCount = 68;
     static constexpr float kCycleSeconds = 2.8f;
@@ -33,13 +34,6 @@ public:
     static UIViewLoadingAnimate* createWithFrame(const engine::Rect& rect);
     virtual bool initWithFrame(const engine::Rect& rect);
     bool init(const engine::Rect& rect) { return initWithFrame(rect); }
-
-    virtual UIViewLoadingAnimateDelegate* getDelegate() const { return m_delegate; }
-    virtual void setDelegate(UIViewLoadingAnimateDelegate* delegate) { m_delegate = delegate; }  // not owned
-    virtual int getIndex() const { return m_index; }
-    virtual void setIndex(int index) { m_index = index; }
-    virtual const engine::Rect& getFrame() const { return m_frame; }
-    virtual void setFrame(const engine::Rect& frame) { m_frame = frame; }
 
     // Whether startAnimating shows the backing.
     void showBg(bool flag) { m_showBgFlag = flag; }
@@ -72,9 +66,6 @@ protected:
 private:
     void centreBackground(const engine::Size& size);
 
-    UIViewLoadingAnimateDelegate* m_delegate = nullptr;
-    int m_index = 0;
-    engine::Rect m_frame;
     engine::Sprite* m_animationSprite = nullptr;  // children
     std::vector<std::string> m_framePaths;
     engine::Scale9Sprite* m_background = nullptr;

@@ -5,6 +5,7 @@
 
 #include "Classes/common/SegmentItemInfo.h"
 #include "Classes/common/UIViewSegmentItem.h"
+#include "Classes/common/ViewProperties.h"
 #include "engine/base/Array.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
@@ -20,19 +21,14 @@ public:
     virtual void viewSegmenDidClick(UIViewSegment* /*segment*/, UIViewSegmentItem* /*item*/) {}
 };
 
-class UIViewSegment : public engine::Layer, public UIViewSegmentItemDelegate {
+class UIViewSegment : public engine::Layer,
+                      public ViewProperties<UIViewSegmentDelegate>,
+                      public UIViewSegmentItemDelegate {
 public:
     // At the rectangle's origin with its size, both cut to whole numbers.
     static UIViewSegment* createWithFrame(const engine::Rect& rect);
     virtual bool initWithFrame(const engine::Rect& rect);
     bool init(const engine::Rect& rect) { return initWithFrame(rect); }
-
-    virtual UIViewSegmentDelegate* getDelegate() const { return m_delegate; }
-    virtual void setDelegate(UIViewSegmentDelegate* delegate) { m_delegate = delegate; }  // not owned
-    virtual int getIndex() const { return m_index; }
-    virtual void setIndex(int index) { m_index = index; }
-    virtual const engine::Rect& getFrame() const { return m_frame; }
-    virtual void setFrame(const engine::Rect& frame) { m_frame = frame; }
 
     // Appends a tab titled with info's title, selects the first tab.
     void addItem(SegmentItemInfo* info);
@@ -56,9 +52,6 @@ protected:
     friend T* engine::createAndInit(Args&&... args);
 
 private:
-    UIViewSegmentDelegate* m_delegate = nullptr;
-    int m_index = 0;
-    engine::Rect m_frame;
     int32_t m_nextX = 0;
     int32_t m_tabGap = 0;
     engine::RefPtr<engine::Array> m_items;

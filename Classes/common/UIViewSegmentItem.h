@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Classes/common/SegmentItemInfo.h"
+#include "Classes/common/ViewProperties.h"
 #include "engine/base/Types.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/Layer.h"
@@ -22,19 +23,13 @@ public:
     virtual void segmentItemDidClick(UIViewSegmentItem* /*item*/) {}
 };
 
-class UIViewSegmentItem : public engine::Layer {
+class UIViewSegmentItem : public engine::Layer, public ViewProperties<UIViewSegmentItemDelegate> {
 public:
     // At the rectangle's origin with its size, both cut to whole numbers.
     static UIViewSegmentItem* createWithFrame(const engine::Rect& rect);
     virtual bool initWithFrame(const engine::Rect& rect);
     bool init(const engine::Rect& rect) { return initWithFrame(rect); }
 
-    virtual UIViewSegmentItemDelegate* getDelegate() const { return m_delegate; }
-    virtual void setDelegate(UIViewSegmentItemDelegate* delegate) { m_delegate = delegate; }  // not owned
-    virtual int getIndex() const { return m_index; }
-    virtual void setIndex(int index) { m_index = index; }
-    virtual const engine::Rect& getFrame() const { return m_frame; }
-    virtual void setFrame(const engine::Rect& frame) { m_frame = frame; }
     virtual SegmentItemInfo* getInfo() const { return m_info; }
     virtual void setInfo(SegmentItemInfo* info) { m_info = info; }  // retained
     virtual engine::Label* getLabelTitle() const { return m_labelTitle; }
@@ -61,9 +56,6 @@ protected:
     bool isTouchOnTab(engine::Touch* touch) const;
 
 private:
-    UIViewSegmentItemDelegate* m_delegate = nullptr;
-    int m_index = 0;
-    engine::Rect m_frame;
     engine::RefPtr<SegmentItemInfo> m_info;
     engine::RefPtr<engine::Label> m_labelTitle;  // also a child
     bool m_pressed = false;

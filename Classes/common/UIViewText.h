@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Classes/common/AppFont.h"
+#include "Classes/common/ViewProperties.h"
 #include "engine/base/Types.h"
 #include "engine/ui/Control.h"
 
@@ -20,7 +21,7 @@ public:
     virtual ~UIViewTextDelegate() = default;
 };
 
-class UIViewText : public engine::Control {
+class UIViewText : public engine::Control, public ViewProperties<UIViewTextDelegate> {
 public:
     enum Type { kTypeScrolling = 0, kTypeLabel = 1 };
 
@@ -29,12 +30,6 @@ public:
     bool initWithFrame(const engine::Rect& rect, int type);
     bool init(const engine::Rect& rect, int type) { return initWithFrame(rect, type); }
 
-    virtual UIViewTextDelegate* getDelegate() const { return m_delegate; }
-    virtual void setDelegate(UIViewTextDelegate* delegate) { m_delegate = delegate; }  // not owned
-    virtual int getIndex() const { return m_index; }
-    virtual void setIndex(int index) { m_index = index; }
-    virtual const engine::Rect& getFrame() const { return m_frame; }
-    virtual void setFrame(const engine::Rect& frame) { m_frame = frame; }
     virtual int getType() const { return m_type; }
     virtual void setType(int type) { m_type = type; }
 
@@ -56,10 +51,7 @@ protected:
     bool onTouchBegan(engine::Touch*) override { return false; }
 
 private:
-    UIViewTextDelegate* m_delegate = nullptr;
-    int m_index = 0;
     int m_type = kTypeScrolling;
-    engine::Rect m_frame;
     int m_fontSize = 0;
     engine::Label* m_label = nullptr;            // child of the container (type 0) or of the view
     engine::ScrollView* m_scrollView = nullptr;  // child

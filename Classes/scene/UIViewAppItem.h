@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Classes/common/MCHttpRequest.h"
+#include "Classes/common/ViewProperties.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/input/EventListener.h"
@@ -29,7 +30,9 @@ public:
     virtual void viewAppItemDidClick(UIViewAppItem* /*item*/) {}
 };
 
-class UIViewAppItem : public engine::Layer, public MCHttpRequestDelegate {
+class UIViewAppItem : public engine::Layer,
+                      public ViewProperties<UIViewAppItemDelegate>,
+                      public MCHttpRequestDelegate {
 public:
     // At the rectangle's origin with its size, both cut to whole numbers.
     static UIViewAppItem* createWithFrame(const engine::Rect& rect);
@@ -39,13 +42,6 @@ public:
 
     void mcRequestFinish(MCHttpRequest* request, char* data, long length) override;
     void mcRequestFailed(MCHttpRequest* request) override;
-
-    virtual UIViewAppItemDelegate* getDelegate() const { return m_delegate; }
-    virtual void setDelegate(UIViewAppItemDelegate* delegate) { m_delegate = delegate; }  // not owned
-    virtual int getIndex() const { return m_index; }
-    virtual void setIndex(int index) { m_index = index; }
-    virtual const engine::Rect& getFrame() const { return m_frame; }
-    virtual void setFrame(const engine::Rect& frame) { m_frame = frame; }
 
     // Icon, name and description of the entry.
     void updateItem(VideoInfo* info);
@@ -82,9 +78,6 @@ protected:
     void onTouchEnded(engine::Touch* touch);
 
 private:
-    UIViewAppItemDelegate* m_delegate = nullptr;
-    int m_index = 0;
-    engine::Rect m_frame;
     engine::Label* m_titleLabel = nullptr;  // children
     UIViewText* m_detailView = nullptr;
     engine::Sprite* m_icon = nullptr;

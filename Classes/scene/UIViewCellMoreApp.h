@@ -3,6 +3,7 @@
 // entries of every row it shows. Taps on its items go to the row's delegate with the entry's
 // index. The row takes no touches itself, so the list behind it scrolls.
 
+#include "Classes/common/ViewProperties.h"
 #include "Classes/scene/UIViewAppItem.h"
 #include "engine/base/Array.h"
 #include "engine/base/Types.h"
@@ -17,7 +18,9 @@ public:
     }
 };
 
-class UIViewCellMoreApp : public engine::Control, public UIViewAppItemDelegate {
+class UIViewCellMoreApp : public engine::Control,
+                          public ViewProperties<UIViewCellMoreAppDelegate>,
+                          public UIViewAppItemDelegate {
 public:
     // At the rectangle's origin (anchor (0, 0)) with its size, both cut to whole numbers.
     static UIViewCellMoreApp* createWithFrame(const engine::Rect& rect);
@@ -25,12 +28,6 @@ public:
     bool init(const engine::Rect& rect) { return initWithFrame(rect); }
 
     void viewAppItemDidClick(UIViewAppItem* item) override;
-    virtual UIViewCellMoreAppDelegate* getDelegate() const { return m_delegate; }
-    virtual void setDelegate(UIViewCellMoreAppDelegate* delegate) { m_delegate = delegate; }  // not owned
-    virtual int getIndex() const { return m_index; }
-    virtual void setIndex(int index) { m_index = index; }
-    virtual const engine::Rect& getFrame() const { return m_frame; }
-    virtual void setFrame(const engine::Rect& frame) { m_frame = frame; }
     // Items this row shows (the last row of a list may show fewer than fit).
     virtual int getCellItemTotal() const { return m_cellItemTotal; }
     virtual void setCellItemTotal(int total) { m_cellItemTotal = total; }
@@ -51,9 +48,6 @@ protected:
     bool onTouchBegan(engine::Touch*) override { return false; }
 
 private:
-    UIViewCellMoreAppDelegate* m_delegate = nullptr;
-    int m_index = 0;
-    engine::Rect m_frame;
     int m_cellItemTotal = 0;
     int m_cellItemNum = 0;
     engine::RefPtr<engine::Array> m_items;

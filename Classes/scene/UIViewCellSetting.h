@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Classes/common/ViewProperties.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/input/EventListener.h"
@@ -23,7 +24,7 @@ public:
     virtual void viewCellSettingDidClick(UIViewCellSetting* /*cell*/) {}
 };
 
-class UIViewCellSetting : public engine::Layer {
+class UIViewCellSetting : public engine::Layer, public ViewProperties<UIViewCellSettingDelegate> {
 public:
     static const engine::Color3B kPressedColor;
 
@@ -31,13 +32,6 @@ public:
     static UIViewCellSetting* createWithFrame(const engine::Rect& rect);
     virtual bool initWithFrame(const engine::Rect& rect);
     bool init(const engine::Rect& rect) { return initWithFrame(rect); }
-
-    virtual UIViewCellSettingDelegate* getDelegate() const { return m_delegate; }
-    virtual void setDelegate(UIViewCellSettingDelegate* delegate) { m_delegate = delegate; }  // not owned
-    virtual int getIndex() const { return m_index; }
-    virtual void setIndex(int index) { m_index = index; }
-    virtual const engine::Rect& getFrame() const { return m_frame; }
-    virtual void setFrame(const engine::Rect& frame) { m_frame = frame; }
 
     // Shows the entry's title.
     void updateItem(VideoInfo* entry);
@@ -57,9 +51,6 @@ protected:
     void onTouchEnded(engine::Touch* touch);
 
 private:
-    UIViewCellSettingDelegate* m_delegate = nullptr;
-    int m_index = 0;
-    engine::Rect m_frame;
     engine::Label* m_titleLabel = nullptr;  // child
     int m_fontSize = 0;
     bool m_moved = false;

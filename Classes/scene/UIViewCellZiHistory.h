@@ -2,6 +2,7 @@
 // One row of the records browser's grid: up to four pictures of handwriting side by side with
 // equal gaps. A tap on a picture is passed on with the row and the picture's record index.
 
+#include "Classes/common/ViewProperties.h"
 #include "Classes/scene/UIViewZiHistory.h"
 #include "engine/base/Array.h"
 #include "engine/base/Ref.h"
@@ -17,7 +18,9 @@ public:
                                            int /*index*/) {}
 };
 
-class UIViewCellZiHistory : public engine::Layer, public UIViewZiHistoryDelegate {
+class UIViewCellZiHistory : public engine::Layer,
+                            public ViewProperties<UIViewCellZiHistoryDelegate>,
+                            public UIViewZiHistoryDelegate {
 public:
     // At the rectangle's origin with its size, both cut to whole numbers.
     static UIViewCellZiHistory* createWithFrame(const engine::Rect& rect);
@@ -35,13 +38,6 @@ public:
 
     void viewZiHistoryDidClick(UIViewZiHistory* picture) override;
 
-    virtual UIViewCellZiHistoryDelegate* getDelegate() const { return m_delegate; }
-    virtual void setDelegate(UIViewCellZiHistoryDelegate* delegate) { m_delegate = delegate; }  // not owned
-    virtual int getIndex() const { return m_index; }
-    virtual void setIndex(int index) { m_index = index; }
-    virtual const engine::Rect& getFrame() const { return m_frame; }
-    virtual void setFrame(const engine::Rect& frame) { m_frame = frame; }
-
     engine::Array* getPictures() const { return m_pictures; }  // UIViewZiHistory, left to right
 
 protected:
@@ -50,10 +46,7 @@ protected:
     friend T* engine::createAndInit(Args&&... args);
 
 private:
-    UIViewCellZiHistoryDelegate* m_delegate = nullptr;
-    int m_index = 0;
     int m_cellItemTotal = 0;
     int m_cellItemNum = 4;
-    engine::Rect m_frame;
     engine::RefPtr<engine::Array> m_pictures;
 };

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Classes/common/ViewProperties.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/input/EventListener.h"
@@ -22,7 +23,7 @@ public:
     virtual void viewGuankaItemClick(UIViewGuankaItem* /*item*/, int /*index*/) {}
 };
 
-class UIViewGuankaItem : public engine::Layer {
+class UIViewGuankaItem : public engine::Layer, public ViewProperties<UIViewGuankaItemDelegate> {
 public:
     // Thumbnails of characters of the course.
     static constexpr int kTypeLevel = 1;
@@ -32,12 +33,6 @@ public:
     virtual bool initWithFrame(const engine::Rect& rect);
     bool init(const engine::Rect& rect) { return initWithFrame(rect); }
 
-    virtual UIViewGuankaItemDelegate* getDelegate() const { return m_delegate; }
-    virtual void setDelegate(UIViewGuankaItemDelegate* delegate) { m_delegate = delegate; }  // not owned
-    virtual int getIndex() const { return m_index; }
-    virtual void setIndex(int index) { m_index = index; }
-    virtual const engine::Rect& getFrame() const { return m_frame; }
-    virtual void setFrame(const engine::Rect& frame) { m_frame = frame; }
     virtual int getType() const { return m_type; }
     virtual void setType(int type) { m_type = type; }
 
@@ -67,10 +62,7 @@ private:
     bool isInside(engine::Touch* touch) const;
     void loadThumbnail();
 
-    UIViewGuankaItemDelegate* m_delegate = nullptr;
-    int m_index = 0;
     int m_type = 0;
-    engine::Rect m_frame;
     engine::Sprite* m_picture = nullptr;  // child
     bool m_clickable = false;
     bool m_thumbnailShown = true;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Classes/common/ViewProperties.h"
 #include "Classes/scene/UIViewGuankaItem.h"
 #include "engine/base/Array.h"
 #include "engine/base/Ref.h"
@@ -25,7 +26,9 @@ public:
                                          int /*index*/) {}
 };
 
-class UIViewGuankaPage : public engine::Layer, public UIViewGuankaItemDelegate {
+class UIViewGuankaPage : public engine::Layer,
+                         public ViewProperties<UIViewGuankaPageDelegate>,
+                         public UIViewGuankaItemDelegate {
 public:
     // The path picture and the station file of the grid for the window: the large set when the
     // window is more than 768 high.
@@ -56,14 +59,8 @@ public:
 
     void viewGuankaItemClick(UIViewGuankaItem* item, int index) override;
 
-    virtual UIViewGuankaPageDelegate* getDelegate() const { return m_delegate; }
-    virtual void setDelegate(UIViewGuankaPageDelegate* delegate) { m_delegate = delegate; }  // not owned
-    virtual int getIndex() const { return m_index; }
-    virtual void setIndex(int index) { m_index = index; }
     virtual int getNumOfItem() const { return m_numOfItem; }
     virtual void setNumOfItem(int n) { m_numOfItem = n; }
-    virtual const engine::Rect& getFrame() const { return m_frame; }
-    virtual void setFrame(const engine::Rect& frame) { m_frame = frame; }
     virtual int getPageTotalMax() const { return m_pageTotalMax; }
     virtual void setPageTotalMax(int n) { m_pageTotalMax = n; }
     virtual int getRowNums() const { return m_rowNums; }
@@ -85,15 +82,12 @@ protected:
     friend T* engine::createAndInit(Args&&... args);
 
 private:
-    UIViewGuankaPageDelegate* m_delegate = nullptr;
-    int m_index = 0;
     int m_numOfItem = 0;
     int m_pageTotalMax = kPageTotalMax;
     int m_rowNums = 0, m_columnNums = 0;
     int m_itemWidth = 0, m_itemHeight = 0;
     int m_type = 0;
     bool m_thumbnailsShown = false;
-    engine::Rect m_frame;
     engine::RefPtr<engine::Array> m_points;
     engine::RefPtr<engine::Array> m_items;
     engine::Sprite* m_path = nullptr;  // child

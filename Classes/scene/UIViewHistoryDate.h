@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Classes/common/ViewProperties.h"
 #include "Classes/scene/ListTap.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
@@ -25,7 +26,7 @@ public:
     virtual void viewHistoryDateDidClick(UIViewHistoryDate* /*bubble*/) {}
 };
 
-class UIViewHistoryDate : public engine::Layer {
+class UIViewHistoryDate : public engine::Layer, public ViewProperties<UIViewHistoryDateDelegate> {
 public:
     enum ColorType { kColorBlue = 0, kColorWhite = 2 };
     enum SortType { kSortByDate = 0, kSortByZi = 1 };
@@ -49,13 +50,6 @@ public:
     // without its year (for 2014/5月3日 the label reads 5月3日).
     void updateItem(PicInfo* entry);
 
-    virtual UIViewHistoryDateDelegate* getDelegate() const { return m_delegate; }
-    virtual void setDelegate(UIViewHistoryDateDelegate* delegate) { m_delegate = delegate; }  // not owned
-    virtual int getIndex() const { return m_index; }
-    virtual void setIndex(int index) { m_index = index; }
-    virtual const engine::Rect& getFrame() const { return m_frame; }
-    virtual void setFrame(const engine::Rect& frame) { m_frame = frame; }
-
     engine::Sprite* getUpSprite() const { return m_up; }
     engine::Sprite* getDownSprite() const { return m_down; }
     engine::Sprite* getThumbSprite() const { return m_thumb; }
@@ -74,9 +68,6 @@ private:
     void onTouchEnded(engine::Touch* touch);
     void setUpPicture(const std::string& path);
 
-    UIViewHistoryDateDelegate* m_delegate = nullptr;
-    int m_index = 0;
-    engine::Rect m_frame;
     int m_sortType = kSortByDate;
     int m_colorType = kColorBlue;
     bool m_selected = false;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Classes/common/MCHttpRequest.h"
+#include "Classes/common/ViewProperties.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/input/EventListener.h"
@@ -30,7 +31,9 @@ public:
     virtual void viewHomeItemTopDidClick(UIViewHomeItemTop* /*item*/) {}
 };
 
-class UIViewHomeItemTop : public engine::Layer, public MCHttpRequestDelegate {
+class UIViewHomeItemTop : public engine::Layer,
+                          public ViewProperties<UIViewHomeItemTopDelegate>,
+                          public MCHttpRequestDelegate {
 public:
     // Travel of a touch, in points, beyond which it is no tap.
     static constexpr float kTapSlop = 3.0f;
@@ -46,12 +49,6 @@ public:
     void mcRequestFinish(MCHttpRequest* request, char* data, long length) override;
     void mcRequestFailed(MCHttpRequest* request) override;
 
-    virtual UIViewHomeItemTopDelegate* getDelegate() const { return m_delegate; }
-    virtual void setDelegate(UIViewHomeItemTopDelegate* delegate) { m_delegate = delegate; }  // not owned
-    virtual int getIndex() const { return m_index; }
-    virtual void setIndex(int index) { m_index = index; }
-    virtual const engine::Rect& getFrame() const { return m_frame; }
-    virtual void setFrame(const engine::Rect& frame) { m_frame = frame; }
     virtual VideoInfo* getVideoInfo() const { return m_videoInfo; }
     virtual void setVideoInfo(VideoInfo* info) { m_videoInfo = info; }  // retained
 
@@ -87,9 +84,6 @@ protected:
     void onTouchEnded(engine::Touch* touch);
 
 private:
-    UIViewHomeItemTopDelegate* m_delegate = nullptr;
-    int m_index = 0;
-    engine::Rect m_frame;
     engine::RefPtr<VideoInfo> m_videoInfo;
     engine::RefPtr<MCHttpRequest> m_pictureRequest;
     engine::Sprite* m_placeholder = nullptr;  // children

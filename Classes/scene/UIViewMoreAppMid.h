@@ -4,6 +4,7 @@
 // The bar takes no touches itself; its tabs do.
 
 #include "Classes/common/UIViewSegment.h"
+#include "Classes/common/ViewProperties.h"
 #include "engine/base/Array.h"
 #include "engine/base/Types.h"
 #include "engine/ui/Control.h"
@@ -16,7 +17,9 @@ public:
     virtual void viewMoreAppMidDidClick(UIViewMoreAppMid* /*bar*/, int /*index*/) {}
 };
 
-class UIViewMoreAppMid : public engine::Control, public UIViewSegmentDelegate {
+class UIViewMoreAppMid : public engine::Control,
+                         public ViewProperties<UIViewMoreAppMidDelegate>,
+                         public UIViewSegmentDelegate {
 public:
     static const engine::Color3B kNormalColor;    // tab titles
     static const engine::Color3B kSelectedColor;  // the chosen tab's title
@@ -27,12 +30,6 @@ public:
     bool init(const engine::Rect& rect) { return initWithFrame(rect); }
 
     void viewSegmenDidClick(UIViewSegment* segment, UIViewSegmentItem* item) override;
-    virtual UIViewMoreAppMidDelegate* getDelegate() const { return m_delegate; }
-    virtual void setDelegate(UIViewMoreAppMidDelegate* delegate) { m_delegate = delegate; }  // not owned
-    virtual int getIndex() const { return m_index; }
-    virtual void setIndex(int index) { m_index = index; }
-    virtual const engine::Rect& getFrame() const { return m_frame; }
-    virtual void setFrame(const engine::Rect& frame) { m_frame = frame; }
 
     // One tab per category (VideoInfo, by title), then category 0 is reported chosen.
     void parserSortListDidFinish(engine::Array* list);
@@ -47,9 +44,6 @@ protected:
     bool onTouchBegan(engine::Touch*) override { return false; }
 
 private:
-    UIViewMoreAppMidDelegate* m_delegate = nullptr;
-    int m_index = 0;
-    engine::Rect m_frame;
     UIViewSegment* m_segment = nullptr;  // child
     engine::RefPtr<engine::Array> m_categories;
 };

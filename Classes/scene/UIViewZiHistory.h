@@ -3,6 +3,7 @@
 // display rectangle, over a small writing sheet. A touch that begins and ends inside it without
 // moving is a tap, told to the delegate; a drag scrolls the grid and opens nothing.
 
+#include "Classes/common/ViewProperties.h"
 #include "Classes/scene/ListTap.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
@@ -22,7 +23,7 @@ public:
     virtual void viewZiHistoryDidClick(UIViewZiHistory* /*picture*/) {}
 };
 
-class UIViewZiHistory : public engine::Layer {
+class UIViewZiHistory : public engine::Layer, public ViewProperties<UIViewZiHistoryDelegate> {
 public:
     // At the rectangle's origin with its size, both cut to whole numbers.
     static UIViewZiHistory* createWithFrame(const engine::Rect& rect);
@@ -33,13 +34,6 @@ public:
     // Shows record->ziHistory cut to the display rectangle, as wide as the view. A picture that
     // cannot be read leaves the view empty.
     void updateItem(PicInfo* record);
-
-    virtual UIViewZiHistoryDelegate* getDelegate() const { return m_delegate; }
-    virtual void setDelegate(UIViewZiHistoryDelegate* delegate) { m_delegate = delegate; }  // not owned
-    virtual int getIndex() const { return m_index; }
-    virtual void setIndex(int index) { m_index = index; }
-    virtual const engine::Rect& getFrame() const { return m_frame; }
-    virtual void setFrame(const engine::Rect& frame) { m_frame = frame; }
 
     engine::Sprite* getPicture() const { return m_picture; }
     engine::Sprite* getSheet() const { return m_sheet; }
@@ -54,9 +48,6 @@ private:
     void onTouchMoved(engine::Touch* touch);
     void onTouchEnded(engine::Touch* touch);
 
-    UIViewZiHistoryDelegate* m_delegate = nullptr;
-    int m_index = 0;
-    engine::Rect m_frame;
     engine::Sprite* m_sheet = nullptr;  // children
     engine::Sprite* m_picture = nullptr;
     ListTap m_tap;
