@@ -7,6 +7,7 @@
 #include "Classes/common/ButtonFactory.h"
 #include "Classes/common/ObjPoint.h"
 #include "Classes/common/ScreenPreamble.h"
+#include "Classes/common/ScreenScene.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/scene/GameViewController.h"
 #include "Classes/scene/MapLayer.h"
@@ -30,9 +31,7 @@ constexpr int kBackButtonZ = 20000;
 }  // namespace
 
 Scene* GuankaViewController::scene() {
-    Scene* scene = Scene::create();
-    scene->addChild(GuankaViewController::create());
-    return scene;
+    return sceneWithScreen<GuankaViewController>();
 }
 
 GuankaViewController* GuankaViewController::create() {

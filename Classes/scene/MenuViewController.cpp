@@ -8,6 +8,7 @@
 #include "Classes/common/ButtonFactory.h"
 #include "Classes/common/MakerServer.h"
 #include "Classes/common/ScreenPreamble.h"
+#include "Classes/common/ScreenScene.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/AppCheckVersionPrompt.h"
@@ -63,9 +64,7 @@ UIViewAlert* showAlert(const std::string& title, const std::string& message,
 }  // namespace
 
 Scene* MenuViewController::scene() {
-    Scene* scene = Scene::create();
-    scene->addChild(MenuViewController::create());
-    return scene;
+    return sceneWithScreen<MenuViewController>();
 }
 
 MenuViewController* MenuViewController::create() {

@@ -390,13 +390,8 @@ Size MoreAppViewController::cellSizeForTable(TableView* table) {
 }
 
 TableViewCell* MoreAppViewController::tableCellAtIndex(TableView* table, ssize_t idx) {
-    const Size size = cellSizeForTable(table);
     TableViewCell* cell = nullptr;
-    auto* row = reuseOrMakeRow<UIViewCellMoreApp>(table, kRowTag, cell, [&] {
-        UIViewCellMoreApp* made = UIViewCellMoreApp::createWithFrame(Rect(0, 0, size.width, size.height));
-        if (made) made->setDelegate(this);
-        return made;
-    });
+    auto* row = reuseOrMakeRow<UIViewCellMoreApp>(table, kRowTag, cellSizeForTable(table), this, cell);
     if (!row) return cell;
     const int rows = int(numberOfCellsInTableView(table));
     const int count = int(m_appEntries->count());

@@ -99,13 +99,8 @@ Size SettingViewController::cellSizeForTable(TableView* table) {
 }
 
 TableViewCell* SettingViewController::tableCellAtIndex(TableView* table, ssize_t idx) {
-    const Size size = cellSizeForTable(table);
     TableViewCell* cell = nullptr;
-    auto* row = reuseOrMakeRow<UIViewCellSetting>(table, kRowTag, cell, [&] {
-        UIViewCellSetting* made = UIViewCellSetting::createWithFrame(Rect(0, 0, size.width, size.height));
-        if (made) made->setDelegate(this);
-        return made;
-    });
+    auto* row = reuseOrMakeRow<UIViewCellSetting>(table, kRowTag, cellSizeForTable(table), this, cell);
     if (!row) return cell;
     VideoInfo* info = m_entries->at<VideoInfo>(size_t(idx));
     if (info) {

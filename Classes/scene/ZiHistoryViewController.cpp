@@ -6,6 +6,7 @@
 #include "Classes/common/AppFont.h"
 #include "Classes/common/ButtonFactory.h"
 #include "Classes/common/ScreenPreamble.h"
+#include "Classes/common/ScreenScene.h"
 #include "Classes/common/SegmentItemInfo.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/TableRow.h"
@@ -49,9 +50,7 @@ Scene* createZiHistoryScene() {
 }
 
 Scene* ZiHistoryViewController::scene() {
-    Scene* scene = Scene::create();
-    scene->addChild(ZiHistoryViewController::create());
-    return scene;
+    return sceneWithScreen<ZiHistoryViewController>();
 }
 
 ZiHistoryViewController* ZiHistoryViewController::create() {
@@ -215,16 +214,9 @@ Size ZiHistoryViewController::cellSizeForTable(TableView* table) {
 
 TableViewCell* ZiHistoryViewController::tableCellAtIndex(TableView* table, ssize_t idx) {
     TableViewCell* cell = nullptr;
-    auto* row = reuseOrMakeRow<UIViewCellZiHistory>(table, kRowTag, cell, [&] {
-        UIViewCellZiHistory* made =
-            UIViewCellZiHistory::createWithFrame(Rect(0, 0, table->getViewSize().width, m_cellHeight));
-        if (made) {
-            made->setDelegate(this);
-            made->setCellItemNum(kPicturesPerRow);
-        }
-        return made;
-    });
+    auto* row = reuseOrMakeRow<UIViewCellZiHistory>(table, kRowTag, cellSizeForTable(table), this, cell);
     if (!row) return cell;
+    row->setCellItemNum(kPicturesPerRow);
     const ssize_t rows = numberOfCellsInTableView(table);
     const int total = idx == rows - 1 ? static_cast<int>(m_recordList->count()) -
                                             kPicturesPerRow * static_cast<int>(rows - 1)
