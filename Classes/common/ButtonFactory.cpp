@@ -1,5 +1,6 @@
 #include "Classes/common/ButtonFactory.h"
 
+#include "Classes/common/AppFont.h"
 #include "Classes/common/TextUtil.h"
 #include "engine/render/Label.h"
 #include "engine/render/Scale9Sprite.h"
@@ -67,4 +68,16 @@ ControlButton* createBtnScale(const std::string& normalPicture, const std::strin
                               const Color3B& pressedTitleColor) {
     return createBtn(normalPicture, pressedPicture, title, capWidth, capHeight, font, fontSize,
                      std::move(handler), titleColor, pressedTitleColor, true);
+}
+
+ControlButton* createPictureButton(const std::string& normalPicture, const std::string& highlightedPicture,
+                                   const std::string& title, int fontSize) {
+    Scale9Sprite* normal = Scale9Sprite::create(normalPicture);
+    Label* titleLabel = Label::createWithTTF(title, kAppFont, float(fontSize));
+    ControlButton* button = ControlButton::create(titleLabel, normal);
+    button->setPreferredSize(normal->getOriginalSize());
+    button->setZoomOnTouchDown(false);
+    button->setBackgroundSpriteForState(Scale9Sprite::create(highlightedPicture), ControlState::HIGHLIGHTED);
+    button->setAnchorPoint(Vec2(0, 0));
+    return button;
 }

@@ -33,3 +33,10 @@ engine::ControlButton* createBtnScale(const std::string& normalPicture, const st
                                       const std::string& font, int fontSize, engine::Control::Handler handler,
                                       const engine::Color3B& titleColor,
                                       const engine::Color3B& pressedTitleColor);
+
+// A button at its normal picture's original size (not stretched, no title colours of its own)
+// with the highlighted picture when pressed and `title` in the app font at `fontSize`; anchor
+// (0, 0), no zoom. The caller scales, places it and gives it its handler.
+engine::ControlButton* createPictureButton(const std::string& normalPicture,
+                                           const std::string& highlightedPicture, const std::string& title,
+                                           int fontSize);

@@ -1,6 +1,7 @@
 #include "Classes/common/UIViewLoadingAnimate.h"
 
 #include "Classes/common/AppFont.h"
+#include "Classes/common/ButtonFactory.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/TextUtil.h"
 #include "Classes/common/WholeFrame.h"
@@ -59,14 +60,8 @@ bool UIViewLoadingAnimate::initWithFrame(const Rect& rect) {
     const float backingHeight = m_background->getContentSize().height;
     const int y3 = int((size.height - float(m_fontSize) - backingHeight) / 3);
 
-    Scale9Sprite* normal = Scale9Sprite::create("ui/common/player_reopen.png");
-    Label* title = Label::createWithTTF(" ", kAppFont, float(m_fontSize));
-    m_retryButton = ControlButton::create(title, normal);
-    m_retryButton->setPreferredSize(normal->getOriginalSize());
-    m_retryButton->setZoomOnTouchDown(false);
-    m_retryButton->setBackgroundSpriteForState(Scale9Sprite::create("ui/common/player_reopen_h.png"),
-                                               ControlState::HIGHLIGHTED);
-    m_retryButton->setAnchorPoint(Vec2(0, 0));
+    m_retryButton =
+        createPictureButton("ui/common/player_reopen.png", "ui/common/player_reopen_h.png", " ", m_fontSize);
     m_retryButton->setScale(u);
     const float buttonWidth = m_retryButton->getBoundingBox().size.width;
     m_retryButton->setPosition((size.width - buttonWidth) * 0.5f, float(2 * y3 + m_fontSize));

@@ -1,6 +1,7 @@
 #include "Classes/common/UIViewPlayTitleBar.h"
 
 #include "Classes/common/AppFont.h"
+#include "Classes/common/ButtonFactory.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/WholeFrame.h"
 #include "engine/render/Label.h"
@@ -42,14 +43,7 @@ bool UIViewPlayTitleBar::initWithFrame(const Rect& rect) {
     m_titleLabel->setColor(Color3B::WHITE);
     addChild(m_titleLabel);
 
-    Scale9Sprite* normal = Scale9Sprite::create("ui/navibar/back.png");
-    Label* title = Label::createWithTTF("", kAppFont, float(m_fontSize));
-    m_backButton = ControlButton::create(title, normal);
-    m_backButton->setPreferredSize(normal->getOriginalSize());
-    m_backButton->setZoomOnTouchDown(false);
-    m_backButton->setBackgroundSpriteForState(Scale9Sprite::create("ui/navibar/back_d.png"),
-                                              ControlState::HIGHLIGHTED);
-    m_backButton->setAnchorPoint(Vec2(0, 0));
+    m_backButton = createPictureButton("ui/navibar/back.png", "ui/navibar/back_d.png", "", m_fontSize);
     m_backButton->setScale(u);
     const float buttonHeight = m_backButton->getBoundingBox().size.height;
     m_backButton->setPosition(margin, (size.height - buttonHeight) / 2);
