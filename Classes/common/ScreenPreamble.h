@@ -6,6 +6,10 @@
 #include <functional>
 #include <string>
 
+// The sparkles every screen shows, and the background of the screens other than the menu.
+constexpr const char* kScreenSparkles = "ui/main_bg_effect2.plist";
+constexpr const char* kScreenBackground = "ui/common/GK_beijing.png";
+
 namespace engine {
 class EventListenerKeyboard;
 class Node;

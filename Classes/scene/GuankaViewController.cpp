@@ -22,8 +22,6 @@
 using namespace engine;
 
 namespace {
-constexpr const char* kBackground = "ui/common/GK_beijing.png";
-constexpr const char* kParticles = "ui/main_bg_effect2.plist";
 constexpr const char* kBackNormal = "data/qiaolumen/common/confirmBackBtn@2x~ipad.png";
 constexpr const char* kBackPressed = "data/qiaolumen/common/confirmBackBtn_d@2x~ipad.png";
 constexpr const char* kTapSound = "sound/btn.mp3";
@@ -56,8 +54,8 @@ bool GuankaViewController::init() {
     m_touchListener = touches;
     events->addEventListenerWithSceneGraphPriority(touches, this);
 
-    addCoverBackground(this, kBackground);
-    addCentredSparkles(this, kParticles);
+    addCoverBackground(this, kScreenBackground);
+    addCentredSparkles(this, kScreenSparkles);
 
     m_pageSize = Sprite::create(UIViewGuankaPage::pathPicture())->getContentSize();
     buildPages();

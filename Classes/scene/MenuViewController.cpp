@@ -43,7 +43,6 @@ constexpr const char* kMusic = "sound/bg.mp3";
 constexpr const char* kButtonSound = "data/qiaolumen/sound/se_button.wav";
 constexpr const char* kBackground = "ui/common/main_bg.png";
 constexpr const char* kBalloon = "ui/common/qiqiu.png";
-constexpr const char* kParticles = "ui/main_bg_effect2.plist";
 constexpr const char* kLogo = "ui/logo_qiaolumen.png";
 // Windows this narrow or narrower get buttons of this width.
 constexpr float kNarrowWindow = 800;
@@ -114,7 +113,7 @@ void MenuViewController::menuInit() {
         addChild(m_balloon);
     }
 
-    m_particles = addCentredSparkles(this, kParticles);
+    m_particles = addCentredSparkles(this, kScreenSparkles);
 
     m_logo = Sprite::create(kLogo);
     m_logo->setScale(2 * u);

@@ -28,7 +28,6 @@ using namespace engine;
 namespace {
 
 constexpr const char* kTitle = "应用中心";
-constexpr const char* kBackgroundParticles = "ui/main_bg_effect2.plist";
 constexpr const char* kAdvanceTimer = "MoreAppViewController.bannerAdvance";
 // Banner pictures are drawn 1280 x 600.
 constexpr int kBannerPictureWidth = 1280;
@@ -128,7 +127,7 @@ void MoreAppViewController::addBackground() {
     LayerColor* background = LayerColor::create(Color4B(27, 28, 30, 255), win.width, win.height);
     background->setPosition(0, 0);
     addChild(background);
-    addCentredSparkles(this, kBackgroundParticles);
+    addCentredSparkles(this, kScreenSparkles);
 }
 
 void MoreAppViewController::addTitleBar() {

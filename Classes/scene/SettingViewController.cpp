@@ -25,7 +25,6 @@ namespace {
 constexpr const char* kTitle = "设置";
 constexpr const char* kRateTitle = "亲，好用赞一个！";
 constexpr const char* kCheckVersionTitle = "检查版本";
-constexpr const char* kBackgroundParticles = "ui/main_bg_effect2.plist";
 constexpr const char* kUpdatePromptTimer = "SettingViewController.updatePrompt";
 constexpr int kTitleBarZ = 30000;
 
@@ -68,7 +67,7 @@ bool SettingViewController::init() {
     m_background = LayerColor::create(Color4B(27, 28, 30, 255), W, H);
     m_background->setPosition(0, 0);
     addChild(m_background);
-    addCentredSparkles(this, kBackgroundParticles);
+    addCentredSparkles(this, kScreenSparkles);
 
     const float navibar = float(g_navibar_height);
     m_titleBar = UIViewPlayTitleBar::createWithFrame(Rect(0, H - navibar, W, navibar));

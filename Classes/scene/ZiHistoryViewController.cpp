@@ -29,8 +29,6 @@
 using namespace engine;
 
 namespace {
-constexpr const char* kBackground = "ui/common/GK_beijing.png";
-constexpr const char* kParticles = "ui/main_bg_effect2.plist";
 constexpr const char* kBackNormal = "data/qiaolumen/common/confirmBackBtn@2x~ipad.png";
 constexpr const char* kBackPressed = "data/qiaolumen/common/confirmBackBtn_d@2x~ipad.png";
 constexpr const char* kBubble = "data/qiaolumen/common/historyBubbleBlue_up@2x~ipad.png";
@@ -70,8 +68,8 @@ bool ZiHistoryViewController::init() {
     m_bubbles = Array::create();
     m_keyListener = listenForBackKey(this, [this] { onBtnClick(m_backButton); });
 
-    addCoverBackground(this, kBackground);
-    addCentredSparkles(this, kParticles);
+    addCoverBackground(this, kScreenBackground);
+    addCentredSparkles(this, kScreenSparkles);
 
     // The caps are given but not used: the button keeps its picture's shape, as on every screen.
     m_backButton = createBtn(

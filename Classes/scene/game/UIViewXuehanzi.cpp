@@ -36,7 +36,6 @@ UIViewXuehanzi* s_shared = nullptr;  // one reference held for the run
 unsigned s_lessonsBuilt = 0;
 
 constexpr const char* kVoiceTimer = "voice_repeat";
-constexpr const char* kBackground = "ui/common/GK_beijing.png";
 constexpr const char* kSheetPicture = "data/qiaolumen/common/writing_sheet_bg@2x~ipad.png";
 constexpr const char* kElementFrame = "data/qiaolumen/common/letter_image_bg.png";
 constexpr const char* kBtnBg = "data/qiaolumen/common/btn_bg.png";
@@ -222,7 +221,7 @@ bool UIViewXuehanzi::chooseWord(int level) {
 }
 
 void UIViewXuehanzi::addBackground() {
-    m_background = addCoverBackground(this, kBackground);
+    m_background = addCoverBackground(this, kScreenBackground);
     addCentredSparkles(this, kBackgroundEffect);
 }
 

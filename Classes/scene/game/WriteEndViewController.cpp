@@ -51,7 +51,7 @@ bool WriteEndViewController::init() {
     setContentSize(win);
 
     addChild(LayerColor::create(Color4B(27, 28, 30, 153), win.width, win.height));
-    addCentredSparkles(this, "ui/main_bg_effect2.plist");
+    addCentredSparkles(this, kScreenSparkles);
 
     m_objectSprite = Sprite::create(objectFrame(1));
     m_objectSprite->setScale(u);

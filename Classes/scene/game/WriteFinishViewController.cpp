@@ -59,7 +59,7 @@ bool WriteFinishViewController::init() {
     const float u = getLayoutUnit();
     const int W = int(win.width), H = int(win.height);
 
-    addCoverBackground(this, "ui/common/GK_beijing.png");
+    addCoverBackground(this, kScreenBackground);
     addCentredSparkles(this, UIViewXuehanzi::kBackgroundEffect);
 
     m_elementFrame = Sprite::create("data/qiaolumen/common/letter_image_bg.png");
