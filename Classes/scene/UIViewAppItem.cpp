@@ -11,10 +11,8 @@
 #include "Classes/common/UIViewText.h"
 #include "Classes/common/ViewTouch.h"
 #include "Classes/common/WholeFrame.h"
-#include "Classes/scene/MoreAppTouch.h"
 #include "Classes/scene/VideoInfo.h"
 #include "engine/base/Log.h"
-#include "engine/input/TapRule.h"
 #include "engine/render/Image.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
@@ -50,7 +48,7 @@ bool UIViewAppItem::initWithFrame(const Rect& rect) {
 
     m_listener = makeViewTouchListener(
         [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { onTouchMoved(t); },
-        [this](Touch* t) { onTouchEnded(t); }, [this](Touch*) { m_pressed = false; });
+        [this](Touch* t) { onTouchEnded(t); }, [this](Touch*) { m_tap.cancelled(); });
     listenOnStage(this, m_listener.get());
 
     m_iconColumnWidth = int(w * 0.25f);
@@ -173,22 +171,15 @@ void UIViewAppItem::finish() {
 }
 
 bool UIViewAppItem::onTouchBegan(Touch* touch) {
-    const bool inside = touchLandsOn(this, touch);
-    m_pressed = inside;
-    m_moved = false;
-    return inside;
+    return m_tap.began(this, touch);
 }
 
 void UIViewAppItem::onTouchMoved(Touch* touch) {
-    // Any move at all on the item makes the touch a drag of the list, not a tap.
-    if (touchLandsOn(this, touch)) m_moved = true;
+    m_tap.moved(this, touch);
 }
 
 void UIViewAppItem::onTouchEnded(Touch* touch) {
-    // A drag is no tap, wherever its moves landed.
-    const bool tap = m_pressed && !m_moved && isTap(touch) && touchLandsOn(this, touch);
-    m_pressed = false;
-    if (tap && m_delegate) {
+    if (m_tap.ended(this, touch) && m_delegate) {
         RefPtr<UIViewAppItem> self(this);
         m_delegate->viewAppItemDidClick(this);
     }

@@ -8,6 +8,7 @@
 
 #include "Classes/common/MCHttpRequest.h"
 #include "Classes/common/ViewProperties.h"
+#include "Classes/scene/ItemTap.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/input/EventListener.h"
@@ -87,7 +88,7 @@ private:
     int m_iconColumnWidth = 0;
     int m_titleSize = 0;
     int m_detailSize = 0;
-    bool m_pressed = false;
-    bool m_moved = false;
+    // Any move at all on the item makes the touch a drag of the list, not a tap.
+    ItemTap m_tap{ItemTap::kAnyMove};
     engine::RefPtr<engine::EventListenerTouchOneByOne> m_listener;
 };

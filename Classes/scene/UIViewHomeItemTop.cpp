@@ -1,6 +1,5 @@
 #include "Classes/scene/UIViewHomeItemTop.h"
 
-#include <cmath>
 #include <random>
 
 #include "Classes/common/NodeUtil.h"
@@ -10,10 +9,8 @@
 #include "Classes/common/UIViewLoadingAnimate.h"
 #include "Classes/common/ViewTouch.h"
 #include "Classes/common/WholeFrame.h"
-#include "Classes/scene/MoreAppTouch.h"
 #include "Classes/scene/VideoInfo.h"
 #include "engine/base/Log.h"
-#include "engine/input/TapRule.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/LayerColor.h"
@@ -48,7 +45,7 @@ bool UIViewHomeItemTop::initWithFrame(const Rect& rect) {
 
     m_listener = makeViewTouchListener(
         [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { onTouchMoved(t); },
-        [this](Touch* t) { onTouchEnded(t); }, [this](Touch*) { m_pressed = false; });
+        [this](Touch* t) { onTouchEnded(t); }, [this](Touch*) { m_tap.cancelled(); });
     listenOnStage(this, m_listener.get());
 
     m_textureLoader = TextureAsycLoad::create();
@@ -153,27 +150,16 @@ void UIViewHomeItemTop::finish() {
 }
 
 bool UIViewHomeItemTop::onTouchBegan(Touch* touch) {
-    m_pressed = false;
-    m_moved = false;
-    if (!touchLandsOn(this, touch)) return false;
-    m_pressed = true;
-    m_startPoint = convertToNodeSpace(touch->getLocation());
-    return true;
+    return m_tap.began(this, touch);
 }
 
 void UIViewHomeItemTop::onTouchMoved(Touch* touch) {
-    if (!touchLandsOn(this, touch)) return;
-    const Vec2 d = convertToNodeSpace(touch->getLocation()) - m_startPoint;
-    const float length = std::sqrt(d.x * d.x + d.y * d.y);
-    log("UIViewHomeItemTop::onTouchMoved length=%f", length);
-    if (length > kTapSlop) m_moved = true;
+    const float length = m_tap.moved(this, touch);
+    if (length >= 0) log("UIViewHomeItemTop::onTouchMoved length=%f", length);
 }
 
 void UIViewHomeItemTop::onTouchEnded(Touch* touch) {
-    // A drag is no tap, wherever its moves landed.
-    const bool tap = touchLandsOn(this, touch) && m_delegate && m_pressed && !m_moved && isTap(touch);
-    m_pressed = false;
-    if (tap) {
+    if (m_tap.ended(this, touch) && m_delegate) {
         RefPtr<UIViewHomeItemTop> self(this);
         m_delegate->viewHomeItemTopDidClick(this);
     }

@@ -10,6 +10,7 @@
 
 #include "Classes/common/MCHttpRequest.h"
 #include "Classes/common/ViewProperties.h"
+#include "Classes/scene/ItemTap.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/input/EventListener.h"
@@ -90,9 +91,7 @@ private:
     engine::Sprite* m_picture = nullptr;
     UIViewLoadingAnimate* m_loadingView = nullptr;
     engine::RefPtr<TextureAsycLoad> m_textureLoader;
-    bool m_pressed = false;
-    bool m_moved = false;
-    engine::Vec2 m_startPoint;
+    ItemTap m_tap{kTapSlop};
     bool m_offStage = false;
     // The picture's file is in the cache but its texture was not shown (it came off stage).
     bool m_pictureFileReady = false;
