@@ -8,6 +8,7 @@
 #include "Classes/common/ObjPoint.h"
 #include "Classes/common/ScreenPreamble.h"
 #include "Classes/common/ScreenScene.h"
+#include "Classes/common/SharedAssets.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/scene/GameViewController.h"
 #include "Classes/scene/MapLayer.h"
@@ -22,8 +23,6 @@
 using namespace engine;
 
 namespace {
-constexpr const char* kBackNormal = "data/qiaolumen/common/confirmBackBtn@2x~ipad.png";
-constexpr const char* kBackPressed = "data/qiaolumen/common/confirmBackBtn_d@2x~ipad.png";
 constexpr const char* kTapSound = "sound/btn.mp3";
 constexpr int kBackButtonZ = 20000;
 }  // namespace
@@ -62,8 +61,8 @@ bool GuankaViewController::init() {
 
     const int fontSize = evenFloor(u * 120.0);
     m_backButton = createBtnNotScale(
-        kBackNormal, kBackPressed, " ", kAppFont, fontSize, [this](Ref*, ControlEvent) { goBack(); },
-        Color3B(255, 255, 255), Color3B(39, 203, 148));
+        kBackButtonPicture, kBackButtonPressedPicture, " ", kAppFont, fontSize,
+        [this](Ref*, ControlEvent) { goBack(); }, Color3B(255, 255, 255), Color3B(39, 203, 148));
     m_backButton->setScale(u);
     m_backButton->setName("guankaBack");
     const int bar = static_cast<int>(g_navibar_height * 1.3);

@@ -9,6 +9,7 @@
 #include "Classes/common/MakerServer.h"
 #include "Classes/common/ScreenPreamble.h"
 #include "Classes/common/ScreenScene.h"
+#include "Classes/common/SharedAssets.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/AppCheckVersionPrompt.h"
@@ -40,7 +41,6 @@ std::function<void()> MenuViewController::quitApp = [] { Director::getInstance()
 
 namespace {
 constexpr const char* kMusic = "sound/bg.mp3";
-constexpr const char* kButtonSound = "data/qiaolumen/sound/se_button.wav";
 constexpr const char* kBackground = "ui/common/main_bg.png";
 constexpr const char* kBalloon = "ui/common/qiqiu.png";
 constexpr const char* kLogo = "ui/logo_qiaolumen.png";
@@ -179,7 +179,7 @@ void MenuViewController::startVersionCheck() {
 }
 
 void MenuViewController::onBtnItemClick(Ref* sender, ControlEvent) {
-    AudioEngine::getInstance()->playEffect(kButtonSound, false, 1.0f, 0.0f, 1.0f);
+    AudioEngine::getInstance()->playEffect(kButtonTapSound, false, 1.0f, 0.0f, 1.0f);
     auto* button = dynamic_cast<Node*>(sender);
     if (!button) return;
     const int tag = button->getTag();

@@ -1,5 +1,6 @@
 #include "Classes/scene/UIViewZiHistory.h"
 
+#include "Classes/common/SharedAssets.h"
 #include "Classes/common/SpriteUtil.h"
 #include "Classes/common/ViewTouch.h"
 #include "Classes/common/WholeFrame.h"
@@ -11,9 +12,7 @@
 
 using namespace engine;
 
-namespace {
-constexpr const char* kSheet = "data/qiaolumen/common/writing_sheet_bg@2x~ipad.png";
-}
+namespace {}
 
 UIViewZiHistory* UIViewZiHistory::createWithFrame(const Rect& rect) {
     return createAndInit<UIViewZiHistory>(rect);
@@ -29,7 +28,7 @@ bool UIViewZiHistory::initWithFrame(const Rect& rect) {
     listenOnStage(this, m_listener.get());
 
     const Vec2 centre(m_frame.size.width * 0.5f, m_frame.size.height * 0.5f);
-    m_sheet = Sprite::create(kSheet);
+    m_sheet = Sprite::create(kWritingSheetPicture);
     if (m_sheet->getContentSize().width > 0)
         m_sheet->setScale(m_frame.size.width / m_sheet->getContentSize().width);
     m_sheet->setPosition(centre);

@@ -8,6 +8,7 @@
 #include "Classes/common/ScreenPreamble.h"
 #include "Classes/common/ScreenScene.h"
 #include "Classes/common/SegmentItemInfo.h"
+#include "Classes/common/SharedAssets.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/TableRow.h"
 #include "Classes/common/TextUtil.h"
@@ -29,10 +30,7 @@
 using namespace engine;
 
 namespace {
-constexpr const char* kBackNormal = "data/qiaolumen/common/confirmBackBtn@2x~ipad.png";
-constexpr const char* kBackPressed = "data/qiaolumen/common/confirmBackBtn_d@2x~ipad.png";
 constexpr const char* kBubble = "data/qiaolumen/common/historyBubbleBlue_up@2x~ipad.png";
-constexpr const char* kButtonSound = "data/qiaolumen/sound/se_button.wav";
 constexpr const char* kTitle = "练字记录";
 constexpr const char* kByDate = "按日期";
 constexpr const char* kByZi = "按汉字";
@@ -73,7 +71,7 @@ bool ZiHistoryViewController::init() {
 
     // The caps are given but not used: the button keeps its picture's shape, as on every screen.
     m_backButton = createBtn(
-        kBackNormal, kBackPressed, " ", 18, 18, kAppFont, s,
+        kBackButtonPicture, kBackButtonPressedPicture, " ", 18, 18, kAppFont, s,
         [this](Ref* sender, ControlEvent) { onBtnClick(sender); }, Color3B::WHITE, Color3B::WHITE, false);
     m_backButton->setScale(u);
     m_backButton->setTag(kBackTag);
@@ -232,7 +230,7 @@ void ZiHistoryViewController::viewCellZiHistoryDidClick(UIViewCellZiHistory*, UI
 }
 
 void ZiHistoryViewController::onBtnClick(Ref* sender) {
-    AudioEngine::getInstance()->playEffect(kButtonSound);
+    AudioEngine::getInstance()->playEffect(kButtonTapSound);
     auto* node = dynamic_cast<Node*>(sender);
     if (node && node->getTag() == kBackTag)
         Director::getInstance()->replaceScene(MenuViewController::scene());

@@ -3,6 +3,7 @@
 // chart and a close button. Built for one character; the lesson builds a new one per lesson. While
 // shown it takes every touch that begins on it, so nothing is written on the sheet under the chart.
 
+#include "Classes/common/SharedAssets.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 
@@ -22,8 +23,8 @@ public:
 
 class UIViewBiShun : public engine::Layer {
 public:
-    static constexpr const char* kSheetPicture = "data/qiaolumen/common/writing_sheet_bg@2x~ipad.png";
-    static constexpr const char* kButtonSound = "data/qiaolumen/sound/se_button.wav";
+    static constexpr const char* kSheetPicture = kWritingSheetPicture;
+    static constexpr const char* kButtonSound = kButtonTapSound;
 
     static UIViewBiShun* createWithFrame(const engine::Rect& frame);
     // Builds the content for the character at g_game_level.

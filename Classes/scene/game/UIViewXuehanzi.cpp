@@ -8,6 +8,7 @@
 #include "Classes/common/ButtonFactory.h"
 #include "Classes/common/NodeUtil.h"
 #include "Classes/common/ScreenPreamble.h"
+#include "Classes/common/SharedAssets.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/ViewTouch.h"
 #include "Classes/model/PicInfo.h"
@@ -36,7 +37,6 @@ UIViewXuehanzi* s_shared = nullptr;  // one reference held for the run
 unsigned s_lessonsBuilt = 0;
 
 constexpr const char* kVoiceTimer = "voice_repeat";
-constexpr const char* kSheetPicture = "data/qiaolumen/common/writing_sheet_bg@2x~ipad.png";
 constexpr const char* kElementFrame = "data/qiaolumen/common/letter_image_bg.png";
 constexpr const char* kBtnBg = "data/qiaolumen/common/btn_bg.png";
 constexpr const char* kBtnBgPressed = "data/qiaolumen/common/btn_bg_d.png";
@@ -79,8 +79,8 @@ struct ButtonSpec {
 
 // Every button of the lesson, in the order of Lesson::Button, which is also the order they are made in.
 const ButtonSpec kButtons[Lesson::kButtonCount] = {
-    {"data/qiaolumen/common/confirmBackBtn@2x~ipad.png", "data/qiaolumen/common/confirmBackBtn_d@2x~ipad.png",
-     " ", false, true, [](Lesson& lesson) { lesson.onBack(); }},
+    {kBackButtonPicture, kBackButtonPressedPicture, " ", false, true,
+     [](Lesson& lesson) { lesson.onBack(); }},
     {kBtnBg, kBtnBgPressed, "字", true, true, [](Lesson& lesson) { lesson.onZi(); }},
     {"data/qiaolumen/common/preBtn@2x~ipad.png", "data/qiaolumen/common/preBtn_d@2x~ipad.png", " ", false,
      true, [](Lesson& lesson) { lesson.onPre(); }},
@@ -227,7 +227,7 @@ void UIViewXuehanzi::addBackground() {
 
 void UIViewXuehanzi::addSheet() {
     const float s = winSize().height / 1536;
-    m_sheet = Sprite::create(kSheetPicture);
+    m_sheet = Sprite::create(kWritingSheetPicture);
     m_sheet->setScale(s);
     m_sheet->setAnchorPoint(Vec2(0, 0));
     addChild(m_sheet);

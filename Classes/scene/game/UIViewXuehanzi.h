@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Classes/common/ScreenPreamble.h"
+#include "Classes/common/SharedAssets.h"
 #include "Classes/scene/game/GuankaParser.h"
 #include "Classes/scene/game/UIViewWordWrite.h"
 #include "Classes/scene/game/UIViewWorld.h"
@@ -34,7 +35,7 @@ class UIViewXuehanzi : public engine::Layer,
                        public UIViewWorldDelegate,
                        public WriteEndViewControllerDelegate {
 public:
-    static constexpr const char* kButtonSound = "data/qiaolumen/sound/se_button.wav";
+    static constexpr const char* kButtonSound = kButtonTapSound;
     static constexpr const char* kBackgroundEffect = kScreenSparkles;
     static constexpr float kVoiceRepeatDelay = 1.2f;  // seconds until a pronunciation plays again
 

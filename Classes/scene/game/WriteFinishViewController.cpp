@@ -4,6 +4,7 @@
 #include "Classes/common/AppFont.h"
 #include "Classes/common/ButtonFactory.h"
 #include "Classes/common/ScreenPreamble.h"
+#include "Classes/common/SharedAssets.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/SpriteUtil.h"
 #include "Classes/common/TextUtil.h"
@@ -31,8 +32,7 @@ struct ButtonSpec {
     const char* pressed;
 };
 const ButtonSpec kButtons[3] = {
-    {"data/qiaolumen/common/confirmBackBtn@2x~ipad.png",
-     "data/qiaolumen/common/confirmBackBtn_d@2x~ipad.png"},
+    {kBackButtonPicture, kBackButtonPressedPicture},
     {"data/qiaolumen/common/historyBtn@2x~ipad.png", "data/qiaolumen/common/historyBtn_d@2x~ipad.png"},
     {"data/qiaolumen/common/btn_retry.png", "data/qiaolumen/common/btn_retry_d.png"},
 };

@@ -5,6 +5,7 @@
 // g_game_level; updateItem shows a saved writing (the lesson's newest, or one from the records).
 
 #include "Classes/common/LayerEx.h"
+#include "Classes/common/SharedAssets.h"
 #include "engine/base/Types.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ class PicInfo;
 
 class WriteFinishViewController : public LayerEx {
 public:
-    static constexpr const char* kButtonSound = "data/qiaolumen/sound/se_button.wav";
+    static constexpr const char* kButtonSound = kButtonTapSound;
     enum Tag { kTagBack = 0, kTagHistory = 1, kTagRetry = 2 };
 
     static WriteFinishViewController* create();
