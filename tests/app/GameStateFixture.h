@@ -15,7 +15,7 @@
 #include "engine/platform/host/recording/RecordingHost.h"
 #include "engine/platform/http/HttpTransport.h"
 #include "engine/scene/Director.h"
-#include "tests/app/TempDir.h"
+#include "tests/support/TempDir.h"
 
 // Every global of the shared game state, for comparing before and after.
 struct GlobalsSnapshot {

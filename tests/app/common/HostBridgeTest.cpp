@@ -10,7 +10,7 @@
 #include "Classes/common/HostBridge.h"
 #include "engine/base/Log.h"
 #include "engine/platform/host/recording/RecordingHost.h"
-#include "tests/app/TempDir.h"
+#include "tests/support/TempDir.h"
 
 using engine::Host;
 using engine::RecordingHost;

@@ -16,7 +16,7 @@
 #include "Classes/scene/UIViewGuankaPage.h"
 #include "Classes/scene/game/TraceChecker.h"
 #include "engine/base/Ref.h"
-#include "tests/app/online/OnlineFixture.h"
+#include "tests/support/OnlineFixture.h"
 
 using namespace engine;
 using namespace lianzi::test;

@@ -16,7 +16,7 @@
 #include "engine/action/Sequence.h"
 #include "engine/action/Spawn.h"
 #include "engine/scene/Node.h"
-#include "tests/engine/support_core/CoreFixture.h"
+#include "tests/support/CoreFixture.h"
 
 namespace engine {
 namespace {

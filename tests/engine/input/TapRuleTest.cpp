@@ -3,7 +3,7 @@
 #include "engine/input/TapRule.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
-#include "tests/engine/support_core/CoreFixture.h"
+#include "tests/support/CoreFixture.h"
 
 namespace engine {
 namespace {

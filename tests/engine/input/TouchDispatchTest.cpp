@@ -4,7 +4,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Node.h"
-#include "tests/engine/support_core/CoreFixture.h"
+#include "tests/support/CoreFixture.h"
 
 namespace engine {
 namespace {

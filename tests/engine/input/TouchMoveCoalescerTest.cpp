@@ -5,7 +5,7 @@
 #include "engine/input/Touch.h"
 #include "engine/input/TouchMoveCoalescer.h"
 #include "engine/scene/Node.h"
-#include "tests/engine/support_core/CoreFixture.h"
+#include "tests/support/CoreFixture.h"
 
 namespace engine {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "engine/action/DelayTime.h"
 #include "engine/sched/Scheduler.h"
-#include "tests/engine/support_core/CoreFixture.h"
+#include "tests/support/CoreFixture.h"
 
 namespace engine {
 namespace {

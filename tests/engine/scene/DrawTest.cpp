@@ -1,8 +1,8 @@
 #include <memory>
 
 #include "engine/scene/LayerColor.h"
-#include "tests/engine/support_core/CoreFixture.h"
-#include "tests/engine/support_core/RecordingRenderer.h"
+#include "tests/support/CoreFixture.h"
+#include "tests/support/RecordingRenderer.h"
 
 namespace engine {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Node.h"
 #include "engine/sched/Scheduler.h"
-#include "tests/engine/support_core/CoreFixture.h"
+#include "tests/support/CoreFixture.h"
 
 namespace engine {
 namespace {

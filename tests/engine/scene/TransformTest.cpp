@@ -2,7 +2,7 @@
 
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
-#include "tests/engine/support_core/CoreFixture.h"
+#include "tests/support/CoreFixture.h"
 
 namespace engine {
 namespace {

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "Classes/common/ObjPoint.h"
+#include "Classes/scene/GuankaViewController.h"
+#include "Classes/scene/MenuViewController.h"
+#include "Classes/scene/UIViewGuankaItem.h"
+#include "Classes/scene/UIViewGuankaPage.h"
+#include "engine/audio/null/NullAudioEngine.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
+#include "engine/ui/ControlButton.h"
+#include "tests/support/TempDir.h"
+#include "tests/app/scene/NavFixture.h"
+
+using namespace engine;
+using lianzi::test::NavTest;
+
+namespace {
+
+// The grid at 1024 x 768: one half-size page (1024 x 768) per window, thumbnails 80 x 80.
+class GuankaTest : public NavTest {
+protected:
+    GuankaViewController* openGrid() {
+        show(GuankaViewController::scene());
+        return running<GuankaViewController>();
+    }
+    // The level whose hub scene runs now, -1 when the grid still runs.
+    int opened() const { return running<GameViewController>() ? g_game_level : -1; }
+    static UIViewGuankaItem* item(GuankaViewController* grid, int index) {
+        auto* page = grid->getPages()->at<UIViewGuankaPage>(size_t(index / 25));
+        return page ? page->getItems()->at<UIViewGuankaItem>(size_t(index % 25)) : nullptr;
+    }
+    // Puts a station file in front of the resources on the search path.
+    void useStationFile(const std::string& text) {
+        const std::string file = stations / "ui/iphone/line_point.json";
+        std::filesystem::create_directories(stations / "ui/iphone");
+        std::ofstream(file) << text;
+        FileUtils::getInstance()->addSearchPath(stations.path(), true);
+    }
+    static std::string stationsJson(int count) {
+        std::string text = "{\"points\": [";
+        for (int i = 0; i < count; ++i)
+            text += (i ? "," : "") + std::string("{\"x\": \"") + std::to_string(100 + 40 * i) +
+                    "\", \"y\": \"" + std::to_string(200 + 10 * i) + "\"}";
+        return text + "]}";
+    }
+    TempDir stations;
+};
+
+TEST_F(GuankaTest, SixtyCharactersGiveThreePagesOf25_25_10) {
+    GuankaViewController* grid = openGrid();
+    ASSERT_NE(grid, nullptr);
+    Array* pages = grid->getPages();
+    ASSERT_EQ(pages->count(), 3u);
+    const int expected[] = {25, 25, 10};
+    for (size_t p = 0; p < 3; ++p) {
+        auto* page = pages->at<UIViewGuankaPage>(p);
+        SCOPED_TRACE(p);
+        EXPECT_EQ(page->getItems()->count(), size_t(expected[p]));
+        EXPECT_EQ(page->getPosition(), Vec2(1024.0f * p, 0));
+        EXPECT_EQ(page->getContentSize(), Size(1024, 768));
+    }
+    EXPECT_EQ(grid->getScrollView()->getContainer()->getContentSize(), Size(3 * 1024, 768));
+
+    // Level 26 (index 25) stands on the first station of the second page, centred on it.
+    UIViewGuankaItem* level26 = item(grid, 25);
+    ASSERT_NE(level26, nullptr);
+    EXPECT_EQ(level26->getIndex(), 25);
+    EXPECT_EQ(level26->getParent(), pages->at<UIViewGuankaPage>(1));
+    const Vec2 station = pages->at<UIViewGuankaPage>(1)->getPointsArray()->at<ObjPoint>(0)->getPoint();
+    EXPECT_EQ(level26->getContentSize(), Size(80, 80));
+    EXPECT_EQ(level26->getPosition(), Vec2(int(station.x) - 40, 768 - int(station.y) - 40));
+    // Its picture is the 26th character's thumbnail.
+    ASSERT_TRUE(level26->getPicture()->hasTexture());
+    EXPECT_EQ(level26->getPicture()->getTexture(), TextureCache::getInstance()->addImage(word(25)->thumb));
+    EXPECT_TRUE(level26->isClickable());
+    EXPECT_FLOAT_EQ(level26->getPicture()->getScale(), 0.5f * 0.6f);
+}
+
+TEST_F(GuankaTest, TapOpensTheCharacterWithTheTapSound) {
+    GuankaViewController* grid = openGrid();
+    headless().audio()->clearCalls();
+    headless().tap(centreOf(item(grid, 3)));
+    headless().step();
+    EXPECT_EQ(opened(), 3);
+    ASSERT_FALSE(headless().audio()->effectsPlayed().empty());
+    EXPECT_EQ(headless().audio()->effectsPlayed().front(), "sound/btn.mp3");
+}
+
+TEST_F(GuankaTest, TapAfterADragOpensNothingAndTheNextCleanTapOpens) {
+    GuankaViewController* grid = openGrid();
+    UIViewGuankaItem* target = item(grid, 7);
+    const Vec2 at = centreOf(target);
+    // Drag the surface a page's worth to the left and back, ending where it began.
+    std::vector<Vec2> path{at};
+    for (int i = 1; i <= 10; ++i) path.push_back(at - Vec2(30.0f * i, 0));
+    for (int i = 9; i >= 0; --i) path.push_back(at - Vec2(30.0f * i, 0));
+    headless().drag(path);
+    headless().step(0.5f);
+    EXPECT_EQ(opened(), -1);
+    ASSERT_EQ(grid->getScrollView()->getContentOffset(), Vec2(0, 0));
+
+    headless().tap(centreOf(target));
+    headless().step();
+    EXPECT_EQ(opened(), 7);
+}
+
+TEST_F(GuankaTest, DragAcrossPagesMovesTheSurfaceWithoutOpening) {
+    GuankaViewController* grid = openGrid();
+    const Vec2 from = centreOf(item(grid, 2));
+    std::vector<Vec2> path;
+    for (int i = 0; i <= 20; ++i) path.push_back(from - Vec2(20.0f * i, 0));
+    headless().drag(path);
+    headless().step(1.0f);
+    EXPECT_EQ(opened(), -1);
+    EXPECT_LT(grid->getScrollView()->getContentOffset().x, -300);
+}
+
+TEST_F(GuankaTest, TwentyStationsLimitEveryPageToTwenty) {
+    useStationFile(stationsJson(20));
+    GuankaViewController* grid = openGrid();
+    ASSERT_EQ(grid->getPages()->count(), 3u);
+    const size_t expected[] = {20, 20, 10};
+    for (size_t p = 0; p < 3; ++p)
+        EXPECT_EQ(grid->getPages()->at<UIViewGuankaPage>(p)->getItems()->count(), expected[p]) << p;
+    // Page 1 still starts at level 25: levels 45..49 have no station.
+    EXPECT_EQ(item(grid, 25)->getIndex(), 25);
+    EXPECT_EQ(item(grid, 25)->getPosition(), Vec2(100 - 40, 768 - 200 - 40));
+}
+
+TEST_F(GuankaTest, BrokenStationFileStillOpensWithAWorkingBackButton) {
+    useStationFile("{\"points\": [ {\"x\": \"1");
+    GuankaViewController* grid = openGrid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->getPages()->count(), 3u);
+    for (Ref* page : *grid->getPages())
+        EXPECT_EQ(static_cast<UIViewGuankaPage*>(page)->getItems()->count(), 0u);
+    EXPECT_EQ(grid->getScrollView()->getContentOffset(), Vec2(0, 0));
+
+    headless().tap(centreOf(grid->getBackButton()));
+    headless().step();
+    EXPECT_NE(running<MenuViewController>(), nullptr);
+}
+
+TEST_F(GuankaTest, StationFilesThatAreNotTheExpectedJsonGiveNoStations) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no file at all
+        std::vector<Vec2> stations;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, {}},
+        {"empty", "", {}},
+        {"not json", "points: 1, 2", {}},
+        {"array root", "[{\"x\": \"1\", \"y\": \"2\"}]", {}},
+        {"points not a list", "{\"points\": {\"x\": \"1\"}}", {}},
+        {"strings",
+         "{\"points\": [{\"x\": \"12\", \"y\": \"34\"}, {\"x\": \"5px\", \"y\": \" 6\"}]}",
+         {Vec2(12, 34), Vec2(5, 6)}},
+        {"numbers and odd values",
+         "{\"points\": [{\"x\": 7, \"y\": 8.9}, {\"x\": {}, \"y\": []}, 3]}",
+         {Vec2(7, 8), Vec2(0, 0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = stations / (std::string(c.name) + ".json");
+        if (c.text) std::ofstream(file) << c.text;
+        Array* points = UIViewGuankaPage::readStations(file);
+        ASSERT_EQ(points->count(), c.stations.size());
+        for (size_t i = 0; i < c.stations.size(); ++i)
+            EXPECT_EQ(points->at<ObjPoint>(i)->getPoint(), c.stations[i]);
+    }
+}
+
+TEST_F(GuankaTest, BackKeyReturnsToTheMenuLikeTheBackButton) {
+    openGrid();
+    headless().backKey();
+    headless().step();
+    EXPECT_NE(running<MenuViewController>(), nullptr);
+}
+
+TEST_F(GuankaTest, NoLevelsGiveNoPagesAndTheBackButtonWorks) {
+    MapLayer::sharedMapLayer()->setTotalLevel(0);
+    GuankaViewController* grid = openGrid();
+    EXPECT_EQ(grid->getPages()->count(), 0u);
+    EXPECT_EQ(grid->getScrollView()->getContentOffset(), Vec2(0, 0));
+    headless().tap(centreOf(grid->getBackButton()));
+    headless().step();
+    EXPECT_NE(running<MenuViewController>(), nullptr);
+}
+
+TEST_F(GuankaTest, BackButtonSitsInTheTopBar) {
+    GuankaViewController* grid = openGrid();
+    ControlButton* back = grid->getBackButton();
+    const Rect box = back->getBoundingBox();
+    const int bar = int(64 * 1.3);
+    EXPECT_EQ(box.origin.x, 20);
+    EXPECT_EQ(box.origin.y, 768 - bar + int((bar - box.size.height) / 2));
+    EXPECT_EQ(back->getLocalZOrder(), 20000);
+}
+
+// At 1600 x 1200 the full-size page (2048 x 1536) is larger than the window both ways, so the
+// start offset shows the station after the last opened level.
+class GuankaOffsetTest : public GuankaTest {
+protected:
+    Size windowSize() const override { return Size(1600, 1200); }
+};
+
+TEST_F(GuankaOffsetTest, InitialOffsetFollowsTheProgress) {
+    struct Case {
+        int progress;  // g_arrayGameOkLevel[0]
+        Vec2 offset;
+    };
+    // Stations: 0 (346, 330), 3 (1394, 306), 4 (1714, 342), 10 (320, 846), 15 (x 346 as 0, low);
+    // progress 39 leads to level 40, station 15 of the second page.
+    const Case cases[] = {
+        {-1, Vec2(0, 1200 - 1536)},
+        {2, Vec2(0, 1200 - 1536)},
+        {3, Vec2(1600 - 2048, 0)},
+        {9, Vec2(0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progress);
+        g_arrayGameOkLevel[0] = c.progress;
+        GuankaViewController* grid = openGrid();
+        EXPECT_EQ(g_game_ok_level, c.progress);
+        EXPECT_EQ(grid->getScrollView()->getContentOffset(), c.offset);
+    }
+}
+
+// A page is as large as the 1024 x 768 window: only the page itself can bring the next character
+// into sight.
+TEST_F(GuankaTest, OpensOnThePageOfTheNextCharacterToWrite) {
+    const int levels = MapLayer::sharedMapLayer()->getTotalLevel();
+    ASSERT_GE(levels, 60);  // three pages
+    struct Case {
+        int progress;  // g_arrayGameOkLevel[0]
+        int shown;     // the level whose thumbnail must be in sight
+    } cases[] = {{-1, 0}, {23, 24}, {24, 25}, {40, 41}, {levels - 2, levels - 1}, {levels + 10, levels - 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progress);
+        g_arrayGameOkLevel[0] = c.progress;
+        GuankaViewController* grid = openGrid();
+        UIViewGuankaItem* thumbnail = item(grid, c.shown);
+        ASSERT_NE(thumbnail, nullptr);
+        const Rect box = rectApplyTransform(Rect(Vec2(), thumbnail->getContentSize()),
+                                            thumbnail->getNodeToWorldTransform());
+        EXPECT_TRUE(Rect(0, 0, 1024, 768).containsPoint(Vec2(box.getMidX(), box.getMidY())))
+            << box.getMidX() << "," << box.getMidY();
+        // And a tap there opens it.
+        headless().tap(Vec2(box.getMidX(), box.getMidY()));
+        EXPECT_EQ(opened(), c.shown);
+    }
+}
+
+}  // namespace

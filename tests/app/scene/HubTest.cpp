@@ -1,0 +1,161 @@
+// The hub around the lesson: one lesson view moved from scene to scene, the advertising through the
+// host, and the rating prompt with its reward.
+
+#include "Classes/common/ObjString.h"
+#include "Classes/scene/AppCheckVersion.h"
+#include "engine/ui/ControlButton.h"
+#include "tests/app/scene/game/LessonFixture.h"
+
+using namespace engine;
+using lessontest::LessonTest;
+
+namespace {
+
+using Calls = std::vector<RecordingHost::Call>;
+
+class HubTest : public LessonTest {
+protected:
+    UIViewAlert* prompt() { return findInScene<UIViewAlert>(); }
+    // Opens a level and waits for the rating prompt's moment.
+    void enter(int level) {
+        open(level);
+        headless().step(0.2f);
+    }
+    void answer(int button) {
+        UIViewAlert* alert = prompt();
+        ASSERT_NE(alert, nullptr);
+        ControlButton* target = nullptr;
+        for (Node* child : alert->getChildren())
+            if (auto* b = dynamic_cast<ControlButton*>(child); b && b->getTag() == button) target = b;
+        ASSERT_NE(target, nullptr);
+        headless().tap(centreOf(target));
+        EXPECT_EQ(prompt(), nullptr);
+    }
+    Calls adCalls() const {
+        Calls ads;
+        for (const auto& call : host->calls())
+            if (call.method.rfind("ad", 0) == 0) ads.push_back(call);
+        return ads;
+    }
+};
+
+TEST_F(HubTest, TheRatingPromptShowsFromTheFourthCharacterUntilAnswered) {
+    enter(2);
+    EXPECT_EQ(prompt(), nullptr);
+    enter(3);
+    UIViewAlert* alert = prompt();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->getTag(), 200);
+    EXPECT_EQ(alert->getDelegate(), MapLayer::sharedMapLayer());
+    // Left unanswered, it goes with the scene and comes back at the next entry.
+    enter(4);
+    EXPECT_NE(prompt(), nullptr);
+}
+
+TEST_F(HubTest, AcceptingAddsFiftyStarsOnceWritesBothKeysAndOpensTheStorePage) {
+    AppCheckVersion::sharedAppCheckVersion()->setStrVersionUrl(
+        ObjString::create("https://store.example/app"));
+    g_gold = 7;
+    enter(3);
+    answer(0);
+    EXPECT_EQ(g_gold, 57);
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("key_gold"), 57);
+    EXPECT_TRUE(UserDefault::getInstance()->getBoolForKey("key_comment"));
+    EXPECT_EQ(host->callsTo("openurl"), (Calls{{"openurl", {"https://store.example/app"}}}));
+    AppCheckVersion::sharedAppCheckVersion()->setStrVersionUrl(nullptr);
+    enter(5);
+    EXPECT_EQ(prompt(), nullptr);
+    EXPECT_EQ(g_gold, 57);
+    // Nor in a later run.
+    restart();
+    EXPECT_EQ(g_gold, 57);
+    enter(5);
+    EXPECT_EQ(prompt(), nullptr);
+}
+
+TEST_F(HubTest, NextTimeAsksAgainOnlyInTheNextRun) {
+    enter(3);
+    answer(1);
+    EXPECT_EQ(g_gold, 0);
+    EXPECT_FALSE(UserDefault::getInstance()->getBoolForKey("key_comment"));
+    EXPECT_TRUE(host->callsTo("openurl").empty());
+    enter(4);
+    EXPECT_EQ(prompt(), nullptr);
+    restart();
+    enter(4);
+    EXPECT_NE(prompt(), nullptr);
+}
+
+TEST_F(HubTest, OtherDialogsAnswersDoNothing) {
+    enter(3);
+    UIViewAlert* other = UIViewAlert::create("t", "m", Array::create());
+    other->setTag(201);
+    MapLayer::sharedMapLayer()->viewAlertClick(other, 0);
+    EXPECT_FALSE(MapLayer::sharedMapLayer()->getRatingAsked());
+    EXPECT_EQ(g_gold, 0);
+}
+
+TEST_F(HubTest, TheLessonViewMovesFromHubToHubAndNeverHasTwoParents) {
+    UserDefault::getInstance()->setBoolForKey("key_comment", true);
+    open(5);
+    RefPtr<Node> firstHub = lesson()->getParent()->getParent();  // the first GameViewController
+    for (int i = 0; i < 3; ++i) {
+        press(UIViewXuehanzi::kBtnNext);
+        headless().step();
+        Scene* scene = Director::getInstance()->getRunningScene();
+        MapLayer* hub = MapLayer::sharedMapLayer();
+        EXPECT_EQ(lesson()->getParent(), hub);
+        ASSERT_NE(hub->getParent(), nullptr);
+        EXPECT_EQ(hub->getParent()->getParent(), scene);
+        EXPECT_EQ(findIn<UIViewXuehanzi>(scene), lesson());
+        EXPECT_EQ(g_game_level, 6 + i);
+    }
+    EXPECT_EQ(findIn<MapLayer>(firstHub), nullptr);
+    EXPECT_EQ(findIn<UIViewXuehanzi>(firstHub), nullptr);
+}
+
+TEST_F(HubTest, ShowsTheBannerWhileOnTheStageAndAnInterstitialAtEveryEntry) {
+    UserDefault::getInstance()->setBoolForKey("key_comment", true);
+    const std::string key = LIANZI_AD_APP_KEY;
+    ASSERT_EQ(key.size(), 32u);
+    open(3);
+    EXPECT_EQ(adCalls(), (Calls{{"adIndsert_setAppIdOrKey", {key, " "}},
+                                {"adBanner_setAppIdOrKey", {key, " "}},
+                                {"adBanner_show", {"true", "0"}},
+                                {"adIndsert_show", {}}}));
+    host->clearCalls();
+    press(UIViewXuehanzi::kBtnNext);
+    headless().step();
+    // The ad objects are made once; leaving hides the banner, entering shows both again.
+    EXPECT_EQ(
+        adCalls(),
+        (Calls{{"adBanner_show", {"false", "0"}}, {"adBanner_show", {"true", "0"}}, {"adIndsert_show", {}}}));
+    host->clearCalls();
+    headless().run(Scene::create());
+    headless().step();
+    EXPECT_EQ(adCalls(), (Calls{{"adBanner_show", {"false", "0"}}}));
+}
+
+TEST_F(HubTest, WithAdsOffTheHostHearsNoAdCall) {
+    UserDefault::getInstance()->setBoolForKey("key_comment", true);
+    g_app_is_no_ad = true;
+    open(3);
+    press(UIViewXuehanzi::kBtnNext);
+    headless().step();
+    headless().run(Scene::create());
+    headless().step();
+    EXPECT_TRUE(adCalls().empty());
+    EXPECT_EQ(MapLayer::sharedMapLayer()->getBanner(), nullptr);
+    EXPECT_EQ(MapLayer::sharedMapLayer()->getInsert(), nullptr);
+}
+
+TEST_F(HubTest, AGameTheHubDoesNotKnowHostsNothingAndHasNoLevels) {
+    arrayGameName->replaceObjectAtIndex(0, ObjString::create("拼图"));
+    MapLayer::sharedMapLayer()->parserGuanka();
+    EXPECT_EQ(MapLayer::sharedMapLayer()->getTotalLevel(), 0);
+    open(0);
+    EXPECT_EQ(findInScene<UIViewXuehanzi>(), nullptr);
+    EXPECT_EQ(MapLayer::sharedMapLayer()->getChildrenCount(), 0u);
+}
+
+}  // namespace

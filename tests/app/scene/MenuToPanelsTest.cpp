@@ -1,0 +1,150 @@
+// The road from the main menu to the panels on the maker's server of local runs: "更多" shows the
+// app center of the run with its banner, tabs and list, the back key closes it and a second "更多"
+// shows the same panel with its lists; "设置" shows a settings panel whose version entry answers
+// with the update offer. With LIANZI_SERVER set (scripts/serve's address) the road goes there; with
+// LIANZI_SHOTS set the screens are saved there.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "Classes/common/MakerServer.h"
+#include "Classes/common/UIViewAlert.h"
+#include "Classes/scene/AppCheckVersion.h"
+#include "Classes/scene/AppCheckVersionPrompt.h"
+#include "Classes/scene/MenuViewController.h"
+#include "Classes/scene/MoreAppViewController.h"
+#include "Classes/scene/SettingViewController.h"
+#include "Classes/scene/UIViewCellMoreApp.h"
+#include "Classes/scene/UIViewHomeItemTop.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/ControlButton.h"
+#include "engine/ui/TableView.h"
+#include "engine/ui/TableViewCell.h"
+#include "tests/app/scene/NavFixture.h"
+#include "tools/serve/ServeFolder.h"
+
+using namespace engine;
+using namespace lianzi::test;
+
+namespace {
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : "";
+}
+
+}  // namespace
+
+class MenuToPanelsTest : public NavTest {
+protected:
+    void SetUp() override {
+        NavTest::SetUp();
+        m_server.set_keep_alive_max_count(1);
+        lianzi::serve::serveFolder(m_server, std::string(LIANZI_RESOURCES_DIR) + "/../server");
+        const int port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        setServerUrl(env("LIANZI_SERVER").empty() ? "http://127.0.0.1:" + std::to_string(port)
+                                                  : env("LIANZI_SERVER"));
+        g_tabbar_height = g_navibar_height;
+        g_app_check_has_finished = true;
+    }
+    void TearDown() override {
+        MoreAppViewController::purgeSharedMoreAppViewController();
+        AppCheckVersion::sharedAppCheckVersion()->setDelegate(nullptr);
+        NavTest::TearDown();
+        m_server.stop();
+        m_thread.join();
+        g_tabbar_height = 128;
+    }
+
+    bool pump(const std::function<bool()>& done, double seconds = 20) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            headless().step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    UIViewAlert* alert(int tag) const {
+        for (Node* n : runningScene()->getChildren())
+            if (auto* a = dynamic_cast<UIViewAlert*>(n); a && a->getTag() == tag) return a;
+        return nullptr;
+    }
+    void press(UIViewAlert* dialog, int index) {
+        for (Node* n : dialog->getChildren())
+            if (auto* b = dynamic_cast<ControlButton*>(n); b && b->getTag() == index) {
+                headless().tap(centreOf(b));  // the dialog is gone after this
+                return;
+            }
+    }
+    ControlButton* menuButton(MenuViewController* menu, const std::string& title) {
+        for (Ref* r : *menu->getButtons())
+            if (auto* b = static_cast<ControlButton*>(r); b->getTitleLabel()->getString() == title) return b;
+        return nullptr;
+    }
+    void shoot(const std::string& name) {
+        const std::string dir = env("LIANZI_SHOTS").empty() ? headless().tempDir() : env("LIANZI_SHOTS");
+        EXPECT_TRUE(headless().screenshot(dir + "/" + name + ".png"));
+    }
+
+private:
+    httplib::Server m_server;
+    std::thread m_thread;
+};
+
+TEST_F(MenuToPanelsTest, MoreShowsTheAppCenterOfTheRunAndSettingsAnswersTheVersionCheck) {
+    show(MenuViewController::scene());
+    MenuViewController* menu = running<MenuViewController>();
+    ASSERT_NE(menu, nullptr);
+    // The menu's own check of the run offers the update first.
+    ASSERT_TRUE(pump([&] { return alert(kVersionUpdateAlertTag) != nullptr; }));
+    press(alert(kVersionUpdateAlertTag), 1);
+    ASSERT_EQ(alert(kVersionUpdateAlertTag), nullptr);
+
+    headless().tap(centreOf(menuButton(menu, "更多")));
+    MoreAppViewController* panel = MoreAppViewController::sharedMoreAppViewController();
+    EXPECT_EQ(panel->getParent(), runningScene());
+    ASSERT_TRUE(pump([&] {
+        return panel->getTable()->numberOfCells() > 0 && panel->getBannerItem(0) &&
+               panel->getBannerItem(0)->getPicture()->hasTexture() &&
+               HttpTransport::runningWorkerCount() == 0;
+    }));
+    EXPECT_EQ(panel->getCategoryBar()->getSegment()->getItems()->count(), 3u);
+    EXPECT_EQ(panel->getTable()->numberOfCells(), 3) << "five apps in the first category";
+    headless().step(1.0f);
+    shoot("menu-appcenter");
+
+    headless().backKey();
+    EXPECT_EQ(panel->getParent(), nullptr) << "the back key closes the app center";
+    EXPECT_EQ(alert(MenuViewController::kQuitAlertTag), nullptr) << "and only the app center";
+    headless().tap(centreOf(menuButton(menu, "更多")));
+    EXPECT_EQ(MoreAppViewController::sharedMoreAppViewController(), panel) << "one panel for the run";
+    EXPECT_EQ(panel->getParent(), runningScene());
+    EXPECT_EQ(panel->getTable()->numberOfCells(), 3) << "its lists are kept";
+    panel->close();
+
+    headless().tap(centreOf(menuButton(menu, "设置")));
+    SettingViewController* settings = running<SettingViewController>();
+    ASSERT_NE(settings, nullptr);
+    TableViewCell* versionRow = settings->getTable()->cellAtIndex(1);
+    ASSERT_NE(versionRow, nullptr);
+    headless().backKey();
+    EXPECT_EQ(running<SettingViewController>(), settings) << "the back key does nothing on settings";
+    EXPECT_EQ(alert(MenuViewController::kQuitAlertTag), nullptr) << "nor on the menu below it";
+    headless().tap(centreOf(versionRow->getChildByTag(SettingViewController::kRowTag)));
+    ASSERT_TRUE(pump([&] { return alert(kVersionUpdateAlertTag) != nullptr; }));
+    EXPECT_EQ(AppCheckVersion::sharedAppCheckVersion()->getDelegate(),
+              static_cast<AppCheckVersionDelegate*>(settings));
+    headless().step(0.5f);
+    shoot("menu-settings-version");
+    press(alert(kVersionUpdateAlertTag), 1);
+    settings->viewPlayTitleBarDidClickBack(settings->getTitleBar());
+    EXPECT_EQ(AppCheckVersion::sharedAppCheckVersion()->getDelegate(), nullptr);
+}

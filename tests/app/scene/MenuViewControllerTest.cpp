@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Classes/GameKeys.h"
+#include "Classes/common/UIViewAlert.h"
+#include "Classes/scene/AppCheckVersion.h"
+#include "Classes/scene/GuankaViewController.h"
+#include "Classes/scene/MenuViewController.h"
+#include "engine/audio/null/NullAudioEngine.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/ControlButton.h"
+#include "tests/app/scene/NavFixture.h"
+#include "tests/support/LocalServer.h"
+
+using namespace engine;
+using lianzi::test::LocalServer;
+using lianzi::test::NavTest;
+
+namespace {
+
+class MenuTest : public NavTest {
+protected:
+    MenuViewController* openMenu() {
+        show(MenuViewController::scene());
+        return running<MenuViewController>();
+    }
+    static std::vector<std::string> titlesOf(MenuViewController* menu) {
+        std::vector<std::string> titles;
+        for (Ref* b : *menu->getButtons())
+            titles.push_back(static_cast<ControlButton*>(b)->getTitleLabel()->getString());
+        return titles;
+    }
+    static ControlButton* button(MenuViewController* menu, const std::string& title) {
+        for (Ref* b : *menu->getButtons()) {
+            auto* button = static_cast<ControlButton*>(b);
+            if (button->getTitleLabel()->getString() == title) return button;
+        }
+        return nullptr;
+    }
+    // Dialogs on the running scene with this tag, bottom first.
+    std::vector<UIViewAlert*> alerts(int tag) const {
+        std::vector<UIViewAlert*> found;
+        for (Node* child : runningScene()->getChildren())
+            if (auto* alert = dynamic_cast<UIViewAlert*>(child))
+                if (alert->getTag() == tag) found.push_back(alert);
+        return found;
+    }
+    // Frames in real time until `done` or 10 s (answers from the local server).
+    bool pumpUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            headless().step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+};
+
+TEST_F(MenuTest, ButtonRowHoldsTheEntriesInOrder) {
+    struct Case {
+        bool reviewFinished;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {true, {"字库", "记录", "设置", "更多"}},
+        {false, {"字库", "记录", "设置"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reviewFinished);
+        g_app_check_has_finished = c.reviewFinished;
+        MenuViewController* menu = openMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(titlesOf(menu), c.titles);
+        const int tags[] = {menuTag("rebv"), menuTag("HIST"), menuTag("semv"), menuTag("mebv")};
+        for (size_t i = 0; i < c.titles.size(); ++i)
+            EXPECT_EQ(menu->getButtons()->at<Node>(i)->getTag(), tags[i]) << i;
+        // One row, evenly spread: equal gaps between the buttons and at both ends.
+        const int n = int(c.titles.size());
+        const Rect first = menu->getButtons()->at<Node>(0)->getBoundingBox();
+        const int gap = int((1024 - n * int(first.size.width)) / (n + 1));
+        for (int i = 0; i < n; ++i) {
+            const Rect box = menu->getButtons()->at<Node>(size_t(i))->getBoundingBox();
+            EXPECT_EQ(box.origin.x, gap + i * (gap + int(box.size.width))) << i;
+            EXPECT_EQ(box.origin.y, first.origin.y) << i;
+        }
+        // Between the bottom edge and the logo.
+        EXPECT_EQ(first.origin.y, int((int(menu->getLogo()->getPositionY()) - int(first.size.height)) / 2));
+    }
+    EXPECT_EQ(menuTag("rebv"), 'r' | 'e' << 8 | 'b' << 16 | 'v' << 24);
+}
+
+TEST_F(MenuTest, LogoFloatsUpAndDown) {
+    MenuViewController* menu = openMenu();
+    const float y0 = menu->getLogo()->getPositionY();
+    // Logo: 560 x 300 at scale 1, c = int(384 - 128) = 256, y = int(256 + (768 - 256 - 300) / 2).
+    EXPECT_EQ(menu->getLogo()->getPositionX(), 232);
+    EXPECT_NEAR(y0, 362, 0.5f);
+    headless().step(2.0f);
+    EXPECT_NEAR(menu->getLogo()->getPositionY(), y0 + 20, 0.5f);
+    headless().step(2.0f);
+    EXPECT_NEAR(menu->getLogo()->getPositionY(), y0, 0.5f);
+    // The balloon: scale u, one width in from the left, two heights down from the top.
+    ASSERT_NE(menu->getBalloon(), nullptr);
+    EXPECT_EQ(menu->getBalloon()->getPosition(), Vec2(110, 768 - 2 * 170));
+    EXPECT_EQ(headless().audio()->backgroundMusicPath(), "sound/bg.mp3");
+}
+
+// Windows up to 800 wide make the buttons 250 wide where that row fits; a row that would not
+// fit (four buttons in 800) is scaled down until it does, with a margin between the buttons.
+struct NarrowRow {
+    Size window;
+    bool fourButtons;
+    float width;  // every button's width; 0: shrunk to fit
+};
+
+class NarrowMenuTest : public MenuTest, public ::testing::WithParamInterface<NarrowRow> {
+protected:
+    Size windowSize() const override { return GetParam().window; }
+};
+class JustWiderMenuTest : public MenuTest {
+protected:
+    Size windowSize() const override { return Size(801, 600); }
+};
+
+TEST_P(NarrowMenuTest, RowOfButtonsFitsTheWindow) {
+    const NarrowRow& c = GetParam();
+    g_app_check_has_finished = c.fourButtons;
+    MenuViewController* menu = openMenu();
+    const float w = c.window.width;
+    const int margin = int(w / 2048 * 40);
+    float right = 0, width = -1;
+    for (Ref* b : *menu->getButtons()) {
+        const Rect box = static_cast<Node*>(b)->getBoundingBox();
+        if (c.width > 0) EXPECT_FLOAT_EQ(box.size.width, c.width);
+        if (width >= 0) EXPECT_FLOAT_EQ(box.size.width, width);  // one size for the whole row
+        width = box.size.width;
+        EXPECT_GE(box.getMinX(), right + (c.width > 0 ? 0 : margin - 1)) << "overlaps the one before";
+        right = box.getMaxX();
+        EXPECT_GE(box.getMinY(), 0);
+        EXPECT_LE(box.getMaxY(), c.window.height);
+    }
+    EXPECT_LE(right, w - (c.width > 0 ? 0 : margin - 1));
+    if (c.width == 0) EXPECT_LT(width, 250);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NarrowMenuTest,
+                         ::testing::Values(NarrowRow{Size(800, 600), false, 250},
+                                           NarrowRow{Size(800, 600), true, 0},
+                                           NarrowRow{Size(640, 480), true, 0},
+                                           NarrowRow{Size(768, 576), true, 0}));
+
+TEST_F(JustWiderMenuTest, WindowOf801KeepsThePictureSize) {
+    MenuViewController* menu = openMenu();
+    for (Ref* b : *menu->getButtons()) {
+        auto* button = static_cast<Node*>(b);
+        EXPECT_FLOAT_EQ(button->getScale(), 1.0f);
+        EXPECT_LT(button->getBoundingBox().size.width, 250);
+    }
+}
+
+// A wide, low window puts the logo low, so the row's own place is below the banner.
+class LowMenuTest : public MenuTest {
+protected:
+    Size windowSize() const override { return Size(1024, 465); }
+};
+
+TEST_F(LowMenuTest, RowIsRaisedToTheBannerHeight) {
+    g_adHeight = 0;
+    const float own = openMenu()->getButtons()->at<Node>(0)->getPositionY();
+    ASSERT_LT(own, 64);
+    ASSERT_GE(own, 0);
+    g_adHeight = 64;
+    MenuViewController* menu = openMenu();
+    for (Ref* b : *menu->getButtons()) EXPECT_EQ(static_cast<Node*>(b)->getPositionY(), 64);
+}
+
+TEST_F(MenuTest, BackTwiceStacksTwoQuitDialogsAndCancelClosesTheTopOne) {
+    openMenu();
+    headless().backKey();
+    headless().backKey();
+    std::vector<UIViewAlert*> shown = alerts(MenuViewController::kQuitAlertTag);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1]->getTitleLabel()->getString(), "退出游戏");
+    UIViewAlert* top = shown[1];
+    auto* cancel = dynamic_cast<ControlButton*>(top->getChildByTag(1));
+    ASSERT_NE(cancel, nullptr);
+    headless().tap(centreOf(cancel));
+    headless().step();
+    shown = alerts(MenuViewController::kQuitAlertTag);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0], top);
+    EXPECT_FALSE(headless().director()->isEnded());
+}
+
+TEST_F(MenuTest, ConfirmingTheQuitDialogEndsTheDirector) {
+    openMenu();
+    headless().backKey();
+    std::vector<UIViewAlert*> shown = alerts(MenuViewController::kQuitAlertTag);
+    ASSERT_EQ(shown.size(), 1u);
+    auto* ok = dynamic_cast<ControlButton*>(shown[0]->getChildByTag(0));
+    ASSERT_NE(ok, nullptr);
+    headless().touchDown(centreOf(ok));
+    headless().step();
+    headless().touchUp(centreOf(ok));
+    EXPECT_TRUE(headless().director()->isEnded());
+}
+
+TEST_F(MenuTest, EntriesLeadToTheirScreensWithTheButtonSound) {
+    int moreApps = 0, settings = 0;
+    auto savedMore = MenuPanelSeam::showMoreApps, savedSettings = MenuPanelSeam::showSettings;
+    MenuPanelSeam::showMoreApps = [&] { ++moreApps; };
+    MenuPanelSeam::showSettings = [&] { ++settings; };
+
+    MenuViewController* menu = openMenu();
+    headless().audio()->clearCalls();
+    headless().tap(centreOf(button(menu, "设置")));
+    headless().tap(centreOf(button(menu, "更多")));
+    EXPECT_EQ(settings, 1);
+    EXPECT_EQ(moreApps, 1);
+    EXPECT_EQ(running<MenuViewController>(), menu);
+
+    MapLayer::sharedMapLayer()->setTotalLevel(0);
+    headless().tap(centreOf(button(menu, "字库")));
+    headless().step();
+    // The level list was loaded again before the grid was built.
+    EXPECT_EQ(MapLayer::sharedMapLayer()->getTotalLevel(), 60);
+    EXPECT_NE(running<GuankaViewController>(), nullptr);
+    const std::string sound = "data/qiaolumen/sound/se_button.wav";
+    EXPECT_EQ(headless().audio()->effectsPlayed(), (std::vector<std::string>{sound, sound, sound}));
+    // Leaving stopped the music but kept it loaded.
+    auto stops = headless().audio()->callsOf("stopBackgroundMusic");
+    ASSERT_FALSE(stops.empty());
+    EXPECT_EQ(stops.back().args, std::vector<float>{0});
+
+    MenuPanelSeam::showMoreApps = savedMore;
+    MenuPanelSeam::showSettings = savedSettings;
+}
+
+TEST_F(MenuTest, EveryMenuLoadsTheLevelList) {
+    for (int i = 0; i < 2; ++i) {
+        MapLayer::sharedMapLayer()->setTotalLevel(0);
+        openMenu();
+        EXPECT_EQ(MapLayer::sharedMapLayer()->getTotalLevel(), 60) << i;
+    }
+}
+
+// The first menu of a run: state loading, one version check, and the update offer 2 s after an
+// update was found. The first-run work happens once per process, so this needs a process of its
+// own (ctest runs every test alone).
+TEST_F(MenuTest, FirstMenuChecksTheVersionOnceAndOffersTheUpdateTwoSecondsLater) {
+    LocalServer server;
+    server.put("/tarvel/qiaolumen/version.json", "{\"url\": \"" + server.url("/store/lianzi.html") + "\"}",
+               200, "application/json");
+    server.put(
+        "/store/lianzi.html",
+        "<html><ul><li>版本号</li><li>2.1</li></ul><h2>新版特性</h2><p class=\"pslide\">更好看</p></html>",
+        200, "text/html");
+    setServerUrl(server.base());
+
+    MenuViewController* menu = openMenu();
+    if (!UserDefault::getInstance()->getBoolForKey(kKeyNotFirstPlay))
+        GTEST_SKIP() << "the first menu of this process was shown by an earlier test";
+    // The state of a first start.
+    EXPECT_EQ(g_adHeight, 64);
+    EXPECT_EQ(g_game_ok_level, -1);
+    EXPECT_EQ(g_game_level, -1);
+    ASSERT_NE(arrayGameName, nullptr);
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey(kKeyRunCount), 1);
+    EXPECT_EQ(AppCheckVersion::sharedAppCheckVersion()->getDelegate(), menu);
+
+    ASSERT_TRUE(pumpUntil([&] { return menu->isScheduled("menu.showVersionUpdate"); }));
+    headless().step(1.9f);
+    EXPECT_TRUE(alerts(MenuViewController::kUpdateAlertTag).empty());
+    headless().step(0.2f);
+    std::vector<UIViewAlert*> offers = alerts(MenuViewController::kUpdateAlertTag);
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_EQ(offers[0]->getTitleLabel()->getString(), "版本更新");
+
+    // "确定" opens the store page through the host.
+    host().clearCalls();
+    headless().tap(centreOf(offers[0]->getChildByTag(0)));
+    ASSERT_EQ(host().callsTo("openurl").size(), 1u);
+    EXPECT_EQ(host().callsTo("openurl")[0].args, std::vector<std::string>{server.url("/store/lianzi.html")});
+
+    // Through the course and back: no second check.
+    const int hits = server.hits("/tarvel/qiaolumen/version.json");
+    headless().tap(centreOf(button(menu, "字库")));
+    headless().step();
+    ASSERT_NE(running<GuankaViewController>(), nullptr);
+    EXPECT_EQ(AppCheckVersion::sharedAppCheckVersion()->getDelegate(), nullptr);
+    headless().backKey();
+    headless().step();
+    ASSERT_NE(running<MenuViewController>(), nullptr);
+    headless().step(3.0f);
+    EXPECT_EQ(server.hits("/tarvel/qiaolumen/version.json"), hits);
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey(kKeyRunCount), 1);
+    EXPECT_TRUE(alerts(MenuViewController::kUpdateAlertTag).empty());
+}
+
+// Later menus of a run leave the version check alone, however often the child comes back.
+TEST_F(MenuTest, ReturningFromTheCourseStartsNoSecondCheck) {
+    openMenu();
+    headless().step();
+    const int runs = UserDefault::getInstance()->getIntegerForKey(kKeyRunCount);
+    for (int i = 0; i < 3; ++i) {
+        show(GuankaViewController::scene());
+        headless().backKey();
+        headless().step();
+        ASSERT_NE(running<MenuViewController>(), nullptr);
+    }
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey(kKeyRunCount), runs);
+}
+
+}  // namespace

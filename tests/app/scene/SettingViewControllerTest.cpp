@@ -1,0 +1,184 @@
+// The settings panel against a local server: the version entry's answers (also from the cache, and
+// none without the network), rows that ignore drags, and titles cut to the row.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/GameState.h"
+#include "Classes/common/MakerServer.h"
+#include "Classes/common/ObjString.h"
+#include "Classes/common/UIViewAlert.h"
+#include "Classes/scene/AppCheckVersion.h"
+#include "Classes/scene/AppCheckVersionPrompt.h"
+#include "Classes/scene/SettingViewController.h"
+#include "Classes/scene/UIViewCellSetting.h"
+#include "Classes/scene/VideoInfo.h"
+#include "engine/render/Label.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ControlButton.h"
+#include "engine/ui/TableView.h"
+#include "engine/ui/TableViewCell.h"
+#include "tests/support/LocalServer.h"
+#include "tests/support/OnlineFixture.h"
+
+using namespace engine;
+using namespace lianzi::test;
+
+namespace {
+
+constexpr const char* kVersionPath = "/tarvel/qiaolumen/version.json";
+constexpr const char* kStorePath = "/store/lianzi.html";
+
+std::string storePage(const std::string& version) {
+    return "<html><body><ul><li>版本号</li><li>" + version +
+           "</li></ul><h2>新版特性</h2><p class=\"pslide\">更快了</p></body></html>";
+}
+
+Vec2 centreOf(Node* node) {
+    const Size s = node->getContentSize();
+    return node->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
+}
+
+}  // namespace
+
+class SettingViewControllerTest : public OnlineTest {
+protected:
+    void SetUp() override {
+        OnlineTest::SetUp();
+        g_navibar_height = g_tabbar_height = int(windowSize().width / 2048.0f * 128.0f);
+        g_app_run_count = g_app_run_count_version = 0;
+        headless().run(Scene::create());
+        checker()->setDelegate(nullptr);
+        checker()->setStrAppstoreAppId(server.url(kVersionPath));
+        server.put(kVersionPath, "{\"url\":\"" + server.url(kStorePath) + "\"}", 200, "application/json");
+        server.put(kStorePath, storePage("2.0"), 200, "text/html");
+        panel = SettingViewController::create();
+        panel->show();
+        headless().step();
+    }
+    void TearDown() override {
+        panel->close();
+        panel.reset();
+        checker()->setDelegate(nullptr);
+        checker()->setStrAppstoreAppId(nullptr);
+        OnlineTest::TearDown();
+        g_app_run_count = g_app_run_count_version = 0;
+        g_navibar_height = g_tabbar_height = 128;
+    }
+
+    static AppCheckVersion* checker() { return AppCheckVersion::sharedAppCheckVersion(); }
+    UIViewCellSetting* row(int i) {
+        TableViewCell* cell = panel->getTable()->cellAtIndex(i);
+        return cell ? dynamic_cast<UIViewCellSetting*>(cell->getChildByTag(SettingViewController::kRowTag))
+                    : nullptr;
+    }
+    // The dialogs on the running scene.
+    std::vector<UIViewAlert*> alerts() {
+        std::vector<UIViewAlert*> found;
+        for (Node* n : Director::getInstance()->getRunningScene()->getChildren())
+            if (auto* a = dynamic_cast<UIViewAlert*>(n)) found.push_back(a);
+        return found;
+    }
+    void pressButton(UIViewAlert* alert, int index) {
+        for (Node* n : alert->getChildren())
+            if (auto* b = dynamic_cast<ControlButton*>(n); b && b->getTag() == index) {
+                headless().tap(centreOf(b));
+                return;
+            }
+        ADD_FAILURE() << "no button " << index;
+    }
+    // Waits until the check's requests (the version document, then the store page it names) are
+    // over and their answers delivered.
+    void settle() {
+        pumpUntilQuiet([] { return HttpTransport::runningWorkerCount() == 0; }, 30);
+        headless().step(0.5f);
+    }
+
+    LocalServer server;
+    RefPtr<SettingViewController> panel;
+};
+
+TEST_F(SettingViewControllerTest,
+       VersionEntryChosenTwiceAnswersFromTheCacheTheSecondTimeAndStillReachesThePanel) {
+    UIViewCellSetting* version = row(1);
+    ASSERT_NE(version, nullptr);
+    ASSERT_EQ(version->getTitleLabel()->getString(), "检查版本2.0");
+
+    headless().tap(centreOf(version));
+    EXPECT_EQ(checker()->getDelegate(), static_cast<AppCheckVersionDelegate*>(panel.get()));
+    settle();
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0]->getTag(), kVersionLatestAlertTag);
+    pressButton(alerts()[0], 0);
+    ASSERT_TRUE(alerts().empty());
+
+    // Again: answered during the tap.
+    headless().touchDown(centreOf(version));
+    headless().step();
+    headless().touchUp(centreOf(version));
+    ASSERT_EQ(alerts().size(), 1u) << "the cached answer reaches the panel before the next frame";
+    EXPECT_EQ(alerts()[0]->getTag(), kVersionLatestAlertTag);
+    EXPECT_EQ(server.hits(kVersionPath), 1);
+    EXPECT_EQ(server.hits(kStorePath), 1);
+
+    // The panel gone, a later check does not reach it.
+    panel->close();
+    EXPECT_EQ(checker()->getDelegate(), nullptr);
+}
+
+TEST_F(SettingViewControllerTest, VersionEntryWithoutTheNetworkShowsNothing) {
+    std::string downServer;
+    {
+        LocalServer gone;
+        downServer = gone.base();
+    }
+    checker()->setStrAppstoreAppId(downServer + kVersionPath);
+    headless().tap(centreOf(row(1)));
+    ASSERT_TRUE(pumpUntil([&] { return logHas("RESPONSE FAILED!"); }, 30));
+    settle();
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(SettingViewControllerTest, OnlyATouchWithoutMovesTriggersARow) {
+    const struct {
+        std::vector<Vec2> moves;  // from the row's centre, then released at the last
+        bool triggers;
+    } cases[] = {
+        {{}, true},
+        {{Vec2(1, 0)}, false},
+        {{Vec2(10, 0), Vec2(30, 2)}, false},
+    };
+    int checks = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moves.size());
+        for (UIViewAlert* a : alerts()) a->close();
+        headless().step();
+        const Vec2 start = centreOf(row(1));
+        std::vector<Vec2> path{start};
+        for (const Vec2& m : c.moves) path.push_back(start + m);
+        headless().drag(path);
+        settle();
+        if (c.triggers) ++checks;
+        EXPECT_EQ(g_app_run_count, checks) << "a check counts a run";
+        EXPECT_EQ(alerts().size(), c.triggers ? 1u : 0u);
+    }
+}
+
+TEST_F(SettingViewControllerTest, LongTitleIsCutToTheCharactersThatFitTheRow) {
+    UIViewCellSetting* cell = UIViewCellSetting::createWithFrame(Rect(0, 0, 1024, 88));
+    const int fontSize = cell->getFontSize();  // 60 in a window 1024 wide
+    const int p = int(1024 / 2048.0f * 32);
+    const size_t fits = size_t((1024 - 2 * p) / fontSize);
+    std::string title;
+    for (int i = 0; i < 40; ++i) title += "字";
+    VideoInfo* info = VideoInfo::create();
+    info->setTitle(title);
+    cell->updateItem(info);
+    std::string expected;
+    for (size_t i = 0; i < fits; ++i) expected += "字";
+    EXPECT_EQ(cell->getTitleLabel()->getString(), expected);
+    EXPECT_TRUE(logHas("UIViewCellSetting::labelTitle::" + expected));
+}

@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include "Classes/common/DateUtil.h"
+#include "Classes/common/UIViewSegment.h"
+#include "Classes/model/DBZihistory.h"
+#include "Classes/scene/MenuViewController.h"
+#include "Classes/scene/UIViewCellZiHistory.h"
+#include "Classes/scene/UIViewHistoryDate.h"
+#include "Classes/scene/UIViewZiHistory.h"
+#include "Classes/scene/ZiHistoryViewController.h"
+#include "Classes/scene/game/WriteFinishViewController.h"
+#include "engine/audio/null/NullAudioEngine.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/ControlButton.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/TableView.h"
+#include "engine/ui/TableViewCell.h"
+#include "tests/app/scene/NavFixture.h"
+
+using namespace engine;
+using lianzi::test::NavTest;
+
+namespace {
+
+constexpr const char* kBlueUp = "data/qiaolumen/common/historyBubbleBlue_up@2x~ipad.png";
+constexpr const char* kWhiteUp = "data/qiaolumen/common/historyBubbleWhite_up@2x~ipad.png";
+
+// The browser at 1024 x 768: rows of 246, two of them in sight.
+class HistoryTest : public NavTest {
+protected:
+    // A row as the lesson would add it for course character `level`, with a chosen day and moment
+    // ("%04d-%02d-%02d %02d-%02d-%02d"), so the order is known. The character's model picture
+    // stands in for the saved writing.
+    void addRecord(int level, const std::string& date, const std::string& addtime) {
+        PicInfo* w = word(level);
+        DBZihistory::sharedDBZihistory()->getDBUtil()->insertData(
+            "insert into table_zi (title, keyZi, ziHistory, date, thumb, addtime) values (?, ?, ?, ?, ?, ?)",
+            {w->title, w->keyZi, w->picLetter, date, w->thumb, addtime});
+    }
+    static std::string moment(int minute) {
+        char text[32];
+        std::snprintf(text, sizeof text, "2014-05-03 10-%02d-00", minute);
+        return text;
+    }
+    ZiHistoryViewController* openBrowser() {
+        show(ZiHistoryViewController::scene());
+        return running<ZiHistoryViewController>();
+    }
+    // keyZi of the grid's records, in grid order.
+    static std::vector<std::string> gridKeys(ZiHistoryViewController* browser) {
+        std::vector<std::string> keys;
+        for (Ref* r : *browser->getRecordList()) keys.push_back(static_cast<PicInfo*>(r)->keyZi);
+        return keys;
+    }
+    static UIViewCellZiHistory* row(ZiHistoryViewController* browser, ssize_t index) {
+        TableViewCell* cell = browser->getTable()->cellAtIndex(index);
+        return cell
+                   ? dynamic_cast<UIViewCellZiHistory*>(cell->getChildByTag(ZiHistoryViewController::kRowTag))
+                   : nullptr;
+    }
+    static UIViewHistoryDate* bubble(ZiHistoryViewController* browser, size_t index) {
+        return browser->getBubbles()->at<UIViewHistoryDate>(index);
+    }
+    void tapTab(ZiHistoryViewController* browser, int tab) {
+        headless().tap(centreOf(browser->getSegment()->getItem(tab)));
+        headless().step();
+    }
+};
+
+TEST_F(HistoryTest, OpensWithTheTitleAndTheByDateTabSelected) {
+    ZiHistoryViewController* browser = openBrowser();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->getTitleLabel()->getString(), "练字记录");
+    EXPECT_EQ(browser->getSortType(), 0);
+    UIViewSegment* segment = browser->getSegment();
+    ASSERT_EQ(segment->getItems()->count(), 2u);
+    EXPECT_EQ(segment->getItem(0)->getInfo()->getTitle(), "按日期");
+    EXPECT_EQ(segment->getItem(1)->getInfo()->getTitle(), "按汉字");
+    EXPECT_EQ(segment->getItem(0)->getLabelTitle()->getColor(), Color3B(255, 102, 110));
+    EXPECT_EQ(segment->getItem(1)->getLabelTitle()->getColor(), Color3B(101, 154, 229));
+    // The back button in the top bar, the bubbles right under the tabs, the grid below them.
+    const Rect back = browser->getBackButton()->getBoundingBox();
+    EXPECT_EQ(back.origin.x, 20);
+    EXPECT_EQ(browser->getBarHeight(), int(back.size.height + 8));
+    EXPECT_EQ(browser->getBubbleRow()->getPositionY() + browser->getBubbleRow()->getViewSize().height,
+              segment->getPositionY());
+    EXPECT_EQ(browser->getTable()->getPosition(), Vec2(20, 0));
+    EXPECT_EQ(browser->getTable()->getViewSize().height, browser->getBubbleRow()->getPositionY());
+    EXPECT_EQ(browser->getCellHeight(), 246);
+}
+
+TEST_F(HistoryTest, EmptyStoreShowsNoBubblesAndAnEmptyGrid) {
+    ZiHistoryViewController* browser = openBrowser();
+    EXPECT_EQ(browser->getBubbles()->count(), 0u);
+    EXPECT_EQ(browser->getTable()->numberOfCells(), 0);
+    tapTab(browser, 1);
+    EXPECT_EQ(browser->getSortType(), 1);
+    EXPECT_EQ(browser->getBubbles()->count(), 0u);
+    EXPECT_EQ(browser->getTable()->numberOfCells(), 0);
+    EXPECT_EQ(browser->getSegment()->getItem(1)->getLabelTitle()->getColor(), Color3B(255, 102, 110));
+    EXPECT_EQ(browser->getSegment()->getItem(0)->getLabelTitle()->getColor(), Color3B(101, 154, 229));
+}
+
+TEST_F(HistoryTest, NineRecordsOfOneDayFillRowsOf4_4_1NewestFirst) {
+    for (int i = 0; i < 9; ++i) addRecord(i, "2014/5月3日", moment(i));
+    ZiHistoryViewController* browser = openBrowser();
+    ASSERT_EQ(browser->getBubbles()->count(), 1u);
+    EXPECT_EQ(bubble(browser, 0)->getDateLabel()->getString(), "5月3日");
+    ASSERT_EQ(browser->getTable()->numberOfCells(), 3);
+    std::vector<std::string> expected;
+    for (int i = 8; i >= 0; --i) expected.push_back(word(i)->keyZi);
+    EXPECT_EQ(gridKeys(browser), expected);
+
+    // Rows in sight: the first two; scroll to the end for the third.
+    browser->getTable()->setContentOffset(browser->getTable()->minContainerOffset());
+    headless().step();
+    const size_t counts[] = {4, 4, 1};
+    for (ssize_t r = 0; r < 3; ++r) {
+        if (!row(browser, r)) {
+            browser->getTable()->setContentOffset(Vec2(0, 0));
+            headless().step();
+        }
+        UIViewCellZiHistory* cells = row(browser, r);
+        ASSERT_NE(cells, nullptr) << r;
+        ASSERT_EQ(cells->getPictures()->count(), counts[r]) << r;
+        for (size_t i = 0; i < counts[r]; ++i) {
+            auto* picture = cells->getPictures()->at<UIViewZiHistory>(i);
+            EXPECT_EQ(picture->getIndex(), int(4 * r + i));
+            EXPECT_TRUE(picture->getPicture()->hasTexture()) << r << "/" << i;
+            // Four to a row with equal gaps of 20.
+            EXPECT_EQ(picture->getPosition(), Vec2(20 + i * (20 + 221), 4)) << r << "/" << i;
+            EXPECT_EQ(picture->getContentSize(), Size(221, 238));
+            EXPECT_FLOAT_EQ(picture->getPicture()->getBoundingBox().size.width, 221);
+        }
+    }
+}
+
+TEST_F(HistoryTest, TwoCharactersOnOneDayInBothGroupings) {
+    // Character 0 at minutes 0 and 2, character 1 at minutes 1 and 3.
+    for (int i = 0; i < 4; ++i) addRecord(i % 2, "2014/5月3日", moment(i));
+    const std::string a = word(0)->keyZi, b = word(1)->keyZi;
+    ZiHistoryViewController* browser = openBrowser();
+    ASSERT_EQ(browser->getBubbles()->count(), 1u);
+    EXPECT_EQ(gridKeys(browser), (std::vector<std::string>{b, a, b, a}));
+    EXPECT_TRUE(bubble(browser, 0)->getDateLabel()->isVisible());
+    EXPECT_FALSE(bubble(browser, 0)->getThumbSprite()->isVisible());
+
+    tapTab(browser, 1);
+    ASSERT_EQ(browser->getBubbles()->count(), 2u);
+    // The character written last comes first; each bubble shows its thumbnail.
+    EXPECT_EQ(browser->getDateList()->at<PicInfo>(0)->keyZi, b);
+    EXPECT_EQ(browser->getDateList()->at<PicInfo>(1)->keyZi, a);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(bubble(browser, i)->getThumbSprite()->isVisible());
+        EXPECT_TRUE(bubble(browser, i)->getThumbSprite()->hasTexture());
+        EXPECT_FALSE(bubble(browser, i)->getDateLabel()->isVisible());
+        EXPECT_EQ(bubble(browser, i)->getColorType(), 2);
+    }
+    EXPECT_EQ(gridKeys(browser), (std::vector<std::string>{b, b}));
+    EXPECT_TRUE(bubble(browser, 0)->isSelected());
+
+    // A tap on the other bubble shows its records, and the selected look moves with it.
+    headless().tap(centreOf(bubble(browser, 1)));
+    EXPECT_EQ(gridKeys(browser), (std::vector<std::string>{a, a}));
+    EXPECT_FALSE(bubble(browser, 0)->isSelected());
+    EXPECT_FALSE(bubble(browser, 0)->getDownSprite()->isVisible());
+    EXPECT_TRUE(bubble(browser, 1)->isSelected());
+    EXPECT_TRUE(bubble(browser, 1)->getDownSprite()->isVisible());
+
+    // Back to the days: one bubble again, first selected.
+    tapTab(browser, 0);
+    ASSERT_EQ(browser->getBubbles()->count(), 1u);
+    EXPECT_EQ(gridKeys(browser), (std::vector<std::string>{b, a, b, a}));
+}
+
+TEST_F(HistoryTest, BubbleLooksFollowColourAndSelection) {
+    struct Case {
+        int colour;
+        bool selected;
+        const char* up;
+        bool down;
+        Color3B label;
+    };
+    const Case cases[] = {
+        {0, true, kWhiteUp, true, Color3B(101, 154, 229)},
+        {0, false, kBlueUp, false, Color3B::WHITE},
+        {2, true, kWhiteUp, true, Color3B::WHITE},
+        {2, false, kWhiteUp, false, Color3B::WHITE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.colour) + (c.selected ? " selected" : ""));
+        UIViewHistoryDate* b = UIViewHistoryDate::createWithFrame(Rect(0, 0, 125, 115));
+        b->setColorType(c.colour);
+        b->selectItem(!c.selected);
+        b->selectItem(c.selected);
+        EXPECT_EQ(b->getUpPicture(), c.up);
+        EXPECT_EQ(b->getDownSprite()->isVisible(), c.down);
+        EXPECT_EQ(b->getDateLabel()->getColor(), c.label);
+    }
+}
+
+TEST_F(HistoryTest, NewWritingAppearsFirst) {
+    for (int i = 0; i < 3; ++i) addRecord(i, "2014/5月3日", moment(i));
+    PicInfo* fresh = PicInfo::create();
+    fresh->title = word(5)->title;
+    fresh->keyZi = word(5)->keyZi;
+    fresh->ziHistory = word(5)->picLetter;
+    fresh->thumb = word(5)->thumb;
+    DBZihistory::sharedDBZihistory()->addItem(fresh);
+
+    ZiHistoryViewController* browser = openBrowser();
+    ASSERT_EQ(browser->getBubbles()->count(), 2u);
+    DateParts now{};
+    getLocalDate(&now);
+    const std::string today = DBZihistory::dateText(now.year, now.month, now.day);
+    EXPECT_EQ(browser->getDateList()->at<PicInfo>(0)->date, today);
+    EXPECT_EQ(bubble(browser, 0)->getDateLabel()->getString(), today.substr(today.find('/') + 1));
+    ASSERT_EQ(browser->getRecordList()->count(), 1u);
+    EXPECT_EQ(browser->getRecordList()->at<PicInfo>(0)->keyZi, word(5)->keyZi);
+
+    tapTab(browser, 1);
+    EXPECT_EQ(browser->getDateList()->at<PicInfo>(0)->keyZi, word(5)->keyZi);
+}
+
+TEST_F(HistoryTest, DragOnAPictureScrollsAndOpensNothingAndATapOpensTheSheet) {
+    for (int i = 0; i < 12; ++i) addRecord(i, "2014/5月3日", moment(i));
+    ZiHistoryViewController* browser = openBrowser();
+    UIViewZiHistory* picture = row(browser, 0)->getPictures()->at<UIViewZiHistory>(1);
+    const Vec2 from = centreOf(picture);
+    std::vector<Vec2> path;
+    for (int i = 0; i <= 12; ++i) path.push_back(from + Vec2(0, 15.0f * i));
+    headless().drag(path);
+    headless().step(1.0f);
+    EXPECT_EQ(running<ZiHistoryViewController>(), browser);
+    EXPECT_GT(browser->getTable()->getContentOffset().y, browser->getTable()->minContainerOffset().y);
+
+    // A clean tap on a picture in sight opens its record on the writing sheet.
+    browser->getTable()->setContentOffset(browser->getTable()->minContainerOffset());
+    headless().step();
+    picture = row(browser, 0)->getPictures()->at<UIViewZiHistory>(2);
+    auto* record = browser->getRecordList()->at<PicInfo>(2);
+    const int level = UIViewXuehanzi::sharedUIViewXuehanzi()->getLevelOfKeyZi(record->keyZi);
+    headless().tap(centreOf(picture));
+    headless().step();
+    auto* sheet = running<WriteFinishViewController>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(g_game_level, level);
+    EXPECT_EQ(level, 9);
+    EXPECT_TRUE(sheet->getWritingSprite()->hasTexture());
+}
+
+// The list under the finger follows it, so each move lands just off the view it began on and the
+// end lands back on it: only the distance from the start tells the drag.
+TEST_F(HistoryTest, ADragFromJustInsideAPictureOrABubbleOpensAndChoosesNothing) {
+    for (int i = 0; i < 12; ++i) addRecord(i, "2014/5月3日", moment(i));
+    ZiHistoryViewController* browser = openBrowser();
+    struct Case {
+        const char* name;
+        bool onBubble;
+        Vec2 step;  // each move, from 2 units inside the edge it points across
+        int moves;
+    } cases[] = {
+        {"picture, upwards 15 a move", false, {0, 15}, 6},
+        {"picture, upwards 30 a move", false, {0, 30}, 3},
+        {"bubble, leftwards 15 a move", true, {-15, 0}, 6},
+        {"bubble, leftwards 40 a move", true, {-40, 0}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tapTab(browser, c.onBubble ? 1 : 0);
+        browser->getTable()->setContentOffset(browser->getTable()->minContainerOffset());
+        browser->getBubbleRow()->setContentOffset(Vec2(0, 0));
+        headless().step();
+        const std::vector<std::string> grid = gridKeys(browser);
+        Node* target = c.onBubble
+                           ? static_cast<Node*>(bubble(browser, 1))
+                           : static_cast<Node*>(row(browser, 0)->getPictures()->at<UIViewZiHistory>(1));
+        const Rect box =
+            rectApplyTransform(Rect(Vec2(), target->getContentSize()), target->getNodeToWorldTransform());
+        std::vector<Vec2> path = {c.step.x < 0 ? Vec2(box.getMinX() + 2, box.getMidY())
+                                               : Vec2(box.getMidX(), box.getMaxY() - 2)};
+        for (int i = 0; i < c.moves; ++i) path.push_back(path.back() + c.step);
+        headless().drag(path);
+        headless().step(1.0f);
+        EXPECT_EQ(running<ZiHistoryViewController>(), browser);
+        EXPECT_TRUE(bubble(browser, 0)->isSelected());
+        EXPECT_EQ(gridKeys(browser), grid);
+    }
+    // A tap on the bubble still chooses it.
+    browser->getBubbleRow()->setContentOffset(Vec2(0, 0));
+    headless().step();
+    headless().tap(centreOf(bubble(browser, 1)));
+    EXPECT_TRUE(bubble(browser, 1)->isSelected());
+}
+
+TEST_F(HistoryTest, ChoosingAnotherBubbleShowsItsNewestRecordsAtTheTop) {
+    // Two days of twelve writings each (three rows, one and a half in sight).
+    for (int i = 0; i < 12; ++i) addRecord(i, "2014/5月3日", moment(i));
+    for (int i = 0; i < 12; ++i) addRecord(i, "2014/5月2日", moment(20 + i));
+    ZiHistoryViewController* browser = openBrowser();
+    ASSERT_EQ(browser->getBubbles()->count(), 2u);
+    TableView* table = browser->getTable();
+    const float top = table->minContainerOffset().y;
+    const std::vector<std::pair<const char*, size_t>> choices = {{"the other day", 1}, {"back again", 0}};
+    for (const auto& [name, index] : choices) {
+        SCOPED_TRACE(name);
+        table->setContentOffset(table->maxContainerOffset());  // scrolled to the oldest
+        headless().step();
+        headless().tap(centreOf(bubble(browser, index)));
+        EXPECT_TRUE(bubble(browser, index)->isSelected());
+        EXPECT_EQ(table->getContentOffset().y, top);
+        ASSERT_NE(row(browser, 0), nullptr);
+        EXPECT_EQ(browser->getRecordList()->at<PicInfo>(0)->keyZi, word(11)->keyZi);
+    }
+}
+
+TEST_F(HistoryTest, ManyDaysScrollAsFarAsTheLastBubble) {
+    for (int d = 1; d <= 12; ++d) addRecord(0, "2014/5月" + std::to_string(d) + "日", moment(d));
+    ZiHistoryViewController* browser = openBrowser();
+    ASSERT_EQ(browser->getBubbles()->count(), 12u);
+    EXPECT_EQ(bubble(browser, 0)->getDateLabel()->getString(), "5月12日");
+    ScrollView* bubbles = browser->getBubbleRow();
+    const Rect last = bubble(browser, 11)->getBoundingBox();
+    EXPECT_EQ(bubbles->getContainer()->getContentSize().width, last.getMaxX());
+    bubbles->setContentOffset(Vec2(-100000, 0));
+    EXPECT_EQ(bubbles->getContentOffset().x, bubbles->getViewSize().width - last.getMaxX());
+}
+
+TEST_F(HistoryTest, BackButtonAndBackKeyReturnToTheMenuWithTheButtonSound) {
+    for (int viaKey = 0; viaKey < 2; ++viaKey) {
+        SCOPED_TRACE(viaKey ? "back key" : "back button");
+        ZiHistoryViewController* browser = openBrowser();
+        headless().audio()->clearCalls();
+        if (viaKey)
+            headless().backKey();
+        else
+            headless().tap(centreOf(browser->getBackButton()));
+        headless().step();
+        EXPECT_NE(running<MenuViewController>(), nullptr);
+        ASSERT_FALSE(headless().audio()->effectsPlayed().empty());
+        EXPECT_EQ(headless().audio()->effectsPlayed().front(), "data/qiaolumen/sound/se_button.wav");
+    }
+}
+
+TEST_F(HistoryTest, MenuPushesTheBrowserAndItsBackButtonReplacesItWithANewMenu) {
+    show(MenuViewController::scene());
+    const size_t depth = headless().director()->getSceneCount();
+    MenuViewController* menu = running<MenuViewController>();
+    ControlButton* records = nullptr;
+    for (Ref* b : *menu->getButtons())
+        if (static_cast<ControlButton*>(b)->getTag() == MenuViewController::kTagHistory)
+            records = static_cast<ControlButton*>(b);
+    ASSERT_NE(records, nullptr);
+    headless().tap(centreOf(records));
+    headless().step();
+    ZiHistoryViewController* browser = running<ZiHistoryViewController>();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(headless().director()->getSceneCount(), depth + 1);
+    headless().tap(centreOf(browser->getBackButton()));
+    headless().step();
+    EXPECT_NE(running<MenuViewController>(), nullptr);
+    EXPECT_EQ(headless().director()->getSceneCount(), depth + 1);
+}
+
+}  // namespace

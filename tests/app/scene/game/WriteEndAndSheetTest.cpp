@@ -1,0 +1,126 @@
+// The reward panel and the writing sheet on their own.
+
+#include <filesystem>
+
+#include "Classes/scene/game/WriteEndViewController.h"
+#include "engine/render/Image.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "tests/app/scene/game/LessonFixture.h"
+
+using namespace engine;
+using lessontest::LessonTest;
+
+namespace {
+
+struct EndRecorder : WriteEndViewControllerDelegate {
+    int ends = 0;
+    void WriteEndViewControllerDidAnimateEnd(WriteEndViewController*) override { ++ends; }
+};
+
+using WriteEndTest = LessonTest;
+
+TEST_F(WriteEndTest, FliesForThreeSecondsWithThreeFireworksThenReportsOnceAndCloses) {
+    headless().run(Scene::create());
+    EndRecorder recorder;
+    RefPtr<WriteEndViewController> panel = WriteEndViewController::create();
+    panel->setDelegate(&recorder);
+    audio()->clearCalls();
+    panel->show();
+    EXPECT_EQ(audio()->effectsPlayed(), std::vector<std::string>{"data/qiaolumen/sound/se_correct.wav"});
+    EXPECT_EQ(panel->getObjectSprite()->getPosition(), Vec2(40, 1536 - 340 - 40));
+    EXPECT_EQ(panel->getFireworks(1)->getPosition(), Vec2(80, 440));
+    EXPECT_EQ(panel->getFireworks(2)->getPosition(), Vec2(844, 80));
+    EXPECT_EQ(panel->getFireworks(3)->getPosition(), Vec2(1608, 440));
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(panel->getFireworks(i)->getOpacity(), 0);
+
+    // Fireworks i lights up from 0.5 * i seconds on, for one second.
+    headless().step(0.8f);
+    EXPECT_GT(panel->getFireworks(1)->getOpacity(), 100);
+    EXPECT_EQ(panel->getFireworks(2)->getOpacity(), 0);
+    headless().step(1.0f);
+    EXPECT_EQ(panel->getFireworks(1)->getOpacity(), 0);
+    EXPECT_GT(panel->getFireworks(3)->getOpacity(), 100);
+    shot("reward_panel");
+    headless().step(1.0f);  // 2.8 s
+    EXPECT_EQ(recorder.ends, 0);
+    EXPECT_EQ(panel->getParent(), Director::getInstance()->getRunningScene());
+    headless().step(0.3f);
+    EXPECT_EQ(recorder.ends, 1);
+    EXPECT_EQ(panel->getParent(), nullptr);
+    EXPECT_EQ(panel->getObjectSprite()->getPosition(), Vec2(2048 - 300 - 40, 768));
+    headless().step(2.0f);
+    EXPECT_EQ(recorder.ends, 1);
+}
+
+using SheetTest = LessonTest;
+
+TEST_F(SheetTest, PlacesTheIllustrationTheButtonsAndTheTitle) {
+    g_game_level = 3;
+    headless().run(WriteFinishViewController::scene(nullptr));
+    WriteFinishViewController* sheet = findInScene<WriteFinishViewController>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->getMargin(), 229);
+    EXPECT_EQ(sheet->getTopBarHeight(), 240);
+    EXPECT_EQ(sheet->getElementFrame()->getPosition(), Vec2(229, 428));
+    EXPECT_EQ(sheet->getElementPicture()->getPosition(), Vec2(229, 428));
+    EXPECT_NEAR(sheet->getElementPicture()->getBoundingBox().size.width, 680, 0.5);
+    EXPECT_EQ(sheet->getButton(0)->getPosition(), Vec2(40, 1336));
+    EXPECT_EQ(sheet->getButton(1)->getPosition(), Vec2(229, 228));
+    EXPECT_EQ(sheet->getButton(2)->getPosition(), Vec2(229 + 156 + 40, 228));
+    EXPECT_EQ(sheet->getTitleLabel()->getString(), "练字薄");
+    EXPECT_EQ(sheet->getTitleLabel()->getContentSize().width, 2048);
+    EXPECT_FALSE(sheet->getWritingSprite()->hasTexture());
+}
+
+TEST_F(SheetTest, BackAndHistoryButtonsLeaveForTheGridAndTheRecords) {
+    g_game_level = 3;
+    for (int tag : {0, 1}) {
+        SCOPED_TRACE(tag);
+        headless().run(WriteFinishViewController::scene(nullptr));
+        WriteFinishViewController* sheet = findInScene<WriteFinishViewController>();
+        ASSERT_NE(sheet, nullptr);
+        screens.clear();
+        audio()->clearCalls();
+        headless().tap(centreOf(sheet->getButton(tag)));
+        EXPECT_EQ(screens, std::vector<AppScreen>{tag == 0 ? AppScreen::LevelSelect : AppScreen::ZiHistory});
+        EXPECT_EQ(audio()->effectsPlayed(), std::vector<std::string>{"data/qiaolumen/sound/se_button.wav"});
+    }
+}
+
+// A record from the records browser: its own picture, cut by the rectangle of the latest save.
+TEST_F(SheetTest, ShowsARecordsOwnPictureCutByTheLatestDisplayRectangle) {
+    const std::string path = headless().tempDir() + "/record.png";
+    RefPtr<Image> picture = Image::create();
+    std::vector<unsigned char> pixels(2048 * 1536 * 4, 0);
+    // Rows top first: the rectangle (776, 168, 1200, 1200) bottom-up is rows 168..1367 from the top.
+    for (int y = 168; y < 1368; ++y)
+        for (int x = 776; x < 1976; ++x) {
+            unsigned char* p = &pixels[(size_t(y) * 2048 + x) * 4];
+            p[0] = 20, p[1] = 200, p[2] = 40, p[3] = 255;
+        }
+    ASSERT_TRUE(picture->initWithRawData(pixels.data(), 2048, 1536));
+    ASSERT_TRUE(picture->saveToFile(path));
+    DBZihistory::sharedDBZihistory()->setDispRect(Rect(776, 168, 1200, 1200));
+
+    RefPtr<PicInfo> record = PicInfo::create();  // kept across frames
+    record->ziHistory = path;
+    g_game_level = 3;
+    headless().run(WriteFinishViewController::scene(record));
+    headless().step();
+    WriteFinishViewController* sheet = findInScene<WriteFinishViewController>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->getWritingSprite()->getTextureRect(), Rect(776, 168, 1200, 1200));
+    EXPECT_EQ(sheet->getWritingSprite()->getPosition(), Vec2(1138, 428));
+    // The whole shown square is the green area; the window around it is not.
+    EXPECT_TRUE(lianzi::test::colorNear(headless().pixelAt(1140, 430), Color4B(20, 200, 40, 255), 8));
+    EXPECT_TRUE(lianzi::test::colorNear(headless().pixelAt(1815, 1105), Color4B(20, 200, 40, 255), 8));
+    EXPECT_FALSE(lianzi::test::colorNear(headless().pixelAt(1825, 1115), Color4B(20, 200, 40, 255), 40));
+
+    // A missing picture leaves the writing empty.
+    record->ziHistory = headless().tempDir() + "/missing.png";
+    headless().run(WriteFinishViewController::scene(record));
+    EXPECT_FALSE(findInScene<WriteFinishViewController>()->getWritingSprite()->hasTexture());
+}
+
+}  // namespace
