@@ -5,16 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "Classes/GameState.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/host/recording/RecordingHost.h"
 #include "engine/platform/http/HttpTransport.h"
 #include "engine/scene/Director.h"
+#include "tests/support/HeadlessFixture.h"
 #include "tests/support/TempDir.h"
 
 // Every global of the shared game state, for comparing before and after.
@@ -56,11 +55,8 @@ protected:
     void TearDown() override {
         // The launch runs the main menu, whose first showing starts the version check: its
         // transfer must end before the director whose queue it posts to goes.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (engine::HttpTransport::runningWorkerCount() > 0 && std::chrono::steady_clock::now() < end) {
-            engine::Director::getInstance()->step(1.0f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        lianzi::test::pumpUntil([] { return engine::HttpTransport::runningWorkerCount() == 0; }, 10.0,
+                                [] { engine::Director::getInstance()->step(1.0f / 60); });
         engine::Host::setInstance(nullptr);
         engine::Director::destroyInstance();
         resetGlobals();

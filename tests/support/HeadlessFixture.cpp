@@ -1,9 +1,11 @@
 #include "tests/support/HeadlessFixture.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/NullAudioEngine.h"
@@ -89,6 +91,30 @@ void Headless::step(float seconds) {
 
 void Headless::frames(int count) {
     for (int i = 0; i < count; ++i) director()->step(kFrame);
+}
+
+bool Headless::pumpUntil(const std::function<bool()>& done, double seconds) {
+    return test::pumpUntil(done, seconds, [this] { step(); });
+}
+
+bool Headless::pumpUntilQuiet(const std::function<bool()>& idle, double seconds, int quietFrames) {
+    int quiet = 0;
+    return pumpUntil(
+        [&] {
+            quiet = idle() ? quiet + 1 : 0;
+            return quiet >= quietFrames;
+        },
+        seconds);
+}
+
+bool pumpUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& frame) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        if (frame) frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 void Headless::touchDown(const Vec2& p) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,13 @@ public:
     // Advances the clock by seconds, in frames of 1/60 s (at least one frame).
     void step(float seconds = kFrame);
     void frames(int count);
+    // Runs frames until `done` holds or `seconds` of real time have passed (false then): workers
+    // (transfers, picture decoding) need real time to answer.
+    bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0);
+    // Runs frames until `idle` has held for `quietFrames` frames in a row (or `seconds` of real time
+    // have passed). Transfers come in chains (a document, then what it names): between two links
+    // nothing runs until a frame hands the first answer over, so one idle frame proves nothing.
+    bool pumpUntilQuiet(const std::function<bool()>& idle, double seconds = 10.0, int quietFrames = 10);
 
     // One finger: down, a frame, up, a frame.
     void tap(const engine::Vec2& point);
@@ -88,6 +96,10 @@ protected:
 
     std::unique_ptr<Headless> m_headless;
 };
+
+// Calls `frame` (when given) until `done` holds or `seconds` of real time have passed, 2 ms apart;
+// false on time-out. The one wait of the tests for what other threads do.
+bool pumpUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& frame);
 
 // Tolerance check for pixels: every channel within tolerance.
 ::testing::AssertionResult colorNear(const engine::Color4B& actual, const engine::Color4B& expected,

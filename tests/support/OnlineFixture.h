@@ -1,16 +1,14 @@
 #pragma once
 // Headless engine plus what the online pieces reach: a recording host whose cache folder is the
-// fixture's own, a settings store in a fresh folder, a log captured from every thread, and a
-// frame pump that waits (in real time, bounded) for answers from the network.
+// fixture's own, a settings store in a fresh folder, a log captured from every thread, and the
+// headless frame pump that waits (in real time, bounded) for answers from the network.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -57,36 +55,15 @@ protected:
     engine::RecordingHost& host() { return *m_host; }
     const std::string& cacheDir() const { return m_headless->cacheDir(); }
 
-    // Runs frames until `done` holds or `seconds` of real time have passed.
     bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            m_headless->step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return m_headless->pumpUntil(done, seconds);
     }
-    // Runs frames until `idle` has held for `quietFrames` frames in a row (or `seconds` of real time
-    // have passed). Transfers come in chains (a document, then what it names): between two links
-    // nothing runs until a frame hands the first answer over, so one idle frame proves nothing.
     bool pumpUntilQuiet(const std::function<bool()>& idle, double seconds = 10.0, int quietFrames = 10) {
-        int quiet = 0;
-        return pumpUntil(
-            [&] {
-                quiet = idle() ? quiet + 1 : 0;
-                return quiet >= quietFrames;
-            },
-            seconds);
+        return m_headless->pumpUntilQuiet(idle, seconds, quietFrames);
     }
     // Waits without running frames, so nothing is delivered meanwhile.
     static bool waitWithoutFrames(const std::function<bool()>& done, double seconds = 10.0) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return lianzi::test::pumpUntil(done, seconds, nullptr);
     }
 
     int logCount(const std::string& line) {

@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "Classes/common/UIViewAlert.h"
 #include "Classes/common/UIViewLoadingAnimate.h"
@@ -26,6 +25,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/TableViewCell.h"
 #include "tests/app/scene/AppCenterFixture.h"
+#include "tests/support/LocalServer.h"
 #include "tools/serve/ServeFolder.h"
 
 using namespace engine;
@@ -34,27 +34,6 @@ using namespace lianzi::test;
 namespace {
 
 const std::string kServerRoot = std::string(LIANZI_RESOURCES_DIR) + "/../server";
-
-class FolderServer {
-public:
-    explicit FolderServer(const std::string& root) {
-        m_server.set_keep_alive_max_count(1);
-        lianzi::serve::serveFolder(m_server, root);
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~FolderServer() {
-        m_server.stop();
-        m_thread.join();
-    }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
-
-private:
-    httplib::Server m_server;
-    std::thread m_thread;
-    int m_port = 0;
-};
 
 std::string env(const char* name) {
     const char* v = std::getenv(name);
@@ -87,7 +66,7 @@ protected:
         EXPECT_TRUE(headless().screenshot(dir + "/" + name + "-" + size + ".png"));
     }
 
-    FolderServer folder{kServerRoot};
+    LocalServer folder{[](httplib::Server& server) { lianzi::serve::serveFolder(server, kServerRoot); }};
 };
 
 TEST_P(PanelsOnLocalServer, AppCenterShowsBannerTabsAndListAndSettingsAnswersTheVersionCheck) {

@@ -5,16 +5,12 @@
 // 45 s frame and 13.5 GB.)
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,72 +47,17 @@ size_t residentBytes() {
     return resident * size_t(::sysconf(_SC_PAGESIZE));
 }
 
-class HostileServer {
+// The hostile routes on a server of their own beside the fixture's.
+class HostileServer : public LocalServer {
 public:
     HostileServer() {
-        m_server.set_keep_alive_max_count(1);
-        const std::string bomb = jpegClaiming(16384, 16384);
-        const std::string pngBomb = pngClaiming(16384, 16384, 64 * 1024);
-        m_server.Get("/deep.json", [this](const httplib::Request& req, httplib::Response& res) {
-            count(req.path);
-            res.set_content(std::string(1001, '['), "application/json");
-        });
-        m_server.Get("/bomb.jpg", [this, bomb](const httplib::Request& req, httplib::Response& res) {
-            count(req.path);
-            res.set_content(bomb, "image/jpeg");
-        });
-        m_server.Get("/bomb.png", [this, pngBomb](const httplib::Request& req, httplib::Response& res) {
-            count(req.path);
-            res.set_content(pngBomb, "image/png");
-        });
-        m_server.Get("/to-file", [this](const httplib::Request& req, httplib::Response& res) {
-            count(req.path);
-            res.set_redirect("file:///etc/passwd");
-        });
-        m_server.Get("/huge", [this](const httplib::Request& req, httplib::Response& res) {
-            count(req.path);
-            res.set_content_provider(
-                size_t(1) << 30, "application/json", [this](size_t, size_t length, httplib::DataSink& sink) {
-                    static const std::string block(65536, '[');
-                    return !m_stopping && sink.write(block.data(), std::min(length, block.size()));
-                });
-        });
-        m_server.Get("/endless", [this](const httplib::Request& req, httplib::Response& res) {
-            count(req.path);
-            res.set_chunked_content_provider("image/png", [this](size_t, httplib::DataSink& sink) {
-                static const std::string block(65536, 'x');
-                return !m_stopping && sink.write(block.data(), block.size());
-            });
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        put("/deep.json", std::string(1001, '['), 200, "application/json");
+        put("/bomb.jpg", jpegClaiming(16384, 16384), 200, "image/jpeg");
+        put("/bomb.png", pngClaiming(16384, 16384, 64 * 1024), 200, "image/png");
+        putRedirect("/to-file", "file:///etc/passwd");
+        putHuge("/huge", "application/json", '[');
+        putEndless("/endless", "image/png", 'x');
     }
-    ~HostileServer() {
-        m_stopping = true;
-        m_server.stop();
-        m_thread.join();
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(m_port) + path;
-    }
-
-    int hits(const std::string& path) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_hits[path];
-    }
-
-private:
-    void count(const std::string& path) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ++m_hits[path];
-    }
-    std::mutex m_mutex;
-    std::map<std::string, int> m_hits;
-    httplib::Server m_server;
-    std::thread m_thread;
-    int m_port = 0;
-    std::atomic<bool> m_stopping{false};
 };
 
 }  // namespace

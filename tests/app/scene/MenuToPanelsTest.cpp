@@ -8,8 +8,8 @@
 #include <httplib.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
-#include <thread>
 
 #include "Classes/common/MakerServer.h"
 #include "Classes/common/UIViewAlert.h"
@@ -26,6 +26,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/TableViewCell.h"
 #include "tests/app/scene/NavFixture.h"
+#include "tests/support/LocalServer.h"
 #include "tools/serve/ServeFolder.h"
 
 using namespace engine;
@@ -44,13 +45,10 @@ class MenuToPanelsTest : public NavTest {
 protected:
     void SetUp() override {
         NavTest::SetUp();
-        m_server.set_keep_alive_max_count(1);
-        lianzi::serve::serveFolder(m_server, std::string(LIANZI_RESOURCES_DIR) + "/../server");
-        const int port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        setServerUrl(env("LIANZI_SERVER").empty() ? "http://127.0.0.1:" + std::to_string(port)
-                                                  : env("LIANZI_SERVER"));
+        m_server = std::make_unique<LocalServer>([](httplib::Server& server) {
+            lianzi::serve::serveFolder(server, std::string(LIANZI_RESOURCES_DIR) + "/../server");
+        });
+        setServerUrl(env("LIANZI_SERVER").empty() ? m_server->base() : env("LIANZI_SERVER"));
         g_tabbar_height = g_navibar_height;
         g_app_check_has_finished = true;
     }
@@ -58,19 +56,12 @@ protected:
         MoreAppViewController::purgeSharedMoreAppViewController();
         AppCheckVersion::sharedAppCheckVersion()->setDelegate(nullptr);
         NavTest::TearDown();
-        m_server.stop();
-        m_thread.join();
+        m_server.reset();
         g_tabbar_height = 128;
     }
 
     bool pump(const std::function<bool()>& done, double seconds = 20) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            headless().step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return headless().pumpUntil(done, seconds);
     }
     UIViewAlert* alert(int tag) const {
         for (Node* n : runningScene()->getChildren())
@@ -95,8 +86,7 @@ protected:
     }
 
 private:
-    httplib::Server m_server;
-    std::thread m_thread;
+    std::unique_ptr<LocalServer> m_server;
 };
 
 TEST_F(MenuToPanelsTest, MoreShowsTheAppCenterOfTheRunAndSettingsAnswersTheVersionCheck) {

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "Classes/GameKeys.h"
 #include "Classes/common/UIViewAlert.h"
 #include "Classes/scene/AppCheckVersion.h"
@@ -49,15 +46,7 @@ protected:
         return found;
     }
     // Frames in real time until `done` or 10 s (answers from the local server).
-    bool pumpUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            headless().step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    bool pumpUntil(const std::function<bool()>& done) { return headless().pumpUntil(done, 10.0); }
 };
 
 TEST_F(MenuTest, ButtonRowHoldsTheEntriesInOrder) {

@@ -7,12 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Classes/GameState.h"
@@ -69,11 +67,7 @@ protected:
 
     void TearDown() override {
         // No transfer may outlive the director whose queue it posts to.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (engine::HttpTransport::runningWorkerCount() > 0 && std::chrono::steady_clock::now() < end) {
-            m_headless->step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        m_headless->pumpUntil([] { return engine::HttpTransport::runningWorkerCount() == 0; }, 10.0);
         m_headless->frames(2);
         engine::RenderTexture::waitForPendingSaves();
         MenuViewController::quitApp = m_savedQuit;

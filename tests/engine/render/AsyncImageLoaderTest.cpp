@@ -73,15 +73,7 @@ protected:
         return AsyncImageLoader::load(path, onLoaded, onFailed);
     }
     // Frames until `done` holds (real time passes for the workers), at most 10 s.
-    bool waitFor(const std::function<bool()>& done) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            headless().frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    bool waitFor(const std::function<bool()>& done) { return headless().pumpUntil(done, 10.0); }
     std::thread::id m_main;
 };
 

@@ -13,45 +13,42 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/ServerThread.h"
+#include "tests/support/TempDir.h"
 #include "tools/serve/GuardedServer.h"
 #include "tools/serve/ServeFolder.h"
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using lianzi::serve::GuardedServer;
 using lianzi::serve::ServerLimits;
+using lianzi::test::ServerThread;
 
 namespace {
 
+// The server under test on the tests' thread and port (its own limits, no test routes).
 class Served {
 public:
     explicit Served(ServerLimits limits = {}) : server(limits) {
-        char pattern[] = "/tmp/lianzi-guarded-XXXXXX";
-        root = mkdtemp(pattern);
+        root = folder.path();
         std::string picture(66 * 1024, '\0');
         for (size_t i = 0; i < picture.size(); ++i) picture[i] = char(i * 7 + 3);
         std::ofstream(root + "/banner.png", std::ios::binary) << picture;
         std::ofstream(root + "/doc.json") << "{\"url\": \"http://127.0.0.1:8765/a\"}";
         lianzi::serve::serveFolder(server, root);
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(1ms);
+        running = std::make_unique<ServerThread>(server);
+        port = running->port();
     }
-    ~Served() {
-        server.stop();
-        thread.join();
-        fs::remove_all(root);
-    }
+    TempDir folder;
     GuardedServer server;
     std::string root;
     int port = 0;
-    std::thread thread;
+    std::unique_ptr<ServerThread> running;  // last: it stops before the server goes
 };
 
 int connectTo(int port) {

@@ -7,8 +7,8 @@
 
 #include <fstream>
 #include <string>
-#include <thread>
 
+#include "tests/support/LocalServer.h"
 #include "tests/support/TempDir.h"
 #include "tools/serve/ServeFolder.h"
 #include "tools/serve/ServeWebBuild.h"
@@ -21,31 +21,20 @@ void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// tools/serve's handlers with the browser build mounted, on the tests' server.
 class WebBuildServer {
 public:
-    WebBuildServer(const std::string& documents, const std::string& web) {
-        m_server.set_keep_alive_max_count(1);
-        lianzi::serve::serveFolder(m_server, documents);
-        m_mounted = lianzi::serve::serveWebBuild(m_server, web);
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~WebBuildServer() {
-        m_server.stop();
-        m_thread.join();
-    }
+    WebBuildServer(const std::string& documents, const std::string& web)
+        : m_server([this, documents, web](httplib::Server& server) {
+              lianzi::serve::serveFolder(server, documents);
+              m_mounted = lianzi::serve::serveWebBuild(server, web);
+          }) {}
     bool mounted() const { return m_mounted; }
-    httplib::Result get(const std::string& path) {
-        httplib::Client client("127.0.0.1", m_port);
-        return client.Get(path.c_str());
-    }
+    httplib::Result get(const std::string& path) { return m_server.get(path); }
 
 private:
-    httplib::Server m_server;
-    std::thread m_thread;
-    int m_port = 0;
-    bool m_mounted = false;
+    bool m_mounted = false;  // before the server, which sets it as it starts
+    lianzi::test::LocalServer m_server;
 };
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Classes/common/JsonReader.h"
@@ -25,7 +24,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/LocalServer.h"
 #include "tests/support/OnlineFixture.h"
+#include "tests/support/TempDir.h"
 #include "tools/serve/ServeFolder.h"
 
 using namespace engine;
@@ -36,34 +37,18 @@ namespace {
 
 const std::string kServerRoot = std::string(LIANZI_RESOURCES_DIR) + "/../server";
 
-// tools/serve's handler on an ephemeral port.
-class FolderServer {
+// tools/serve's handler on the tests' server.
+class FolderServer : public LocalServer {
 public:
-    explicit FolderServer(const std::string& root) {
-        m_server.set_keep_alive_max_count(1);
-        lianzi::serve::serveFolder(m_server, root);
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~FolderServer() {
-        m_server.stop();
-        m_thread.join();
-    }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    explicit FolderServer(const std::string& root)
+        : LocalServer([root](httplib::Server& server) { lianzi::serve::serveFolder(server, root); }) {}
     // GET of a full address on this server: status and body.
     std::pair<int, std::string> get(const std::string& address) {
         EXPECT_EQ(address.rfind(base(), 0), 0u) << address << " is not on this server";
-        httplib::Client client("127.0.0.1", m_port);
-        auto res = client.Get(address.substr(base().size()).c_str());
+        auto res = LocalServer::get(address.substr(base().size()));
         if (!res) return {0, ""};
         return {res->status, res->body};
     }
-
-private:
-    httplib::Server m_server;
-    std::thread m_thread;
-    int m_port = 0;
 };
 
 Json::Value parse(const std::string& text) {
@@ -175,9 +160,9 @@ TEST_F(ServerDocumentsTest, AppCenterListsNameAnsweringAddressesAndPicturesOfThe
 }
 
 TEST(ServeFolder, ServesOnlyRegularFilesInsideItsFolder) {
-    char pattern[] = "/tmp/lianzi-serve-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string top = pattern;
+    TempDir folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string top = folder.path();
     fs::create_directories(top + "/root/sub");
     fs::create_directories(top + "/root/sub2");
     std::ofstream(top + "/root/doc.json") << "{\"url\": \"http://127.0.0.1:8765/a\"}";
@@ -187,7 +172,7 @@ TEST(ServeFolder, ServesOnlyRegularFilesInsideItsFolder) {
     fs::create_symlink(top, top + "/root/up");
     {
         FolderServer server(top + "/root");
-        httplib::Client client("127.0.0.1", std::stoi(server.base().substr(server.base().rfind(':') + 1)));
+        httplib::Client client("127.0.0.1", server.port());
         const struct {
             const char* path;
             int status;
@@ -215,7 +200,6 @@ TEST(ServeFolder, ServesOnlyRegularFilesInsideItsFolder) {
         EXPECT_EQ(doc->body, "{\"url\": \"" + server.base() + "/a\"}") << "the default base follows the port";
         EXPECT_EQ(doc->get_header_value("Content-Type"), "application/json; charset=utf-8");
     }
-    fs::remove_all(top);
 }
 
 // What the main menu does with a check, on the local server: the update offer 2 s after the result.

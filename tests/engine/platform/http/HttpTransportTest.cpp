@@ -23,111 +23,16 @@
 #include "engine/platform/http/curl/CurlHttpTransport.h"
 #include "engine/platform/http/null/NullHttpTransport.h"
 #include "engine/sched/Scheduler.h"
+#include "tests/support/HeadlessFixture.h"
+#include "tests/support/LocalServer.h"
 
 using namespace engine;
+using lianzi::test::LocalServer;
+using lianzi::test::pumpUntil;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A server on an ephemeral port with the paths the tests ask for. Slow handlers watch
-// `m_stopping`, so stopping the server never waits for them.
-class LocalServer {
-public:
-    LocalServer() {
-        m_server.set_keep_alive_max_count(1);
-        m_server.Get("/ok", [this](const httplib::Request& req, httplib::Response& res) {
-            count(req.path);
-            res.set_content("hello body", "text/plain");
-        });
-        m_server.Get("/empty", [this](const httplib::Request& req, httplib::Response& res) {
-            count(req.path);
-            res.status = 200;
-        });
-        m_server.Get("/missing", [this](const httplib::Request& req, httplib::Response& res) {
-            count(req.path);
-            res.status = 404;
-            res.set_content("not here", "text/plain");
-        });
-        m_server.Get("/created", [this](const httplib::Request& req, httplib::Response& res) {
-            count(req.path);
-            res.status = 201;
-            res.set_content("made", "text/plain");
-        });
-        m_server.Get("/redirect", [this](const httplib::Request& req, httplib::Response& res) {
-            count(req.path);
-            res.set_redirect("/ok");
-        });
-        m_server.Get("/redirect-to-file", [this](const httplib::Request& req, httplib::Response& res) {
-            count(req.path);
-            res.set_redirect("file:///etc/hostname");
-        });
-        m_server.Get(R"(/n/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
-            count("/n");
-            res.set_content("body " + std::string(req.matches[1]), "text/plain");
-        });
-        // Sends a first chunk, then trickles a byte every 50 ms for 30 s.
-        m_server.Get("/slow", [this](const httplib::Request& req, httplib::Response& res) {
-            count(req.path);
-            res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
-                sink.write("start", 5);
-                m_slowStarted = true;
-                for (int i = 0; i < 600 && !m_stopping; ++i) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    if (!sink.write(".", 1)) return false;
-                }
-                sink.done();
-                return true;
-            });
-        });
-        // A stated length of 1 GB, streamed for as long as the client reads.
-        m_server.Get("/huge", [this](const httplib::Request& req, httplib::Response& res) {
-            count(req.path);
-            res.set_content_provider(
-                size_t(1) << 30, "application/json", [this](size_t, size_t length, httplib::DataSink& sink) {
-                    static const std::string zeros(65536, '0');
-                    return !m_stopping && sink.write(zeros.data(), std::min(length, zeros.size()));
-                });
-        });
-        // Chunks without end.
-        m_server.Get("/endless", [this](const httplib::Request& req, httplib::Response& res) {
-            count(req.path);
-            res.set_chunked_content_provider("application/json", [this](size_t, httplib::DataSink& sink) {
-                static const std::string block(65536, '[');
-                return !m_stopping && sink.write(block.data(), block.size());
-            });
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~LocalServer() {
-        m_stopping = true;
-        m_server.stop();
-        m_thread.join();
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(m_port) + path;
-    }
-    int hits(const std::string& path) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_hits[path];
-    }
-    bool slowStarted() const { return m_slowStarted; }
-
-private:
-    void count(const std::string& path) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ++m_hits[path];
-    }
-    httplib::Server m_server;
-    std::thread m_thread;
-    int m_port = 0;
-    std::mutex m_mutex;
-    std::map<std::string, int> m_hits;
-    std::atomic<bool> m_stopping{false};
-    std::atomic<bool> m_slowStarted{false};
-};
 
 // What one callback saw.
 struct Delivery {
@@ -140,6 +45,14 @@ struct Delivery {
 class HttpTransportTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_server.put("/ok", "hello body");
+        m_server.put("/empty", "");
+        m_server.put("/missing", "not here", 404);
+        m_server.put("/created", "made", 201);
+        m_server.putRedirect("/redirect", "/ok");
+        m_server.putRedirect("/redirect-to-file", "file:///etc/hostname");
+        m_server.putHuge("/huge", "application/json", '0');
+        m_server.putEndless("/endless", "application/json", '[');
         m_mainThread = std::this_thread::get_id();
         HttpTransport::install(CurlHttpTransport::backend());
         setLogSink([this](const std::string& line) {
@@ -171,14 +84,7 @@ protected:
 
     // Pumps frames until `done` holds or `seconds` of real time pass.
     bool waitFor(const std::function<bool()>& done, double seconds) {
-        auto end = Clock::now() +
-                   std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-        while (!done()) {
-            if (Clock::now() > end) return false;
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return pumpUntil(done, seconds, [this] { frame(); });
     }
 
     int logCount(const std::string& line) {
@@ -451,6 +357,7 @@ TEST_F(HttpTransportTest, ManyConcurrentRequestsEachGetTheirOwnOutcome) {
     constexpr int kRequests = 24;
     std::vector<Delivery> deliveries(kRequests);
     std::vector<std::unique_ptr<HttpTransport>> transports;
+    for (int i = 0; i < kRequests; ++i) m_server.put("/n/" + std::to_string(i), "body " + std::to_string(i));
     for (int i = 0; i < kRequests; ++i)
         transports.push_back(send(m_server.url("/n/" + std::to_string(i)), deliveries[i]));
     ASSERT_TRUE(waitFor(
@@ -469,7 +376,7 @@ TEST_F(HttpTransportTest, ManyConcurrentRequestsEachGetTheirOwnOutcome) {
         const auto& data = deliveries[i].response.data;
         EXPECT_EQ(std::string(data.begin(), data.end()), "body " + std::to_string(i));
     }
-    EXPECT_EQ(m_server.hits("/n"), kRequests);
+    EXPECT_EQ(m_server.hitsUnder("/n/"), kRequests);
 }
 
 }  // namespace
