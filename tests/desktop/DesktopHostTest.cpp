@@ -26,10 +26,11 @@
 #include "engine/render/RenderBackends.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/FindNode.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ScrollView.h"
-#include "engine/scene/FindNode.h"
 #include "tests/support/HeadlessFixture.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 using lianzi::desktop::DesktopApp;
@@ -46,9 +47,8 @@ T* findInScene() {
 class DesktopHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lianzi-desktop-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        ASSERT_FALSE(folder.path().empty());
+        root = folder.path();
         lianzi::desktop::Options options;
         options.headless = true;
         options.width = 1024;
@@ -64,8 +64,6 @@ protected:
     void TearDown() override {
         if (app) app->stop();
         app.reset();
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 
     // Frames as the window loop runs them: the host's events, then one step of 1/60 s.
@@ -137,6 +135,7 @@ protected:
         frames(2);
     }
 
+    TempDir folder;
     std::string root;
     std::unique_ptr<DesktopApp> app;
 };
@@ -228,9 +227,9 @@ TEST_F(DesktopHostTest, WheelScrollsTheGridUnderThePointerAlsoInALetterboxedWind
 
 // A real window on SDL's dummy video driver (a 1024 x 768 desktop): its default size, and F11.
 TEST(DesktopWindow, OpensAtTheDefaultSizeAndF11TogglesFullscreen) {
-    char pattern[] = "/tmp/lianzi-window-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string root = pattern;
+    TempDir folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string root = folder.path();
     lianzi::desktop::Options options;
     options.dataDir = root + "/data";
     options.cacheDir = root + "/cache";
@@ -264,8 +263,6 @@ TEST(DesktopWindow, OpensAtTheDefaultSizeAndF11TogglesFullscreen) {
     // The app's canvas never changed.
     EXPECT_EQ(Director::getInstance()->getWinSize(), expected);
     app.stop();
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 
 TEST(DefaultWindowSize, LargestFourThirdsWindowInNinetyPercentOfTheDesktop) {

@@ -24,6 +24,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/host/recording/RecordingHost.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 
@@ -112,23 +113,12 @@ protected:
         return rows.empty() ? "no answer" : rows.front().begin()->second;
     }
 
-    struct TempDir {
-        TempDir() {
-            char pattern[] = "/tmp/lianzi-crash-XXXXXX";
-            if (mkdtemp(pattern)) path = pattern;
-        }
-        ~TempDir() {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-        std::string operator/(const std::string& name) const { return path + "/" + name; }
-        std::string path;
-    } dir;
+    TempDir dir;
     std::vector<std::string> log;
 };
 
 TEST_F(CrashSafetyTest, SettingsAndRecordsHoldEverythingReportedWrittenAfterAnyKill) {
-    ASSERT_FALSE(dir.path.empty());
+    ASSERT_FALSE(dir.path().empty());
     std::mt19937 random(11);
     int lastSetting = -1;  // the last value reported written
     int nextNumber = 0;    // the number of records on disk: the next one to add

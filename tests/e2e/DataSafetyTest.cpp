@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +15,6 @@
 #include <fstream>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,86 +22,23 @@
 #include "Classes/model/DBUtil.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Image.h"
-
-extern char** environ;
+#include "tests/e2e/ProgramRun.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
+using lianzi::test::Program;
+using lianzi::test::readWholeFile;
 
 namespace {
 
 constexpr const char* kPackage = "org.lianzi.app";
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The program started with its output into a file; not waited for.
-class Program {
-public:
-    Program(const std::vector<std::string>& args, const std::string& outputFile, const std::string& cwd = "")
-        : m_output(outputFile) {
-        std::vector<char*> argv{const_cast<char*>(LIANZI_BINARY)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-        posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawn(&m_pid, LIANZI_BINARY, &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Program() {
-        if (m_pid > 0 && !m_done) {
-            ::kill(m_pid, SIGKILL);
-            wait();
-        }
-    }
-    bool started() const { return m_pid > 0; }
-    std::string output() const { return readAll(m_output); }
-    // Waits (up to `seconds`) until the output holds `text`; false when it never did or the
-    // program ended first.
-    bool waitForOutput(const std::string& text, double seconds = 240) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (output().find(text) != std::string::npos) return true;
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_done = true;
-                m_status = status;
-                return output().find(text) != std::string::npos;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
-    void signal(int sig) { ::kill(m_pid, sig); }
-    // The raw wait status.
-    int wait() {
-        if (!m_done) {
-            ::waitpid(m_pid, &m_status, 0);
-            m_done = true;
-        }
-        return m_status;
-    }
-
-private:
-    std::string m_output;
-    pid_t m_pid = -1;
-    bool m_done = false;
-    int m_status = 0;
-};
-
 class DataSafetyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lianzi-safety-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        ASSERT_FALSE(folder.path().empty());
+        root = folder.path();
         data = root + "/data";
         cache = root + "/cache";
         appFolder = data + "/" + kPackage;
@@ -111,8 +46,6 @@ protected:
     void TearDown() override {
         // No director runs here to drain the release pool, so the test does.
         AutoreleasePool::getInstance().clear();
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
     std::vector<std::string> tourArgs(const std::string& size = "1024x768") const {
         return {"--headless", "--size",       size,       "--data-dir",        data, "--cache-dir", cache,
@@ -160,6 +93,7 @@ protected:
         for (const std::string& stray : files) ADD_FAILURE() << "left behind: " << stray;
     }
 
+    TempDir folder;
     std::string root, data, cache, appFolder;
 };
 
@@ -194,7 +128,7 @@ TEST_F(DataSafetyTest, KilledWhileSavingTheThirdWritingLeavesOnlyWholeRecordedPi
         tour.signal(SIGKILL);
         tour.wait();
         interrupted += tour.output().find("saveWordToPic: recorded") == std::string::npos;
-        EXPECT_EQ(startBriefly(), 0) << readAll(root + "/brief.txt");
+        EXPECT_EQ(startBriefly(), 0) << readWholeFile(root + "/brief.txt");
         expectEveryRecordWholeAndNoStrays();
         EXPECT_LE(recordedPictures().size(), before + 1);
     }
@@ -245,9 +179,9 @@ TEST_F(DataSafetyTest, ASecondCopyLeavesTheFirstOnesDataAlone) {
     const auto entriesBefore = std::distance(fs::directory_iterator(appFolder), fs::directory_iterator());
 
     EXPECT_EQ(startBriefly(), 0);
-    EXPECT_NE(readAll(root + "/brief.txt").find("already running"), std::string::npos)
-        << readAll(root + "/brief.txt");
-    EXPECT_EQ(readAll(settings), "the first copy's settings");
+    EXPECT_NE(readWholeFile(root + "/brief.txt").find("already running"), std::string::npos)
+        << readWholeFile(root + "/brief.txt");
+    EXPECT_EQ(readWholeFile(settings), "the first copy's settings");
     EXPECT_EQ(std::distance(fs::directory_iterator(appFolder), fs::directory_iterator()), entriesBefore);
     EXPECT_FALSE(fs::exists(root + "/shot.png"));
 
@@ -255,7 +189,7 @@ TEST_F(DataSafetyTest, ASecondCopyLeavesTheFirstOnesDataAlone) {
     ::close(fd);
     EXPECT_EQ(startBriefly(), 0);
     EXPECT_TRUE(fs::exists(root + "/shot.png"));
-    EXPECT_NE(readAll(settings), "the first copy's settings");
+    EXPECT_NE(readWholeFile(settings), "the first copy's settings");
 }
 
 // Relative folders are taken against the working directory (the sheet shows the saved writing,
@@ -279,7 +213,7 @@ TEST_F(DataSafetyTest, RelativeFoldersWorkAndTheCacheRootKeepsTheUsersFiles) {
     expectEveryRecordWholeAndNoStrays();
     for (const std::string& path : recordedPictures()) EXPECT_EQ(path.rfind(appFolder + "/", 0), 0u) << path;
 
-    EXPECT_EQ(readAll(cache + "/notes.txt"), "mine");
+    EXPECT_EQ(readWholeFile(cache + "/notes.txt"), "mine");
     EXPECT_TRUE(fs::is_directory(cache + "/someone-elses-cache"));
     EXPECT_TRUE(fs::is_directory(cache + "/an-empty-folder"));
     EXPECT_FALSE(fs::exists(cache + "/" + kPackage + "/STALE"));

@@ -14,6 +14,7 @@
 #include "engine/base/Ref.h"
 #include "engine/render/Image.h"
 #include "tests/e2e/ProgramRun.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -50,16 +51,14 @@ struct Box {
 class TourLayoutTest : public ::testing::TestWithParam<WindowSize> {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lianzi-layout-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        ASSERT_FALSE(folder.path().empty());
+        root = folder.path();
     }
     void TearDown() override {
         // Kept for a look when the test failed.
-        if (HasFailure()) return;
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        if (HasFailure()) folder.keep();
     }
+    TempDir folder;
     std::string root;
 };
 

@@ -22,6 +22,7 @@
 #include "engine/platform/host/recording/RecordingHost.h"
 #include "engine/render/Image.h"
 #include "tests/e2e/ProgramRun.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -100,9 +101,8 @@ int redPixels(const Image& image, int x0, int y0, int x1, int y1) {
 class TourTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lianzi-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        ASSERT_FALSE(folder.path().empty());
+        root = folder.path();
         data = root + "/data";
         cache = root + "/cache";
         tour = root + "/tour";
@@ -112,8 +112,6 @@ protected:
         ::detail::resetSharedDBZihistory();
         AutoreleasePool::getInstance().clear();
         Host::setInstance(nullptr);
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
     std::vector<std::string> tourArgs() const {
         // The maker's server is an address that refuses at once: the run needs no network.
@@ -129,6 +127,7 @@ protected:
                 "--server",
                 "http://127.0.0.1:1"};
     }
+    TempDir folder;
     std::string root, data, cache, tour;
 };
 

@@ -29,11 +29,8 @@ namespace lianzi::test {
 
 Headless::Headless(int width, int height)
     : m_width(width), m_height(height), m_log(std::make_shared<std::vector<std::string>>()) {
-    char pattern[] = "/tmp/lianzi-test-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    m_tempDir = dir ? dir : "/tmp";
-    m_dataDir = m_tempDir + "/data";
-    m_cacheDir = m_tempDir + "/cache";
+    m_dataDir = m_tempDir / "data";
+    m_cacheDir = m_tempDir / "cache";
     std::filesystem::create_directories(m_dataDir);
     std::filesystem::create_directories(m_cacheDir);
 
@@ -64,8 +61,6 @@ Headless::~Headless() {
     AutoreleasePool::getInstance().clear();
     AudioEngine::install(nullptr);
     setLogSink(nullptr);
-    std::error_code ec;
-    if (m_tempDir != "/tmp") std::filesystem::remove_all(m_tempDir, ec);
 }
 
 Director* Headless::director() const {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 class Director;
@@ -41,7 +42,7 @@ public:
     engine::Size winSize() const { return engine::Size(float(m_width), float(m_height)); }
     const std::string& dataDir() const { return m_dataDir; }
     const std::string& cacheDir() const { return m_cacheDir; }
-    const std::string& tempDir() const { return m_tempDir; }
+    const std::string& tempDir() const { return m_tempDir.path(); }
 
     // Runs the scene (the director's first) and draws one frame.
     void run(engine::Scene* scene);
@@ -81,7 +82,8 @@ public:
 
 private:
     int m_width, m_height;
-    std::string m_tempDir, m_dataDir, m_cacheDir;
+    TempDir m_tempDir;
+    std::string m_dataDir, m_cacheDir;
     std::shared_ptr<std::vector<std::string>> m_log;
     engine::NullAudioEngine* m_audio = nullptr;
 };

@@ -58,10 +58,10 @@ class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_savedPaths = FileUtils::getInstance()->getSearchPaths();
-        FileUtils::getInstance()->createDirectory(dir.file("sound"));
-        writeFile(dir.file("sound/btn.wav"), sineWav(0.2));
-        writeFile(dir.file("sound/bg.wav"), sineWav(2.0));
-        writeFile(dir.file("sound/broken.mp3"), "this is not audio at all");
+        FileUtils::getInstance()->createDirectory(dir / "sound");
+        writeFile(dir / "sound/btn.wav", sineWav(0.2));
+        writeFile(dir / "sound/bg.wav", sineWav(2.0));
+        writeFile(dir / "sound/broken.mp3", "this is not audio at all");
         FileUtils::getInstance()->setSearchPaths({dir.path()});
     }
     void TearDown() override {

@@ -41,8 +41,8 @@ std::vector<std::string> sorted(std::vector<std::string> names) {
 }
 
 TEST_F(FileUtilsTest, ResolvesRelativeNamesOnTheSearchPathInOrder) {
-    const std::string first = dir.file("res");
-    const std::string second = dir.file("extra");
+    const std::string first = dir / "res";
+    const std::string second = dir / "extra";
     ASSERT_TRUE(files->createDirectory(first + "/sound"));
     ASSERT_TRUE(files->createDirectory(second + "/sound"));
     writeFile(first + "/sound/both.wav", "first");
@@ -77,14 +77,14 @@ TEST_F(FileUtilsTest, ResolvesRelativeNamesOnTheSearchPathInOrder) {
 
 TEST_F(FileUtilsTest, ReadsWholeFilesAndLogsWhatCannotBeRead) {
     const std::string bytes("a\0b\xff\n", 5);
-    writeFile(dir.file("data.bin"), bytes);
-    EXPECT_EQ(files->getStringFromFile(dir.file("data.bin")), bytes);
-    std::vector<unsigned char> data = files->getDataFromFile(dir.file("data.bin"));
+    writeFile(dir / "data.bin", bytes);
+    EXPECT_EQ(files->getStringFromFile(dir / "data.bin"), bytes);
+    std::vector<unsigned char> data = files->getDataFromFile(dir / "data.bin");
     EXPECT_EQ(std::string(data.begin(), data.end()), bytes);
-    writeFile(dir.file("empty"), "");
-    EXPECT_EQ(files->getStringFromFile(dir.file("empty")), "");
+    writeFile(dir / "empty", "");
+    EXPECT_EQ(files->getStringFromFile(dir / "empty"), "");
 
-    for (const std::string& unreadable : {dir.file("missing.txt"), dir.path()}) {
+    for (const std::string& unreadable : {dir / "missing.txt", dir.path()}) {
         SCOPED_TRACE(unreadable);
         LogCapture log;
         EXPECT_EQ(files->getStringFromFile(unreadable), "");
@@ -96,35 +96,35 @@ TEST_F(FileUtilsTest, ReadsWholeFilesAndLogsWhatCannotBeRead) {
 }
 
 TEST_F(FileUtilsTest, CreatesNestedOwnerOnlyDirectoriesAndListsThem) {
-    const std::string nested = dir.file("a/b/c");
+    const std::string nested = dir / "a/b/c";
     EXPECT_TRUE(files->createDirectory(nested));
     EXPECT_TRUE(files->isDirectoryExist(nested));
-    EXPECT_EQ(permissionsOf(dir.file("a")), 0700u);
+    EXPECT_EQ(permissionsOf(dir / "a"), 0700u);
     EXPECT_EQ(permissionsOf(nested), 0700u);
     EXPECT_TRUE(files->createDirectory(nested));  // already there
 
-    writeFile(dir.file("a/file.txt"), "x");
+    writeFile(dir / "a/file.txt", "x");
     {
         LogCapture log;
-        EXPECT_FALSE(files->createDirectory(dir.file("a/file.txt/sub")));
+        EXPECT_FALSE(files->createDirectory(dir / "a/file.txt/sub"));
         EXPECT_EQ(log.lines().size(), 1u);
     }
-    EXPECT_EQ(sorted(files->listFiles(dir.file("a"))), (std::vector<std::string>{"b", "file.txt"}));
+    EXPECT_EQ(sorted(files->listFiles(dir / "a")), (std::vector<std::string>{"b", "file.txt"}));
     {
         LogCapture log;
-        EXPECT_TRUE(files->listFiles(dir.file("nowhere")).empty());
+        EXPECT_TRUE(files->listFiles(dir / "nowhere").empty());
         EXPECT_EQ(log.lines().size(), 1u);
     }
 
-    EXPECT_TRUE(files->removeFile(dir.file("a/file.txt")));
-    EXPECT_FALSE(files->removeFile(dir.file("a/file.txt")));
-    EXPECT_FALSE(files->removeDirectory(dir.file("a/b")));  // not empty
+    EXPECT_TRUE(files->removeFile(dir / "a/file.txt"));
+    EXPECT_FALSE(files->removeFile(dir / "a/file.txt"));
+    EXPECT_FALSE(files->removeDirectory(dir / "a/b"));  // not empty
     EXPECT_TRUE(files->removeDirectory(nested));
-    EXPECT_EQ(files->listFiles(dir.file("a/b")), std::vector<std::string>{});
+    EXPECT_EQ(files->listFiles(dir / "a/b"), std::vector<std::string>{});
 }
 
 TEST_F(FileUtilsTest, WritesFilesWholeThroughATemporaryAndLeavesNoneBehind) {
-    const std::string path = dir.file("settings.plist");
+    const std::string path = dir / "settings.plist";
     EXPECT_TRUE(files->writeStringToFile("first version", path));
     EXPECT_EQ(readFile(path), "first version");
     EXPECT_EQ(permissionsOf(path), 0600u);
@@ -139,7 +139,7 @@ TEST_F(FileUtilsTest, WritesFilesWholeThroughATemporaryAndLeavesNoneBehind) {
 
     // A failed write reports it, logs, and leaves nothing behind.
     LogCapture log;
-    EXPECT_FALSE(files->writeStringToFile("lost", dir.file("no/such/folder/file")));
+    EXPECT_FALSE(files->writeStringToFile("lost", dir / "no/such/folder/file"));
     EXPECT_FALSE(files->writeStringToFile("lost", dir.path() + "/"));
     EXPECT_EQ(log.lines().size(), 2u);
     EXPECT_EQ(files->listFiles(dir.path()), std::vector<std::string>{"settings.plist"});
@@ -157,7 +157,7 @@ TEST_F(FileUtilsTest, RecognisesTheTemporaryNamesOfInterruptedWrites) {
 
 // A FIFO blocked start-up for ever, a link to /dev/zero ended in bad_alloc.
 TEST_F(FileUtilsTest, FifosDevicesAndOversizedFilesReadAsEmptyAtOnce) {
-    const std::string fifo = dir.file("fifo"), zero = dir.file("zero"), big = dir.file("big");
+    const std::string fifo = dir / "fifo", zero = dir / "zero", big = dir / "big";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
     // Sparse: takes no room on disk.

@@ -1,10 +1,6 @@
 #pragma once
-// Helpers for the platform and audio tests: a temporary folder removed afterwards, and a capture
-// of the engine log.
-
-#include <ftw.h>
-#include <stdlib.h>
-#include <unistd.h>
+// Helpers for the platform and audio tests: the tests' temporary folder, and a capture of the
+// engine log.
 
 #include <fstream>
 #include <sstream>
@@ -12,30 +8,11 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "tests/support/TempDir.h"
 
 namespace platform_test {
 
-class TempDir {
-public:
-    TempDir() {
-        char name[] = "/tmp/lianzi-platform-XXXXXX";
-        const char* made = mkdtemp(name);
-        m_path = made ? made : "";
-    }
-    ~TempDir() {
-        if (m_path.empty()) return;
-        nftw(
-            m_path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); },
-            16, FTW_DEPTH | FTW_PHYS);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
+using ::TempDir;
 
 class LogCapture {
 public:

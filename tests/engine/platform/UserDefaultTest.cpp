@@ -28,7 +28,7 @@ namespace {
 class UserDefaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path = dir.file("UserDefault.plist");
+        path = dir / "UserDefault.plist";
         UserDefault::setStorePath(path);
         store = UserDefault::getInstance();
     }
@@ -157,18 +157,18 @@ TEST_F(UserDefaultTest, ASettingsFileThatIsNoRegularFileOrTooLargeIsPutAsideAtOn
 }
 
 TEST_F(UserDefaultTest, CreatesItsFolderAndClearsTemporariesOfInterruptedWrites) {
-    const std::string nested = dir.file("data/app/UserDefault.plist");
+    const std::string nested = dir / "data/app/UserDefault.plist";
     UserDefault::setStorePath(nested);
     store->setBoolForKey("key_not_first_play", true);
     const std::string stale =
-        dir.file(std::string("data/app/.UserDefault.plist") + FileUtils::kTemporarySuffix + "Ab12Cd");
+        dir / (std::string("data/app/.UserDefault.plist") + FileUtils::kTemporarySuffix + "Ab12Cd");
     writeFile(stale, "half a wri");
-    writeFile(dir.file("data/app/other.txt"), "not ours");
+    writeFile(dir / "data/app/other.txt", "not ours");
 
     UserDefault::setStorePath(nested);
     EXPECT_TRUE(store->getBoolForKey("key_not_first_play"));
     EXPECT_FALSE(FileUtils::getInstance()->isFileExist(stale));
-    EXPECT_TRUE(FileUtils::getInstance()->isFileExist(dir.file("data/app/other.txt")));
+    EXPECT_TRUE(FileUtils::getInstance()->isFileExist(dir / "data/app/other.txt"));
 }
 
 // A child process writes increasing values and reports each one through a pipe once the set has

@@ -10,6 +10,7 @@
 #include "tests/engine/render/TestPictures.h"
 #include "tests/support/HeadlessFixture.h"
 #include "tests/support/HostilePictures.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 
@@ -96,10 +97,10 @@ TEST(ImageData, DecodeRunsOnWorkerThreads) {
     std::vector<unsigned char> px(32 * 32 * 4, 200);
     Image* image = Image::create();
     image->initWithRawData(px.data(), 32, 32);
-    const std::string path = std::filesystem::temp_directory_path() / "lianzi-decode-threads.png";
+    TempDir folder;
+    const std::string path = folder / "decode-threads.png";
     ASSERT_TRUE(image->saveToFile(path));
     const std::vector<unsigned char> bytes = readAll(path);
-    std::filesystem::remove(path);
     std::vector<std::thread> workers;
     std::vector<int> ok(4, 0);
     for (int i = 0; i < 4; ++i)

@@ -11,6 +11,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/host/desktop/DesktopHost.h"
+#include "tests/support/TempDir.h"
 
 using engine::DesktopHost;
 namespace fs = std::filesystem;
@@ -21,9 +22,8 @@ namespace {
 class DesktopHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "lianzi-host-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        ASSERT_FALSE(folder.path().empty());
+        root = folder.path();
         for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "LIANZI_LAUNCH_OUT"}) {
             if (const char* value = std::getenv(name)) saved[name] = value;
             unsetenv(name);
@@ -36,8 +36,6 @@ protected:
         for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "LIANZI_LAUNCH_OUT"})
             unsetenv(name);
         for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 
     static DesktopHost::Options options() {
@@ -50,6 +48,7 @@ protected:
         return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
     }
 
+    TempDir folder;
     std::string root;
     std::map<std::string, std::string> saved;
     std::vector<std::string> logged;
