@@ -1,6 +1,7 @@
 #include "Classes/GameState.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Classes/GameKeys.h"
 #include "Classes/common/HostBridge.h"
@@ -73,6 +74,23 @@ void loadFirstMenuState(const std::function<void()>& startVersionCheck) {
 
     g_game_level = g_game_ok_level;
     g_app_is_no_ad = store->getBoolForKey(kKeyNoAd);
+}
+
+void resetGameState() {
+    g_gold = 0;
+    g_app_is_no_ad = false;
+    g_app_check_has_finished = false;
+    g_navibar_height = 128;
+    g_tabbar_height = 128;
+    g_adHeight = 0;
+    if (arrayGameName) arrayGameName->release();
+    arrayGameName = nullptr;
+    g_place_level = 0;
+    std::fill(std::begin(g_arrayGameOkLevel), std::end(g_arrayGameOkLevel), 0);
+    g_game_ok_level = -1;
+    g_game_level = 0;
+    if (g_arrayWords) g_arrayWords->release();
+    g_arrayWords = nullptr;
 }
 
 bool takeFirstMenuInit() {

@@ -34,6 +34,11 @@ void loadLaunchState();
 // the progress is read); it may be empty.
 void loadFirstMenuState(const std::function<void()>& startVersionCheck);
 
+// Every global above back to its value at load, as a new process finds them (the game list and
+// the course released). The first-menu flag below is left alone: that work is once per process.
+// For tests that start the app again in the same process.
+void resetGameState();
+
 // The process-wide "first menu initialisation still to come" flag: true at load; the menu tests and
 // clears it with this call (returns true once per process).
 bool takeFirstMenuInit();

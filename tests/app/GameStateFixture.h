@@ -68,18 +68,7 @@ protected:
         engine::UserDefault::setStorePath(storePath);
     }
 
-    static void resetGlobals() {
-        g_gold = 0;
-        g_app_is_no_ad = false;
-        g_app_check_has_finished = false;
-        g_navibar_height = 128;
-        g_tabbar_height = 128;
-        g_adHeight = 0;
-        g_place_level = 0;
-        for (int& level : g_arrayGameOkLevel) level = 0;
-        g_game_ok_level = -1;
-        g_game_level = 0;
-    }
+    static void resetGlobals() { resetGameState(); }
 
     TempDir dir;
     std::string storePath;

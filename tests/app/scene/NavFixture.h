@@ -78,18 +78,12 @@ protected:
         setServerUrl("");
     }
 
+    // A run past its first menu on a clean store, the review over.
     static void resetGlobals() {
-        g_adHeight = 0;
+        resetGameState();
         g_navibar_height = 64;
-        g_place_level = 0;
         for (int& level : g_arrayGameOkLevel) level = -1;
-        g_game_ok_level = -1;
-        g_game_level = 0;
         g_app_check_has_finished = true;
-        if (arrayGameName) arrayGameName->release();
-        arrayGameName = nullptr;
-        if (g_arrayWords) g_arrayWords->release();
-        g_arrayWords = nullptr;
     }
     static void resetSingletons() {
         ::detail::resetSharedMapLayer();

@@ -37,20 +37,13 @@
 
 namespace lessontest {
 
+// A run past its first menu on a clean store, the review over, the lesson in its first mode.
 inline void resetGlobals() {
-    g_gold = 0;
-    g_app_is_no_ad = false;
+    resetGameState();
     g_app_check_has_finished = true;
     g_adHeight = 64;
-    g_place_level = 0;
     for (int& level : g_arrayGameOkLevel) level = -1;
-    g_game_ok_level = -1;
-    g_game_level = 0;
     g_word_write_mode = 0;
-    if (arrayGameName) arrayGameName->release();
-    arrayGameName = nullptr;
-    if (g_arrayWords) g_arrayWords->release();
-    g_arrayWords = nullptr;
 }
 
 inline void resetSingletons() {
