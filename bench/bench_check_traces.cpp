@@ -22,6 +22,7 @@
 #include "Classes/scene/game/TraceChecker.h"
 #include "bench/harness/FrameTimer.h"
 #include "engine/render/TextureCache.h"
+#include "tests/support/MarkerPath.h"
 
 using namespace engine;
 
@@ -39,26 +40,11 @@ double procStatusMb(const char* field) {
     return 0;
 }
 
-// Marker centres of stroke `k` in the stroke data's units, with points 8 units apart between them.
+// Stroke `k` traced along its tested markers, points 8 data units apart between them.
 std::vector<Point> markerPath(PicInfo* word, size_t k) {
-    std::vector<Point> path;
-    PicInfo* group = word->getGuides()->at<PicInfo>(k);
-    if (!group || !group->guides) return path;
-    // Guide positions are the markers' top-left corners in screen units (half data units at 1536
-    // high); a marker is 80 screen units wide, 40 data units.
-    const float toData = 1536.0f / (2 * kHeight);
-    for (Ref* o : *group->guides) {
-        PicInfo* g = static_cast<PicInfo*>(o);
-        if (g->type > 2) continue;
-        const Point centre(g->pos.x * toData + 20, g->pos.y * toData + 20);
-        if (!path.empty()) {
-            const Point from = path.back();
-            const int n = std::max(1, int(from.distance(centre) / 8));
-            for (int i = 1; i < n; ++i) path.push_back(from + (centre - from) * (float(i) / n));
-        }
-        path.push_back(centre);
-    }
-    return path;
+    return lianzi::test::joinCentres(lianzi::test::markerCentres(word, k, kHeight), [](Point from, Point to) {
+        return std::max(1, int(from.distance(to) / 8));
+    });
 }
 
 std::vector<TraceChecker::Trace> makeTraces(size_t wanted) {

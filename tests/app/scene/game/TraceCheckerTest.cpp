@@ -11,6 +11,7 @@
 #include "engine/platform/FileUtils.h"
 #include "tests/app/scene/game/GameTestSupport.h"
 #include "tests/support/HeadlessFixture.h"
+#include "tests/support/MarkerPath.h"
 
 using namespace engine;
 using lianzi::test::HeadlessTest;
@@ -66,22 +67,10 @@ protected:
     GuankaParser parser;
 };
 
-// The centres of a stroke's tested markers in data units: position + half the 80-pixel marker.
+// A stroke traced along its tested markers, each gap cut in eight.
 std::vector<Point> markerPath(PicInfo* word, int stroke, float windowHeight) {
-    std::vector<Point> path;
-    PicInfo* group = word->getGuides()->at<PicInfo>(static_cast<size_t>(stroke));
-    const float toData = 1536 / (2 * windowHeight);
-    for (Ref* o : *group->guides) {
-        PicInfo* g = static_cast<PicInfo*>(o);
-        if (g->type > 2) continue;
-        const Point centre(g->pos.x * toData + 20, g->pos.y * toData + 20);
-        if (!path.empty()) {
-            const Point from = path.back();
-            for (int k = 1; k < 8; ++k) path.push_back(from + (centre - from) * (k / 8.f));
-        }
-        path.push_back(centre);
-    }
-    return path;
+    return lianzi::test::joinCentres(lianzi::test::markerCentres(word, size_t(stroke), windowHeight),
+                                     [](Point, Point) { return 8; });
 }
 
 }  // namespace
