@@ -1,51 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "Classes/common/DateUtil.h"
+#include "tests/app/FixedWallClock.h"
 
 namespace {
 
 // Fixes the clock at a moment and the time zone, and restores both.
 class DateUtilTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        m_hadTz = tz != nullptr;
-        if (tz) m_tz = tz;
-    }
-    void TearDown() override {
-        detail::setWallClock(nullptr);
-        if (m_hadTz)
-            setenv("TZ", m_tz.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
     void at(const char* zone, int year, int month, int day, int hour, int minute, int second, int usec) {
-        setenv("TZ", zone, 1);
-        tzset();
-        std::tm tm{};
-        tm.tm_year = year - 1900;
-        tm.tm_mon = month - 1;
-        tm.tm_mday = day;
-        tm.tm_hour = hour;
-        tm.tm_min = minute;
-        tm.tm_sec = second;
-        const time_t utc = timegm(&tm);
-        detail::setWallClock([utc, usec] {
-            timeval tv{};
-            tv.tv_sec = utc;
-            tv.tv_usec = usec;
-            return tv;
-        });
+        m_clock.setZone(zone);
+        m_clock.at(year, month, day, hour, minute, second, usec);
     }
 
 private:
-    bool m_hadTz = false;
-    std::string m_tz;
+    FixedWallClock m_clock;
 };
 
 TEST_F(DateUtilTest, TimeStringIsZeroPaddedLocalTime) {

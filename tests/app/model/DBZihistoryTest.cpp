@@ -19,6 +19,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/UserDefault.h"
+#include "tests/app/FixedWallClock.h"
 #include "tests/app/GameStateFixture.h"
 
 using namespace engine;
@@ -30,11 +31,7 @@ class RecordsTest : public GameStateFixture {
 protected:
     void SetUp() override {
         GameStateFixture::SetUp();
-        const char* tz = std::getenv("TZ");
-        m_hadTz = tz != nullptr;
-        if (tz) m_tz = tz;
-        setenv("TZ", "UTC", 1);
-        tzset();
+        wallClock.setZone("UTC");
         std::filesystem::create_directories(dir / "sd");
         host->setString("getDownloadPath", dir / "sd");
         host->setString("getPackege", "org.test");
@@ -45,31 +42,13 @@ protected:
     }
     void TearDown() override {
         ::detail::resetSharedDBZihistory();
-        ::detail::setWallClock(nullptr);
         setLogSink(nullptr);
         AutoreleasePool::getInstance().clear();
-        if (m_hadTz)
-            setenv("TZ", m_tz.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
         GameStateFixture::TearDown();
     }
 
     void at(int year, int month, int day, int hour, int minute, int second) {
-        std::tm tm{};
-        tm.tm_year = year - 1900;
-        tm.tm_mon = month - 1;
-        tm.tm_mday = day;
-        tm.tm_hour = hour;
-        tm.tm_min = minute;
-        tm.tm_sec = second;
-        const time_t t = timegm(&tm);
-        ::detail::setWallClock([t] {
-            timeval tv{};
-            tv.tv_sec = t;
-            return tv;
-        });
+        wallClock.at(year, month, day, hour, minute, second);
     }
 
     std::string dbFile() const { return dir / "sd/org.test/table_zi.db"; }
@@ -95,11 +74,8 @@ protected:
         return false;
     }
 
+    FixedWallClock wallClock;
     std::vector<std::string> log;
-
-private:
-    bool m_hadTz = false;
-    std::string m_tz;
 };
 
 TEST_F(RecordsTest, MissingFileIsCreatedWithAnEmptyTable) {
