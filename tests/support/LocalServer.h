@@ -161,4 +161,11 @@ private:
     std::unique_ptr<ServerThread> m_thread;  // last: it stops before the routes go
 };
 
+// An address on 127.0.0.1 where nothing listens any more (a server's, just stopped): requests to
+// it are refused at once.
+inline std::string stoppedServerAddress() {
+    LocalServer gone;
+    return gone.base();
+}
+
 }  // namespace lianzi::test

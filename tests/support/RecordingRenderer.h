@@ -1,7 +1,7 @@
 #pragma once
 // A renderer that draws nothing and records the coloured triangles it is given (colour layers
-// draw through drawTriangles), so tests can see what was drawn, where, in which order and how
-// opaque. Textures and pixels are not supported (nullptr).
+// draw through drawTriangles), so tests can see what was drawn, where, in which order, how
+// opaque and under which clip rectangles. Textures and pixels are not supported (nullptr).
 
 #include <algorithm>
 #include <vector>
@@ -14,6 +14,7 @@ class RecordingRenderer : public Renderer {
 public:
     struct Draw {
         std::vector<V2F_C4B> vertices;
+        std::vector<Rect> clips;  // in force when drawn, outermost first
         Color4B color() const { return vertices.empty() ? Color4B() : vertices[0].color; }
         Rect bounds() const;
     };
@@ -30,10 +31,10 @@ public:
                      const BlendFunc&, bool, bool) override {}
     void drawTriangles(const V2F_C4B* vertices, size_t vertexCount, const uint16_t*, size_t,
                        const BlendFunc&) override {
-        draws.push_back(Draw{std::vector<V2F_C4B>(vertices, vertices + vertexCount)});
+        draws.push_back(Draw{std::vector<V2F_C4B>(vertices, vertices + vertexCount), clips});
     }
-    void pushClip(const Rect&) override {}
-    void popClip() override {}
+    void pushClip(const Rect& r) override { clips.push_back(r); }
+    void popClip() override { clips.pop_back(); }
     void pushTarget(Texture2D*) override {}
     void popTarget() override {}
     void clear(const Color4B&) override {}
@@ -43,6 +44,7 @@ public:
 
     int frames = 0;
     std::vector<Draw> draws;  // of the last frame
+    std::vector<Rect> clips;  // in force now
 
 private:
     Size m_size;

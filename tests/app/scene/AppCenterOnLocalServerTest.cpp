@@ -109,11 +109,7 @@ TEST_P(PanelsOnLocalServer, AppCenterShowsBannerTabsAndListAndSettingsAnswersThe
 }
 
 TEST_P(PanelsOnLocalServer, WithoutTheServerTheAppCenterShowsItsFailureLook) {
-    std::string down;
-    {
-        LocalServer gone;
-        down = gone.base();
-    }
+    const std::string down = stoppedServerAddress();
     setServerUrl(down);
     MoreAppViewController* panel = MoreAppViewController::sharedMoreAppViewController();
     panel->show();

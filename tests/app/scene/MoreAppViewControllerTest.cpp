@@ -233,11 +233,7 @@ TEST_F(MoreAppViewControllerTest, AFlickFromJustInsideAnItemOrTheBannerOpensNoth
 }
 
 TEST_F(MoreAppViewControllerTest, WithoutTheServerTheListFailsAndRetryLoadsItOnceTheServerIsBack) {
-    std::string downServer;
-    {
-        LocalServer gone;
-        downServer = gone.base();
-    }
+    const std::string downServer = stoppedServerAddress();
     setServerUrl(downServer);
     MoreAppViewController* panel = MoreAppViewController::sharedMoreAppViewController();
     panel->show();

@@ -130,11 +130,7 @@ TEST_F(SettingViewControllerTest,
 }
 
 TEST_F(SettingViewControllerTest, VersionEntryWithoutTheNetworkShowsNothing) {
-    std::string downServer;
-    {
-        LocalServer gone;
-        downServer = gone.base();
-    }
+    const std::string downServer = stoppedServerAddress();
     checker()->setStrAppstoreAppId(downServer + kVersionPath);
     headless().tap(centreOf(row(1)));
     ASSERT_TRUE(pumpUntil([&] { return logHas("RESPONSE FAILED!"); }, 30));

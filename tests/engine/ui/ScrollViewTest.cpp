@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -9,6 +10,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/engine/ui/WidgetFixture.h"
+#include "tests/support/RecordingRenderer.h"
 
 using namespace engine;
 using engine::widgets_testing::TapProbe;
@@ -227,45 +229,20 @@ TEST_F(ScrollViewTest, AnimatedOffsetMovesOverItsDurationReportingEveryFrameThen
     EXPECT_EQ(recorder.ends, 1);
 }
 
-// Records which clip rectangles were in force when each colour rectangle was drawn.
-class ClipRecordingRenderer : public Renderer {
-public:
-    const char* name() const override { return "clip-recording"; }
-    Size getOutputSize() const override { return Size(1024, 768); }
-    void beginFrame(const Color4B&) override { drawsUnderClip.clear(); }
-    void endFrame() override {}
-    void drawTexture(Texture2D*, const Rect&, const Size&, const AffineTransform&, const Color4B&,
-                     const BlendFunc&, bool, bool) override {}
-    void drawTriangles(const V2F_C4B*, size_t, const uint16_t*, size_t, const BlendFunc&) override {
-        drawsUnderClip.push_back(clips);
-    }
-    void pushClip(const Rect& r) override { clips.push_back(r); }
-    void popClip() override { clips.pop_back(); }
-    void pushTarget(Texture2D*) override {}
-    void popTarget() override {}
-    void clear(const Color4B&) override {}
-    Image* readPixels(const Rect&) override { return nullptr; }
-    Texture2D* createTexture(const Image&) override { return nullptr; }
-    Texture2D* createRenderTarget(int, int) override { return nullptr; }
-
-    std::vector<Rect> clips;
-    std::vector<std::vector<Rect>> drawsUnderClip;
-};
-
 TEST_F(ScrollViewTest, ContentIsDrawnUnderAClipToTheViewsWindowRectangle) {
-    auto renderer = std::make_unique<ClipRecordingRenderer>();
-    ClipRecordingRenderer* recording = renderer.get();
+    auto renderer = std::make_unique<engine::testing::RecordingRenderer>();
+    engine::testing::RecordingRenderer* recording = renderer.get();
     director->setRenderer(std::move(renderer));
     ScrollView* view = makeView(Size(300, 1000), ScrollView::Direction::Vertical);
     view->setScale(0.5f);
     view->getContainer()->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 300, 1000));
     scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 10, 10), 5);  // outside the view
     frames(1);
-    ASSERT_EQ(recording->drawsUnderClip.size(), 2u);
-    ASSERT_EQ(recording->drawsUnderClip[0].size(), 1u);
-    EXPECT_EQ(recording->drawsUnderClip[0][0], view->getViewRect());
-    EXPECT_EQ(recording->drawsUnderClip[0][0].size, Size(150, 100));
-    EXPECT_TRUE(recording->drawsUnderClip[1].empty());
+    ASSERT_EQ(recording->draws.size(), 2u);
+    ASSERT_EQ(recording->draws[0].clips.size(), 1u);
+    EXPECT_EQ(recording->draws[0].clips[0], view->getViewRect());
+    EXPECT_EQ(recording->draws[0].clips[0].size, Size(150, 100));
+    EXPECT_TRUE(recording->draws[1].clips.empty());
     EXPECT_TRUE(recording->clips.empty());
 }
 
