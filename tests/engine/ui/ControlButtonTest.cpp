@@ -47,8 +47,22 @@ protected:
     Scene* scene = nullptr;
     ControlButton* button = nullptr;
     std::string normal, pressed;
+    // A layer under the button whose listener claims every touch that reaches it, counted in
+    // `behind`.
+    void listenBehindTheButton() {
+        Layer* under = Layer::create();
+        scene->addChild(under, -1);
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [this](Touch*) {
+            ++behind;
+            return true;
+        };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                              under);
+    }
     int fired = 0;
     int lastTag = -1;
+    int behind = 0;
 };
 
 TEST_F(ControlButtonTest, PreferredSizeIsTheButtonSizeWithTheTitleCentred) {
@@ -100,15 +114,7 @@ TEST_F(ControlButtonTest, ReleaseDecidesAndHighlightFollowsTheFinger) {
 }
 
 TEST_F(ControlButtonTest, SwallowsTheTouchesItClaimsAndLetsOthersThrough) {
-    int behind = 0;
-    Layer* under = Layer::create();
-    scene->addChild(under, -1);
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [&behind](Touch*) {
-        ++behind;
-        return true;
-    };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, under);
+    listenBehindTheButton();
     headless().tap(Vec2(150, 150));
     EXPECT_EQ(behind, 0);
     EXPECT_EQ(fired, 1);
@@ -131,15 +137,7 @@ TEST_F(ControlButtonTest, DisabledOrHiddenButtonsDoNotFire) {
 }
 
 TEST_F(ControlButtonTest, AButtonUnderAHiddenAncestorTakesNoTouchAndLetsItThrough) {
-    int behind = 0;
-    Layer* under = Layer::create();
-    scene->addChild(under, -1);
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [&behind](Touch*) {
-        ++behind;
-        return true;
-    };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, under);
+    listenBehindTheButton();
     // The button two levels down in a panel; the panel is hidden, then its inner layer, then neither.
     Node* panel = Node::create();
     Node* inner = Node::create();
