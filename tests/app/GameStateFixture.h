@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Classes/GameState.h"
+#include "Classes/common/TextUtil.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/host/recording/RecordingHost.h"
 #include "engine/platform/http/HttpTransport.h"
@@ -60,6 +61,9 @@ protected:
         engine::Host::setInstance(nullptr);
         engine::Director::destroyInstance();
         resetGlobals();
+        // The menu measured its fonts here without the app's resources: those heights of nothing
+        // must not reach later tests of the process.
+        ::detail::clearFontHeightCache();
     }
 
     // The store as a fresh process would find it after a restart.

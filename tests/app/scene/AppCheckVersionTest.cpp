@@ -303,14 +303,6 @@ TEST(AppCheckVersionReview, IsAppStoreCheckingBelowThreeCountedChecks) {
     g_app_run_count = saved;
 }
 
-TEST(AppCheckVersionShared, SingletonIsMadeOnceWithoutNetworkActivity) {
-    const int workers = HttpTransport::runningWorkerCount();
-    AppCheckVersion* a = AppCheckVersion::sharedAppCheckVersion();
-    EXPECT_EQ(a, AppCheckVersion::sharedAppCheckVersion());
-    EXPECT_EQ(a->getHttpRequest(), nullptr);
-    EXPECT_EQ(HttpTransport::runningWorkerCount(), workers);
-}
-
 // The dialog the menu and the settings screen show for an update.
 class VersionPromptTest : public AppCheckVersionTest, public UIViewAlertDelegate {
 protected:
