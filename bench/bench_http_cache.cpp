@@ -10,9 +10,12 @@
 #include <string>
 
 #include "Classes/common/MCHttpRequest.h"
+#include "bench/harness/TempFolder.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/host/recording/RecordingHost.h"
+
+using lianzi::bench::TempFolder;
 
 namespace {
 
@@ -25,8 +28,7 @@ struct Sink : MCHttpRequestDelegate {
 class CachedUrl {
 public:
     CachedUrl(const std::string& url, size_t size) : m_url(url) {
-        char pattern[] = "/tmp/lianzi-bench-XXXXXX";
-        m_dir = mkdtemp(pattern) ? pattern : "/tmp";
+        m_dir = m_folder.path();
         auto host = std::make_unique<engine::RecordingHost>();
         host->setString("getCachePath", m_dir);
         engine::Host::setInstance(std::move(host));
@@ -37,14 +39,11 @@ public:
             std::fclose(f);
         }
     }
-    ~CachedUrl() {
-        engine::Host::setInstance(nullptr);
-        std::error_code ec;
-        if (m_dir != "/tmp") std::filesystem::remove_all(m_dir, ec);
-    }
+    ~CachedUrl() { engine::Host::setInstance(nullptr); }
     const std::string& url() const { return m_url; }
 
 private:
+    TempFolder m_folder;
     std::string m_url, m_dir;
 };
 

@@ -27,11 +27,14 @@
 #include "Classes/scene/GameViewController.h"
 #include "bench/harness/BenchApp.h"
 #include "bench/harness/FrameTimer.h"
+#include "bench/harness/TempFolder.h"
 #include "engine/scene/Director.h"
 
 using namespace engine;
 using lianzi::bench::BenchApp;
 using lianzi::bench::FrameTimer;
+
+using lianzi::bench::TempFolder;
 
 namespace {
 
@@ -112,8 +115,8 @@ void BM_TourPeak(benchmark::State& state) {
         state.SkipWithError(("no program at " + program + " (LIANZI_BIN names it)").c_str());
         return;
     }
-    char pattern[] = "/tmp/lianzi-bench-memory-XXXXXX";
-    const std::string root = mkdtemp(pattern) ? pattern : "/tmp";
+    const TempFolder folder("lianzi-bench-memory");
+    const std::string& root = folder.path();
     const std::vector<std::string> args = {program,       "--headless",   "--size",     "2048x1536",
                                            "--tour",      root + "/tour", "--data-dir", root + "/data",
                                            "--cache-dir", root + "/cache"};
@@ -126,8 +129,6 @@ void BM_TourPeak(benchmark::State& state) {
         }
     }
     state.counters["peak_mb"] = peak;
-    std::error_code ec;
-    if (root != "/tmp") std::filesystem::remove_all(root, ec);
 }
 
 void BM_LessonThroughMenuAndGrid(benchmark::State& state) {

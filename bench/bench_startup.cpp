@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Classes/AppLaunch.h"
+#include "bench/harness/TempFolder.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/base/Log.h"
@@ -31,6 +32,8 @@
 #include "engine/scene/Scene.h"
 
 using namespace engine;
+
+using lianzi::bench::TempFolder;
 
 namespace {
 
@@ -65,16 +68,8 @@ double startOnce(const std::string& root) {
 
 // The app's folders, shared by every start of this run (removed at exit).
 const std::string& appRoot() {
-    static const std::string root = [] {
-        char pattern[] = "/tmp/lianzi-bench-start-XXXXXX";
-        std::string made = mkdtemp(pattern) ? pattern : "";
-        if (!made.empty())
-            std::atexit([] {
-                std::error_code ec;
-                std::filesystem::remove_all(appRoot(), ec);
-            });
-        return made;
-    }();
+    static const TempFolder folder("lianzi-bench-start");
+    static const std::string root = folder.made() ? folder.path() : "";
     return root;
 }
 

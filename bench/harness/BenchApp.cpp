@@ -27,8 +27,7 @@ namespace lianzi::bench {
 
 BenchApp::BenchApp() {
     setLogSink([](const std::string&) {});
-    char pattern[] = "/tmp/lianzi-bench-XXXXXX";
-    m_dir = mkdtemp(pattern) ? pattern : "/tmp";
+    m_dir = m_folder.path();
     std::filesystem::create_directories(m_dir + "/sd");
     UserDefault::setStorePath(m_dir + "/UserDefault.xml");
     UserDefault::getInstance()->setBoolForKey("key_comment", true);
@@ -53,8 +52,6 @@ BenchApp::~BenchApp() {
     ::detail::resetSharedUIViewXuehanzi();
     ::detail::resetSharedDBZihistory();
     Host::setInstance(nullptr);
-    std::error_code ec;
-    if (m_dir != "/tmp") std::filesystem::remove_all(m_dir, ec);
 }
 
 double BenchApp::residentMb() {

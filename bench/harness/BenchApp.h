@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "bench/harness/TempFolder.h"
+
 namespace lianzi::bench {
 
 class BenchApp {
@@ -21,6 +23,7 @@ public:
     static double residentMb();
 
 private:
+    TempFolder m_folder;
     std::string m_dir;
 };
 
