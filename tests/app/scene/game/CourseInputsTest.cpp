@@ -13,6 +13,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Director.h"
+#include "tests/app/scene/game/GameTestSupport.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
@@ -40,15 +41,11 @@ class CourseInputsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Director::getInstance()->setWinSize(Size(2048, 1536));
-        reset();
+        gametest::clearCourse();
     }
     void TearDown() override {
-        reset();
+        gametest::clearCourse();
         AutoreleasePool::getInstance().clear();
-    }
-    static void reset() {
-        if (g_arrayWords) g_arrayWords->release();
-        g_arrayWords = nullptr;
     }
     // Loads the text as the course; the first character's first stroke.
     PicInfo* loadFirstStroke(const std::string& text) {
@@ -82,7 +79,7 @@ TEST_F(CourseInputsTest, HugeNumbersAreHeldToTheArtworksExtent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.strokeWidth) + " / " + c.totalPoints);
-        reset();
+        gametest::clearCourse();
         PicInfo* stroke = loadFirstStroke(course(c.strokeWidth, c.totalPoints));
         ASSERT_NE(stroke, nullptr);
         EXPECT_EQ(parser.getBrushWidth(), c.brushWidth);

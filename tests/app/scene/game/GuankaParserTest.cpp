@@ -16,6 +16,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PlistReader.h"
 #include "engine/scene/Director.h"
+#include "tests/app/scene/game/GameTestSupport.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
@@ -29,15 +30,11 @@ std::string fixture(const char* name) {
 
 class GuankaParserTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetCourse(); }
+    void SetUp() override { gametest::clearCourse(); }
     void TearDown() override {
         setLogSink(nullptr);
-        resetCourse();
+        gametest::clearCourse();
         AutoreleasePool::getInstance().clear();
-    }
-    static void resetCourse() {
-        if (g_arrayWords) g_arrayWords->release();
-        g_arrayWords = nullptr;
     }
     int load(float windowHeight) {
         Director::getInstance()->setWinSize(Size(windowHeight * 4 / 3, windowHeight));
@@ -312,7 +309,7 @@ TEST_F(GuankaParserTest, TheCourseIsTheSameReadInPartsOrInFull) {
         SCOPED_TRACE(name);
         ASSERT_FALSE(bytes.empty());
         std::ofstream(dir / name, std::ios::binary) << bytes;
-        resetCourse();
+        gametest::clearCourse();
         GuankaParser whole;
         whole.setCourseFile(dir / name);
         ASSERT_GT(whole.parserGuanka(), 300);
@@ -336,7 +333,7 @@ TEST_F(GuankaParserTest, ADamagedBinaryCourseGivesAnEmptyCourse) {
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         std::ofstream(dir / name, std::ios::binary) << bytes;
-        resetCourse();
+        gametest::clearCourse();
         GuankaParser damaged;
         damaged.setCourseFile(dir / name);
         EXPECT_EQ(damaged.parserGuanka(), 0);
