@@ -69,6 +69,20 @@ std::vector<std::string> filesIn(const std::string& dir) {
 
 class MCHttpRequestTest : public OnlineTest {
 protected:
+    // Two requests of `path`, the second after the first was answered: both are delivered, and
+    // both come from the server (nothing was cached in between).
+    void expectBothAnsweredByTheServer(const std::string& path, const std::string& body) {
+        Recorder first;
+        send(server.url(path), first);
+        ASSERT_TRUE(pumpUntil([&] { return first.calls() > 0; }));
+        EXPECT_EQ(first.finished, 1);
+        EXPECT_EQ(first.body, body);
+        Recorder second;
+        send(server.url(path), second);
+        ASSERT_TRUE(pumpUntil([&] { return second.calls() > 0; }));
+        EXPECT_FALSE(second.fromCache);
+        EXPECT_EQ(server.hits(path), 2);
+    }
     // Creates a request, retains it, sets the delegate, then sends: the owners' calling order.
     MCHttpRequest* send(const std::string& url, Recorder& recorder) {
         MCHttpRequest* request = MCHttpRequest::create();
@@ -249,31 +263,14 @@ TEST_F(MCHttpRequestTest, EmptiedCacheSendsTheSameUrlToTheNetworkAgain) {
 TEST_F(MCHttpRequestTest, UnwritableCacheStillDeliversAndAsksTheNetworkNextTime) {
     server.put("/doc", "body");
     host().setString("getCachePath", cacheDir() + "/missing-folder");
-    Recorder first;
-    send(server.url("/doc"), first);
-    ASSERT_TRUE(pumpUntil([&] { return first.calls() > 0; }));
-    EXPECT_EQ(first.finished, 1);
-    EXPECT_EQ(first.body, "body");
-    Recorder second;
-    send(server.url("/doc"), second);
-    ASSERT_TRUE(pumpUntil([&] { return second.calls() > 0; }));
-    EXPECT_FALSE(second.fromCache);
-    EXPECT_EQ(server.hits("/doc"), 2);
+    expectBothAnsweredByTheServer("/doc", "body");
 }
 
 TEST_F(MCHttpRequestTest, HostWithoutCacheFolderWritesNothingAnywhere) {
     server.put("/doc", "body");
     host().setMissing("getCachePath");
     EXPECT_EQ(MCHttpRequest::getFilePathOfUrl(server.url("/doc")), "");
-    Recorder first;
-    send(server.url("/doc"), first);
-    ASSERT_TRUE(pumpUntil([&] { return first.calls() > 0; }));
-    EXPECT_EQ(first.body, "body");
-    Recorder second;
-    send(server.url("/doc"), second);
-    ASSERT_TRUE(pumpUntil([&] { return second.calls() > 0; }));
-    EXPECT_FALSE(second.fromCache);
-    EXPECT_EQ(server.hits("/doc"), 2);
+    expectBothAnsweredByTheServer("/doc", "body");
 }
 
 // A write that stops short (here: the file size limit) leaves no file behind, so later requests
