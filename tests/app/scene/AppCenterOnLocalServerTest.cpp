@@ -25,6 +25,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/TableViewCell.h"
 #include "tests/app/scene/AppCenterFixture.h"
+#include "tests/support/LocalRuns.h"
 #include "tests/support/LocalServer.h"
 #include "tools/serve/ServeFolder.h"
 
@@ -32,13 +33,6 @@ using namespace engine;
 using namespace lianzi::test;
 
 namespace {
-
-const std::string kServerRoot = std::string(LIANZI_RESOURCES_DIR) + "/../server";
-
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v ? v : "";
-}
 
 }  // namespace
 
@@ -51,7 +45,7 @@ protected:
     Size windowSize() const override { return Size(float(GetParam().width), float(GetParam().height)); }
     void SetUp() override {
         AppCenterTest::SetUp();
-        setServerUrl(env("LIANZI_SERVER").empty() ? folder.base() : env("LIANZI_SERVER"));
+        setServerUrl(makerServerOr(folder.base()));
         g_app_run_count = g_app_run_count_version = 0;
     }
     void TearDown() override {
@@ -61,12 +55,13 @@ protected:
         g_app_run_count = g_app_run_count_version = 0;
     }
     void shoot(const std::string& name) {
-        const std::string dir = env("LIANZI_SHOTS").empty() ? headless().tempDir() : env("LIANZI_SHOTS");
+        const std::string dir = shotsFolderOr(headless().tempDir());
         const std::string size = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
         EXPECT_TRUE(headless().screenshot(dir + "/" + name + "-" + size + ".png"));
     }
 
-    LocalServer folder{[](httplib::Server& server) { lianzi::serve::serveFolder(server, kServerRoot); }};
+    LocalServer folder{
+        [](httplib::Server& server) { lianzi::serve::serveFolder(server, makerServerRoot()); }};
 };
 
 TEST_P(PanelsOnLocalServer, AppCenterShowsBannerTabsAndListAndSettingsAnswersTheVersionCheck) {

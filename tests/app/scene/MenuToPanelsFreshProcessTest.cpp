@@ -27,6 +27,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/TableViewCell.h"
 #include "tests/app/scene/NavFixture.h"
+#include "tests/support/LocalRuns.h"
 #include "tests/support/LocalServer.h"
 #include "tools/serve/ServeFolder.h"
 
@@ -35,21 +36,15 @@ using namespace lianzi::test;
 
 namespace {
 
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v ? v : "";
-}
-
 }  // namespace
 
 class MenuToPanelsTest : public NavTest {
 protected:
     void SetUp() override {
         NavTest::SetUp();
-        m_server = std::make_unique<LocalServer>([](httplib::Server& server) {
-            lianzi::serve::serveFolder(server, std::string(LIANZI_RESOURCES_DIR) + "/../server");
-        });
-        setServerUrl(env("LIANZI_SERVER").empty() ? m_server->base() : env("LIANZI_SERVER"));
+        m_server = std::make_unique<LocalServer>(
+            [](httplib::Server& server) { lianzi::serve::serveFolder(server, makerServerRoot()); });
+        setServerUrl(makerServerOr(m_server->base()));
         g_tabbar_height = g_navibar_height;
         g_app_check_has_finished = true;
     }
@@ -82,7 +77,7 @@ protected:
         return nullptr;
     }
     void shoot(const std::string& name) {
-        const std::string dir = env("LIANZI_SHOTS").empty() ? headless().tempDir() : env("LIANZI_SHOTS");
+        const std::string dir = shotsFolderOr(headless().tempDir());
         EXPECT_TRUE(headless().screenshot(dir + "/" + name + ".png"));
     }
 

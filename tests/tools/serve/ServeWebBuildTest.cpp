@@ -8,14 +8,13 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/LocalRuns.h"
 #include "tests/support/LocalServer.h"
 #include "tests/support/TempDir.h"
 #include "tools/serve/ServeFolder.h"
 #include "tools/serve/ServeWebBuild.h"
 
 namespace {
-
-const std::string kServerRoot = std::string(LIANZI_RESOURCES_DIR) + "/../server";
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -44,7 +43,7 @@ TEST(ServeWebBuild, ServesThePageWithIsolationHeadersBesideTheDocuments) {
     writeFile(web / "index.html", "<!doctype html><title>page</title>");
     writeFile(web / "index.wasm", std::string("\0asm\1\0\0\0", 8));
     writeFile(web / "index.js", "var Module;");
-    WebBuildServer server(kServerRoot, web.path());
+    WebBuildServer server(lianzi::test::makerServerRoot(), web.path());
     ASSERT_TRUE(server.mounted());
 
     struct Case {
@@ -78,11 +77,11 @@ TEST(ServeWebBuild, NothingOutsideTheBuildFolderAndNoMountWithoutAPage) {
     std::filesystem::create_directory(parent / "web");
     writeFile(parent / "secret.txt", "private");
     {
-        WebBuildServer server(kServerRoot, parent / "web");
+        WebBuildServer server(lianzi::test::makerServerRoot(), parent / "web");
         EXPECT_FALSE(server.mounted()) << "a folder without index.html is not a browser build";
     }
     writeFile(parent / "web/index.html", "page");
-    WebBuildServer server(kServerRoot, parent / "web");
+    WebBuildServer server(lianzi::test::makerServerRoot(), parent / "web");
     ASSERT_TRUE(server.mounted());
     for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/..%2fsecret.txt"}) {
         SCOPED_TRACE(path);

@@ -24,6 +24,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/LocalRuns.h"
 #include "tests/support/LocalServer.h"
 #include "tests/support/OnlineFixture.h"
 #include "tests/support/TempDir.h"
@@ -34,8 +35,6 @@ using namespace lianzi::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kServerRoot = std::string(LIANZI_RESOURCES_DIR) + "/../server";
 
 // tools/serve's handler on the tests' server.
 class FolderServer : public LocalServer {
@@ -96,7 +95,7 @@ struct Events : AppCheckVersionDelegate {
 
 class ServerDocumentsTest : public OnlineTest {
 protected:
-    FolderServer server{kServerRoot};
+    FolderServer server{makerServerRoot()};
 };
 
 TEST_F(ServerDocumentsTest, VersionCheckOnTheLocalServerOffersTheUpdateWithItsNote) {
@@ -219,9 +218,8 @@ protected:
 };
 
 TEST_F(VersionPromptOnLocalServer, UpdateOfferShowsOverTheScreen) {
-    const char* external = std::getenv("LIANZI_SERVER");
     const std::string savedServer = g_server_url;
-    setServerUrl(external && *external ? external : server.base());
+    setServerUrl(makerServerOr(server.base()));
     g_app_run_count = 0;
 
     Scene* scene = Scene::create();
@@ -242,9 +240,7 @@ TEST_F(VersionPromptOnLocalServer, UpdateOfferShowsOverTheScreen) {
     EXPECT_EQ(alert->getParent(), Director::getInstance()->getRunningScene());
     EXPECT_EQ(versionUpdateMessage(checker.get()),
               "亲，有新版本啦，赶快更新吧:\n可以听粤音了，笔画动画更快，练字记录可以按汉字查看！");
-    const char* shots = std::getenv("LIANZI_SHOTS");
-    EXPECT_TRUE(headless().screenshot((shots && *shots ? std::string(shots) : headless().tempDir()) +
-                                      "/version-prompt.png"));
+    EXPECT_TRUE(headless().screenshot(shotsFolderOr(headless().tempDir()) + "/version-prompt.png"));
 
     checker->setDelegate(nullptr);
     g_server_url = savedServer;
