@@ -23,7 +23,6 @@
 #include "engine/base/Ref.h"
 #include "engine/render/Image.h"
 #include "tests/e2e/ProgramRun.h"
-#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -34,15 +33,8 @@ namespace {
 
 constexpr const char* kPackage = "org.lianzi.app";
 
-class DataSafetyTest : public ::testing::Test {
+class DataSafetyTest : public lianzi::test::ProgramTest {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(folder.path().empty());
-        root = folder.path();
-        data = root + "/data";
-        cache = root + "/cache";
-        appFolder = data + "/" + kPackage;
-    }
     void TearDown() override {
         // No director runs here to drain the release pool, so the test does.
         AutoreleasePool::getInstance().clear();
@@ -93,8 +85,7 @@ protected:
         for (const std::string& stray : files) ADD_FAILURE() << "left behind: " << stray;
     }
 
-    TempDir folder;
-    std::string root, data, cache, appFolder;
+    const std::string appFolder = data + "/" + kPackage;
 };
 
 // Killed at random moments while the third writing is being saved (read back, encoded, recorded),

@@ -4,6 +4,7 @@
 // runProgram waits for its end and returns the exit status and the output.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,6 +15,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/TempDir.h"
 
 extern char** environ;
 
@@ -92,6 +95,15 @@ private:
     pid_t m_pid = -1;
     bool m_done = false;
     int m_status = 0;
+};
+
+// A test of the program on folders of its own: `root` (removed afterwards), with the data and
+// cache folders inside it (made by the program).
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(folder.path().empty()); }
+    TempDir folder;
+    const std::string root = folder.path(), data = root + "/data", cache = root + "/cache";
 };
 
 struct ProgramRun {

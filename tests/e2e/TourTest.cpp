@@ -22,7 +22,6 @@
 #include "engine/platform/host/recording/RecordingHost.h"
 #include "engine/render/Image.h"
 #include "tests/e2e/ProgramRun.h"
-#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -98,15 +97,8 @@ int redPixels(const Image& image, int x0, int y0, int x1, int y1) {
     return n;
 }
 
-class TourTest : public ::testing::Test {
+class TourTest : public lianzi::test::ProgramTest {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(folder.path().empty());
-        root = folder.path();
-        data = root + "/data";
-        cache = root + "/cache";
-        tour = root + "/tour";
-    }
     void TearDown() override {
         // No director runs here to drain the release pool, so the test does.
         ::detail::resetSharedDBZihistory();
@@ -127,8 +119,7 @@ protected:
                 "--server",
                 "http://127.0.0.1:1"};
     }
-    TempDir folder;
-    std::string root, data, cache, tour;
+    const std::string tour = root + "/tour";
 };
 
 TEST_F(TourTest, WholeRoadFromAnEmptyDataFolder) {
