@@ -23,6 +23,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/TableViewCell.h"
 #include "tests/app/scene/AppCenterFixture.h"
+#include "tests/support/LocalServer.h"
 
 using namespace engine;
 using namespace lianzi::test;
