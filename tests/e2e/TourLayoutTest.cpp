@@ -14,7 +14,6 @@
 #include "engine/base/Ref.h"
 #include "engine/render/Image.h"
 #include "tests/e2e/ProgramRun.h"
-#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -48,26 +47,20 @@ struct Box {
     }
 };
 
-class TourLayoutTest : public ::testing::TestWithParam<WindowSize> {
+class TourLayoutTest : public lianzi::test::ProgramTest, public ::testing::WithParamInterface<WindowSize> {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(folder.path().empty());
-        root = folder.path();
-    }
     void TearDown() override {
         // Kept for a look when the test failed.
         if (HasFailure()) folder.keep();
     }
-    TempDir folder;
-    std::string root;
 };
 
 TEST_P(TourLayoutTest, EveryControlInsideTheWindowNoneOverlappingAndTheSheetWhole) {
     const WindowSize size = GetParam();
     const std::string tour = root + "/tour";
     const ProgramRun run =
-        runProgram({"--headless", "--size", nameOf(size), "--data-dir", root + "/data", "--cache-dir",
-                    root + "/cache", "--tour", tour, "--server", "http://127.0.0.1:1"},
+        runProgram({"--headless", "--size", nameOf(size), "--data-dir", data, "--cache-dir", cache, "--tour",
+                    tour, "--server", "http://127.0.0.1:1"},
                    root + "/output.txt");
     ASSERT_EQ(run.status, 0) << run.output;
 
