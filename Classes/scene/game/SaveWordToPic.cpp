@@ -33,9 +33,11 @@ namespace {
 
 constexpr const char* kSheetPicture = "data/qiaolumen/common/writing_sheet_bg@2x~ipad.png";
 constexpr const char* kStepTimer = "SaveWordToPic.step";
-// The picture is read back in this many bands of rows, one band a frame: reading and converting a
-// whole 2048 x 1536 picture at once costs about 20 ms, a quarter of it fits beside a normal frame.
-constexpr int kBands = 4;
+// The picture is read back a band of rows a frame, each band about this many pixels: reading and
+// converting a whole 2048 x 1536 picture at once costs about 20 ms, and even a quarter of it
+// doubled a frame under the reward; 64 rows of 2048 add about a millisecond. At 2048 x 1536 that
+// is 24 frames, less than half a second of the reward's three.
+constexpr int kBandPixels = 1 << 17;
 constexpr const char* kPartSuffix = ".part";
 
 // How a save ended on its worker.
@@ -189,7 +191,7 @@ void drawPad(Job* job) {
 bool readBand(Job* job) {
     Renderer* renderer = Director::getInstance()->getRenderer();
     ImageData& px = job->pixels;
-    const int rowsPerBand = (px.height + kBands - 1) / kBands;
+    const int rowsPerBand = std::max(1, kBandPixels / std::max(1, px.width));
     const int y0 = int(px.rgba.size() / (size_t(px.width) * 4));
     const int rows = std::min(rowsPerBand, px.height - y0);
     if (!renderer || rows <= 0) return false;
