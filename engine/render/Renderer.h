@@ -24,6 +24,7 @@ namespace engine {
 
 class Texture2D;
 class Image;
+struct KeptWindow;
 
 enum class BlendFactor {
     Zero,
@@ -114,6 +115,16 @@ public:
     // Texture factories used by Texture2D; the returned texture is autoreleased, nullptr on failure.
     virtual Texture2D* createTexture(const Image& image) = 0;
     virtual Texture2D* createRenderTarget(int width, int height) = 0;
+
+    // Keeping the window's picture for later frames (a screen that stands still under a panel is
+    // then one copy instead of its whole drawing). keepWindowRows copies the next `rows` rows (from
+    // the top) of what has been drawn into the window so far this frame into `kept`, which takes
+    // the window's size on the first call (and starts again when the window's size changed);
+    // drawKeptWindow writes a complete `kept` back over the window as it was, alpha too (inside the
+    // clip). Both false where the back end cannot (by default; a window; a render target pushed),
+    // drawKeptWindow also when the window's size changed since.
+    virtual bool keepWindowRows(KeptWindow& /*kept*/, int /*rows*/) { return false; }
+    virtual bool drawKeptWindow(const KeptWindow& /*kept*/) { return false; }
 
     // Counters for benchmarks and tests: draw calls since beginFrame.
     virtual unsigned getDrawCallCount() const { return 0; }

@@ -141,6 +141,9 @@ public:
     // Drawing. visit() draws this node and its children (z < 0 before, the rest after).
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform, uint8_t parentOpacity);
     virtual void draw(Renderer& /*renderer*/, const AffineTransform& /*transform*/, uint8_t /*opacity*/) {}
+    // True while this node's drawing alone paints every pixel of the window, opaque or not as it
+    // should show: a scene then draws nothing of what lies before it (see Scene::visit).
+    virtual bool coversWindow() const { return false; }
 
     ~Node() override;
 

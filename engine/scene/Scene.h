@@ -1,5 +1,7 @@
 #pragma once
-// The root of what the director shows: a node as large as the window.
+// The root of what the director shows: a node as large as the window. Of its children, those
+// before the last visible one that covers the window (Node::coversWindow) are not drawn, nor the
+// scene's own drawing: they would be painted over. They still run (actions, timers).
 
 #include "engine/scene/Node.h"
 
@@ -9,6 +11,7 @@ class Scene : public Node {
 public:
     static Scene* create();
     bool init() override;
+    void visit(Renderer& renderer, const AffineTransform& parentTransform, uint8_t parentOpacity) override;
 };
 
 }  // namespace engine

@@ -16,7 +16,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/LayerColor.h"
+#include "engine/scene/KeptBackdrop.h"
 
 using namespace engine;
 
@@ -50,7 +50,9 @@ bool WriteEndViewController::init() {
     const float u = getLayoutUnit();
     setContentSize(win);
 
-    addChild(LayerColor::create(Color4B(27, 28, 30, 153), win.width, win.height));
+    // The lesson under the reward stands still: its dimmed picture is kept after the first frames.
+    m_backdrop = KeptBackdrop::create(Color4B(27, 28, 30, 153), win.width, win.height);
+    addChild(m_backdrop);
     addCentredSparkles(this, kScreenSparkles);
 
     m_objectSprite = Sprite::create(objectFrame(1));
@@ -73,6 +75,10 @@ bool WriteEndViewController::init() {
         m_fireworks[i] = fireworks;
     }
     return true;
+}
+
+bool WriteEndViewController::coversWindow() const {
+    return m_backdrop && m_backdrop->isVisible() && m_backdrop->isKept();
 }
 
 void WriteEndViewController::onEnter() {

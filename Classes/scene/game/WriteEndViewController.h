@@ -2,13 +2,15 @@
 // The reward after a written character: over a dimmed screen a figure flies from the top-left to
 // the right along a curve for 3 seconds while three fireworks flash one after another; then the
 // delegate hears of the end and the panel closes itself. Modal (see PopViewController). Made anew
-// for every completed character.
+// for every completed character. The screen under it is drawn only in the panel's first frames:
+// the dimmed picture of it is then kept and shown unchanged (KeptBackdrop).
 
 #include "Classes/common/PopViewController.h"
 
 namespace engine {
+class KeptBackdrop;
 class Sprite;
-}
+}  // namespace engine
 class WriteEndViewController;
 
 class WriteEndViewControllerDelegate {
@@ -31,6 +33,10 @@ public:
     // Starts the sound, the figure's flight and the fireworks.
     void onEnter() override;
 
+    // Once the dimmed screen is kept, the panel paints the whole window itself.
+    bool coversWindow() const override;
+    engine::KeptBackdrop* getBackdrop() const { return m_backdrop; }
+
     engine::Sprite* getObjectSprite() const { return m_objectSprite; }
     engine::Sprite* getFireworks(int i) const { return i >= 1 && i <= 3 ? m_fireworks[i - 1] : nullptr; }
 
@@ -43,7 +49,8 @@ private:
     void animateEnd();
 
     WriteEndViewControllerDelegate* m_delegate = nullptr;
-    engine::Sprite* m_objectSprite = nullptr;  // children
+    engine::KeptBackdrop* m_backdrop = nullptr;  // children
+    engine::Sprite* m_objectSprite = nullptr;
     engine::Sprite* m_fireworks[3] = {};
     bool m_started = false;
 };

@@ -65,6 +65,9 @@ public:
     Image* readPixels(const Rect& rect) override;
     Texture2D* createTexture(const Image& image) override;
     Texture2D* createRenderTarget(int width, int height) override;
+    // The offscreen surface only.
+    bool keepWindowRows(KeptWindow& kept, int rows) override;
+    bool drawKeptWindow(const KeptWindow& kept) override;
     unsigned getDrawCallCount() const override { return m_drawCalls; }
 
     bool captureNextFrame(std::function<void(Image*)> done) override {
