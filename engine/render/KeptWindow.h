@@ -5,6 +5,7 @@
 // The pixels are in the back end's own format; only the back end that filled it reads them.
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace engine {
@@ -12,7 +13,11 @@ namespace engine {
 struct KeptWindow {
     int width = 0, height = 0;  // of the window when the first rows were kept
     int rowsKept = 0;           // rows copied so far, from the top
-    std::unique_ptr<uint32_t[]> pixels;
+    // Allocated by the back end with malloc.
+    struct Free {
+        void operator()(uint32_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint32_t[], Free> pixels;
 
     bool isComplete() const { return pixels && height > 0 && rowsKept == height; }
     void reset() { *this = KeptWindow(); }

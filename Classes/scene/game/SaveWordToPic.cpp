@@ -25,6 +25,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/KeptBackdrop.h"
 #include "engine/sched/Scheduler.h"
 
 using namespace engine;
@@ -39,6 +40,10 @@ constexpr const char* kStepTimer = "SaveWordToPic.step";
 // is 24 frames, less than half a second of the reward's three.
 constexpr int kBandPixels = 1 << 17;
 constexpr const char* kPartSuffix = ".part";
+// The drawing stages wait this many frames: the frame of the request builds the reward, whose
+// first frames draw the lesson and keep its dimmed picture (KeptBackdrop); after them a frame
+// costs a copy and the panel, with room for a stage.
+constexpr int kFramesBeforeDrawing = 1 + KeptBackdrop::kKeepFrames;
 
 // How a save ended on its worker.
 enum class Outcome { Saved, NotWritten, NotRecorded };
@@ -55,7 +60,7 @@ struct Job {
     Rect sheetRect;
     std::function<void(bool)> done;
     ImageData pixels;
-    bool started = false;  // the frame of the request has passed
+    int framesWaited = 0;  // frames since the request, up to kFramesBeforeDrawing
     bool sheetDrawn = false;
     bool drawn = false;     // the sheet and the model character
     bool padDrawn = false;  // the ink over them
@@ -267,13 +272,13 @@ void startWriting(Job* job) {
     }).detach();
 }
 
-// One stage of a job that is still on the main thread, a stage a frame: none in the frame of the
-// request (it already builds the reward), then the picture (made, or the last one cleared), the
+// One stage of a job that is still on the main thread, a stage a frame: none in the reward's first
+// frames (kFramesBeforeDrawing), then the picture (made, or the last one cleared), the
 // sheet, the model, the ink, a band of rows at a time, and the hand-over to a worker.
 void advance(Job* job, bool now = false) {
     if (job->writing || job->failed) return;
-    if (!job->started && !now) {
-        job->started = true;
+    if (job->framesWaited < kFramesBeforeDrawing && !now) {
+        ++job->framesWaited;
         return;
     }
     if (!job->picture) {

@@ -4,8 +4,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "engine/render/KeptWindow.h"
 #include "engine/render/sdl/SdlRenderer.h"
@@ -20,7 +20,7 @@ bool SdlRenderer::keepWindowRows(KeptWindow& kept, int rows) {
     if (!kept.pixels) {
         kept.reset();
         // Not cleared: every row is written before the picture counts as complete.
-        kept.pixels.reset(new (std::nothrow) uint32_t[size_t(w) * size_t(h)]);
+        kept.pixels.reset(static_cast<uint32_t*>(std::malloc(size_t(w) * size_t(h) * 4)));
         if (!kept.pixels) return false;
         kept.width = w;
         kept.height = h;

@@ -50,7 +50,7 @@ protected:
 // Closing the program a few frames after the last stroke (before the picture is drawn, while it is
 // read back, while it is encoded) keeps the writing: a whole picture and its record.
 TEST_F(SaveSafetyTest, ClosingRightAfterTheLastStrokeKeepsTheWriting) {
-    for (int frames : {0, 1, 2, 3, 4, 6, 9, 40}) {
+    for (int frames : {0, 1, 2, 3, 4, 6, 9, 20, 40}) {
         SCOPED_TRACE(std::to_string(frames) + " frames after the last stroke");
         const size_t before = recordCount();
         writeLast("shi2_cn");
