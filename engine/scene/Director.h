@@ -55,6 +55,8 @@ public:
     void pushScene(Scene* scene);
     void popScene();  // ends the run when the stack empties
     Scene* getRunningScene() const { return m_runningScene; }
+    // The scene a change asked for in this frame, to be entered at the next step; nullptr if none.
+    Scene* getNextScene() const { return m_nextScene; }
     size_t getSceneCount() const { return m_sceneStack.size(); }
     // Ends the run after this frame; the host then leaves its loop. The next step (or
     // destroyInstance) takes the scenes down.

@@ -17,6 +17,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/KeptBackdrop.h"
+#include "engine/scene/Scene.h"
 
 using namespace engine;
 
@@ -118,5 +119,11 @@ void WriteEndViewController::animateEnd() {
     // frame ends (close keeps it).
     RefPtr<WriteEndViewController> self(this);
     if (m_delegate) m_delegate->WriteEndViewControllerDidAnimateEnd(this);
+    // The delegate moved to another screen: the panel goes with the old one at the next step,
+    // rather than show it for one frame undimmed (and drawn whole again) before the new one.
+    Director* director = Director::getInstance();
+    if (director->getNextScene() && director->getNextScene() != director->getRunningScene() &&
+        getParent() == static_cast<Node*>(director->getRunningScene()))
+        return;
     close();
 }

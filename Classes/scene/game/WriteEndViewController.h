@@ -1,7 +1,8 @@
 #pragma once
 // The reward after a written character: over a dimmed screen a figure flies from the top-left to
 // the right along a curve for 3 seconds while three fireworks flash one after another; then the
-// delegate hears of the end and the panel closes itself. Modal (see PopViewController). Made anew
+// delegate hears of the end and the panel closes itself (unless the delegate changed the scene: it
+// then leaves with the old scene). Modal (see PopViewController). Made anew
 // for every completed character. The screen under it is drawn only in the panel's first frames:
 // the dimmed picture of it is then kept and shown unchanged (KeptBackdrop).
 

@@ -53,6 +53,33 @@ TEST_F(WriteEndTest, FliesForThreeSecondsWithThreeFireworksThenReportsOnceAndClo
     EXPECT_EQ(recorder.ends, 1);
 }
 
+// A delegate that leaves for another screen, as the lesson does after the third writing.
+struct SceneChanger : WriteEndViewControllerDelegate {
+    Scene* next = nullptr;
+    void WriteEndViewControllerDidAnimateEnd(WriteEndViewController*) override {
+        next = Scene::create();
+        Director::getInstance()->replaceScene(next);
+    }
+};
+
+TEST_F(WriteEndTest, LeavingForAnotherScreenTakesThePanelAlongInsteadOfShowingTheOldOneUndimmed) {
+    Scene* first = Scene::create();
+    headless().run(first);
+    SceneChanger changer;
+    RefPtr<WriteEndViewController> panel = WriteEndViewController::create();
+    panel->setDelegate(&changer);
+    panel->show();
+    headless().step(WriteEndViewController::kDuration - 0.1f);
+    ASSERT_EQ(changer.next, nullptr);
+    // The frame of the end: the new scene is asked for, the panel stays over the old one.
+    while (!changer.next) headless().step();
+    EXPECT_EQ(panel->getParent(), first);
+    EXPECT_FALSE(panel->isClosed());
+    headless().step();
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), changer.next);
+    EXPECT_TRUE(changer.next->getChildren().empty());
+}
+
 using SheetTest = LessonTest;
 
 TEST_F(SheetTest, PlacesTheIllustrationTheButtonsAndTheTitle) {
