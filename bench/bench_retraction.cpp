@@ -3,10 +3,12 @@
 // (a long arc over the sheet, rejected as far longer than the stroke), then every frame of its
 // retraction. Warm: the lesson has been built and drawn for four seconds before anything is timed.
 // Goal: every retraction frame at most 1.5 x a normal lesson frame (the median idle lesson frame).
-//   build/bench/bench_retraction   (counters: normal_ms, normal_max_ms, max_ms, median_ms, ratio, frames)
+//   build/bench/bench_retraction   (counters: normal_ms, normal_max_ms, max_ms, median_ms, ratio, frames;
+//   the cpu_ ones count the main thread's processor time only, steadier on a loaded machine)
 //   LIANZI_BENCH_VERBOSE=1 prints every retraction frame's milliseconds.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +49,13 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
+// The main thread's own processor time, in ms: on a loaded machine a frame's wall time also holds
+// the time other programs had the core; this does not.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 // An arc of one and a half turns over the middle of the writing sheet, points about 3 units apart.
 std::vector<Vec2> slowArc(const Rect& sheet) {
@@ -70,12 +79,20 @@ void BM_RetractSlowStroke(benchmark::State& state) {
     UIViewXuehanzi* lesson = UIViewXuehanzi::sharedUIViewXuehanzi();
     const int level = lesson->getLevelOfKeyZi("ri4_cn");
     double normal = 0, normalMax = 0, worst = 0, median = 0, frames = 0;
+    double cpuNormal = 0, cpuWorst = 0;
     for (auto _ : state) {
         timer.run(GameViewController::sceneWithLevel(level));
         for (int i = 0; i < 240; ++i) director->step(kFrame);  // markers and hints shown
         const std::vector<double> idle = timer.frameTimesMs(120);
         normal = lianzi::bench::FrameTimer::median(idle);
         normalMax = *std::max_element(idle.begin(), idle.end());
+        std::vector<double> idleCpu;
+        for (int i = 0; i < 120; ++i) {
+            const double c = threadCpuMs();
+            director->step(kFrame);
+            idleCpu.push_back(threadCpuMs() - c);
+        }
+        cpuNormal = lianzi::bench::FrameTimer::median(idleCpu);
 
         UIViewWordWrite* pad = lesson->getPad();
         const Rect sheet(pad->getPosition(), pad->getContentSize());
@@ -91,15 +108,19 @@ void BM_RetractSlowStroke(benchmark::State& state) {
             state.SkipWithError("the stroke was not rejected");
             break;
         }
-        std::vector<double> times;
+        std::vector<double> times, cpuTimes;
         while (pad->isFailing() && times.size() < 1000) {
             const auto start = Clock::now();
+            const double c = threadCpuMs();
             director->step(kFrame);
+            cpuTimes.push_back(threadCpuMs() - c);
             times.push_back(msSince(start));
         }
         if (std::getenv("LIANZI_BENCH_VERBOSE"))
-            for (double t : times) std::fprintf(stderr, "%.1f ", t);
+            for (size_t i = 0; i < times.size(); ++i)
+                std::fprintf(stderr, "%.1f/%.1f ", times[i], cpuTimes[i]);
         worst = *std::max_element(times.begin(), times.end());
+        cpuWorst = *std::max_element(cpuTimes.begin(), cpuTimes.end());
         median = lianzi::bench::FrameTimer::median(times);
         frames = double(times.size());
         state.SetIterationTime(worst / 1000.0);
@@ -111,6 +132,9 @@ void BM_RetractSlowStroke(benchmark::State& state) {
     state.counters["median_ms"] = median;
     state.counters["ratio"] = normal > 0 ? worst / normal : 0;
     state.counters["frames"] = frames;
+    state.counters["cpu_normal_ms"] = cpuNormal;
+    state.counters["cpu_max_ms"] = cpuWorst;
+    state.counters["cpu_ratio"] = cpuNormal > 0 ? cpuWorst / cpuNormal : 0;
 }
 
 }  // namespace
