@@ -52,6 +52,11 @@ public:
     void setVerticalAlignment(TextVAlignment a);
     TextVAlignment getVerticalAlignment() const { return m_vAlignment; }
     void setAlignment(TextHAlignment h, TextVAlignment v);
+    // Renders the text's picture now if it changed, instead of at the next draw (a screen built in
+    // a quiet frame spares its first frame the glyphs and the picture: a few ms for a wide title).
+    void prepareTexture() {
+        if (m_dirty) renderTexture();
+    }
 
     // Glyph colour, multiplied with the node colour; its alpha with the opacity.
     void setTextColor(const Color4B& color);

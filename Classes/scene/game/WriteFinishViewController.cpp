@@ -115,6 +115,9 @@ bool WriteFinishViewController::init() {
     m_titleLabel->setAnchorPoint(Vec2(0, 0));
     m_titleLabel->setPosition(Vec2(0, (H - T) + (T - lineHeight) * 0.5f));
     addChild(m_titleLabel);
+    // The sheet is built in the reward's last frame, which costs little: its title is rendered
+    // then rather than in the sheet's first frame.
+    m_titleLabel->prepareTexture();
     return true;
 }
 
