@@ -1,7 +1,7 @@
 #pragma once
 // The dimming layer of a modal panel over a screen that is to stand still while the panel shows.
 // Its first frames draw the screen and the dimming as usual and keep the result a band of rows a
-// frame (Renderer::keepWindowRows; a sixth of the window each, so that no frame pays for the
+// frame (Renderer::keepWindowRows; a tenth of the window each, so that no frame pays for the
 // whole copy); once the whole window is kept, isKept() is true and the layer draws the kept picture
 // back instead, one plain copy for the screen and the dimming together. The panel then reports
 // that it covers the window (Node::coversWindow), so the scene no longer draws what lies under it:
@@ -17,7 +17,7 @@ namespace engine {
 class KeptBackdrop : public LayerColor {
 public:
     // Frames over which the window is kept.
-    static constexpr int kKeepFrames = 6;
+    static constexpr int kKeepFrames = 10;
 
     static KeptBackdrop* create(const Color4B& color, float width, float height);
 
