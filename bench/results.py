@@ -22,14 +22,18 @@ UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 # Why a figure misses its goal, what was measured and tried; shown only when it misses.
 MISSES = {
     "save": (
-        "The save itself is spread over frames (one drawing stage a frame, the PNG written and the "
-        "record added on a worker, the sheet shown from the drawing target instead of the file); "
-        "the longest frames left are the completion panel's own drawing over the lesson (its "
-        "fireworks and dimming, blended by the software renderer) for its three seconds."
+        "The save is spread over frames (one drawing stage a frame after the reward's first frames, "
+        "the picture read back 64 rows a frame, the PNG written and the record added on a worker). "
+        "The reward keeps its dimmed lesson after its first ten frames and draws it back as one copy "
+        "(its frames then cost less than a lesson frame). The longest frames left: the writing "
+        "sheet's first frames (the lesson taken down, about 3-4 ms; the saved writing scaled from "
+        "its window-sized target, about 4 ms at every sheet frame) and the reward's ten keeping "
+        "frames (the lesson, the dimming and a tenth of the window copied into new memory)."
     ),
     "savecold": (
-        "See the save: in a fresh process the frame where the third writing begins also makes the "
-        "window-sized picture target the save draws into."
+        "See the save. In a fresh process the frame where the third writing begins (before the "
+        "timed frames) also makes the window-sized picture target the save draws into "
+        "(mode1_frame_ms)."
     ),
     "retract": (
         "A retraction step wipes only the tail that goes (at most 60 steps, about a millisecond "
@@ -305,10 +309,12 @@ def main():
     normal, _ = counter("BM_RetractSlowStroke", "normal_ms")
     idle, _ = counter("BM_RetractSlowStroke", "normal_max_ms")
     frames, _ = counter("BM_RetractSlowStroke", "frames")
+    cpu, _ = counter("BM_RetractSlowStroke", "cpu_ratio")
     row("retract", "retracting a 1,000-point stroke: the longest frame, in normal lesson frames", value, "ratio",
         "≤ 1.5", 1.5,
         f"{fmt(frames, 'count')} frames, worst {fmt(worst, 'ms')}, normal {fmt(normal, 'ms')} (worst idle frame "
-        f"{fmt(idle, 'ms')})" if value is not None else "", items, temp="warm")
+        f"{fmt(idle, 'ms')}); main thread's processor time: {fmt(cpu, 'ratio')}" if value is not None else "",
+        items, temp="warm")
 
     # --check-traces: throughput and memory over 25,000 traces (cold: the texture cache emptied).
     value, items = counter("BM_CheckTraces/25000", "traces_per_s")
