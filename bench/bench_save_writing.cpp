@@ -135,12 +135,14 @@ SaveFrames lastStrokeToSheet(lianzi::bench::FrameTimer& timer, int level) {
     }
     out.normal = lianzi::bench::FrameTimer::median(tracing);
     out.cpuNormal = lianzi::bench::FrameTimer::median(tracingCpu);
-    input->dispatchTouchEnded(0, path.back());
-    // Until the sheet has drawn a few frames (10 s of frames at most).
+    // Until the sheet has drawn a few frames (10 s of frames at most). The host hands a frame's
+    // input over before the frame's step: the last stroke's end (the stroke judged, the reward
+    // built, the save asked for) belongs to the first frame.
     int sheetFrames = 0;
     for (int frame = 0; sheetFrames < 5 && frame < 600; ++frame) {
         const auto t = Clock::now();
         const double c = threadCpuMs();
+        if (frame == 0) input->dispatchTouchEnded(0, path.back());
         director->step(kFrame);
         const double ms = msSince(t), cpu = threadCpuMs() - c;
         out.cpuLongest = std::max(out.cpuLongest, cpu);
