@@ -217,6 +217,7 @@ bool UIViewXuehanzi::chooseWord(int level) {
     g_game_level = g_game_ok_level = level;
     m_word = g_arrayWords->at<PicInfo>(size_t(level));
     if (m_word) m_word->buildStrokes();  // the course builds a character's strokes on first use
+    if (!m_rewardPictures) m_rewardPictures = std::make_unique<WriteEndPictures>();
     return true;
 }
 

@@ -7,6 +7,7 @@
 // demonstration. One instance for the run (sharedUIViewXuehanzi), rebuilt by every initWithLevel;
 // the hub hosts it. It also owns the course loader. Takes no touches itself. Main thread only.
 
+#include <memory>
 #include <string>
 
 #include "Classes/common/ScreenPreamble.h"
@@ -162,6 +163,7 @@ private:
     unsigned m_lessonNumber = 0;
     bool m_savePending = false;     // this lesson's writing is still being saved
     bool m_sheetAfterSave = false;  // the last writing's reward ended before its save did
+    std::unique_ptr<WriteEndPictures> m_rewardPictures;  // loaded ahead while the lesson shows
     engine::RefPtr<engine::EventListenerKeyboard> m_keyListener;
 };
 

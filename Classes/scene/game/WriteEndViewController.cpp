@@ -14,7 +14,10 @@
 #include "engine/action/RepeatForever.h"
 #include "engine/action/Sequence.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/KeptBackdrop.h"
 #include "engine/scene/Scene.h"
@@ -40,6 +43,30 @@ std::string objectFrame(int i) {
 }
 
 }  // namespace
+
+std::vector<std::string> WriteEndPictures::paths() {
+    std::vector<std::string> all;
+    for (int i = 1; i <= 3; ++i) all.push_back(objectFrame(i));
+    for (const char* path : kFireworks) all.push_back(path);
+    return all;
+}
+
+WriteEndPictures::WriteEndPictures() {
+    FileUtils* files = FileUtils::getInstance();
+    for (const std::string& path : paths()) {
+        if (Texture2D* cached =
+                TextureCache::getInstance()->getTextureForKey(files->fullPathForFilename(path))) {
+            m_held.emplace_back(cached);
+            continue;
+        }
+        m_loads.push_back(
+            AsyncImageLoader::load(path, [this](Texture2D* texture) { m_held.emplace_back(texture); }));
+    }
+}
+
+WriteEndPictures::~WriteEndPictures() {
+    for (AsyncImageLoader::Ticket& load : m_loads) load.cancel();
+}
 
 WriteEndViewController* WriteEndViewController::create() {
     return createAndInit<WriteEndViewController>();

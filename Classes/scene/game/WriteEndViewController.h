@@ -6,13 +6,38 @@
 // for every completed character. The screen under it is drawn only in the panel's first frames:
 // the dimmed picture of it is then kept and shown unchanged (KeptBackdrop).
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "Classes/common/PopViewController.h"
+#include "engine/base/Ref.h"
+#include "engine/render/AsyncImageLoader.h"
 
 namespace engine {
 class KeptBackdrop;
 class Sprite;
+class Texture2D;
 }  // namespace engine
 class WriteEndViewController;
+
+// The reward's pictures (its figure's frames and the fireworks), decoded ahead on a worker and held
+// in the texture cache while this lives: a reward made meanwhile finds them there instead of
+// decoding six pictures in the frame of the last stroke (about 15 ms at 2048 x 1536). A lesson
+// holds one; letting it go cancels the loads still running.
+class WriteEndPictures {
+public:
+    WriteEndPictures();
+    ~WriteEndPictures();
+    WriteEndPictures(const WriteEndPictures&) = delete;
+    WriteEndPictures& operator=(const WriteEndPictures&) = delete;
+    // The pictures a reward draws.
+    static std::vector<std::string> paths();
+
+private:
+    std::vector<engine::AsyncImageLoader::Ticket> m_loads;
+    std::vector<engine::RefPtr<engine::Texture2D>> m_held;
+};
 
 class WriteEndViewControllerDelegate {
 public:

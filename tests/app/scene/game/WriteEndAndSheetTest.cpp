@@ -1,11 +1,15 @@
 // The reward panel and the writing sheet on their own.
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "Classes/scene/game/WriteEndViewController.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "tests/app/scene/game/LessonFixture.h"
 
 using namespace engine;
@@ -78,6 +82,49 @@ TEST_F(WriteEndTest, LeavingForAnotherScreenTakesThePanelAlongInsteadOfShowingTh
     headless().step();
     EXPECT_EQ(Director::getInstance()->getRunningScene(), changer.next);
     EXPECT_TRUE(changer.next->getChildren().empty());
+}
+
+// The reward's pictures decoded ahead: in the cache once the loads are done, held there across a
+// scene change while their holder lives, let go after it; a holder gone first cancels its loads.
+TEST_F(WriteEndTest, PicturesLoadedAheadStayCachedWhileHeldAndGoAfter) {
+    headless().run(Scene::create());
+    auto cached = [] {
+        int n = 0;
+        for (const std::string& path : WriteEndPictures::paths())
+            n += TextureCache::getInstance()->getTextureForKey(
+                     FileUtils::getInstance()->fullPathForFilename(path)) != nullptr;
+        return n;
+    };
+    const int all = int(WriteEndPictures::paths().size());
+    ASSERT_EQ(all, 6);
+    TextureCache::getInstance()->removeUnusedTextures();
+    ASSERT_EQ(cached(), 0);
+    {
+        // Gone before a single frame: its loads report to nobody.
+        WriteEndPictures early;
+    }
+    headless().frames(3);
+    auto pictures = std::make_unique<WriteEndPictures>();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (cached() < all && std::chrono::steady_clock::now() < end) {
+        headless().step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(cached(), all);
+    // A scene change drops what only the cache holds: not these.
+    Director::getInstance()->replaceScene(Scene::create());
+    headless().frames(2);
+    EXPECT_EQ(cached(), all);
+    // A reward made now draws them.
+    RefPtr<WriteEndViewController> panel = WriteEndViewController::create();
+    EXPECT_EQ(panel->getFireworks(1)->getTexture(),
+              TextureCache::getInstance()->getTextureForKey(
+                  FileUtils::getInstance()->fullPathForFilename(WriteEndPictures::paths()[3])));
+    panel = nullptr;
+    pictures.reset();
+    Director::getInstance()->replaceScene(Scene::create());
+    headless().frames(2);
+    EXPECT_EQ(cached(), 0);
 }
 
 using SheetTest = LessonTest;
