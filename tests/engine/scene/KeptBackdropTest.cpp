@@ -16,8 +16,8 @@
 #include "engine/scene/KeptBackdrop.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
-#include "tests/engine/support_core/CoreFixture.h"
-#include "tests/engine/support_core/RecordingRenderer.h"
+#include "tests/support/CoreFixture.h"
+#include "tests/support/RecordingRenderer.h"
 #include "tests/support/HeadlessFixture.h"
 
 using namespace engine;
