@@ -13,6 +13,7 @@
 
 #include "Classes/common/DateUtil.h"
 #include "Classes/common/HostBridge.h"
+#include "Classes/common/SharedAssets.h"
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/game/UIViewWordWrite.h"
@@ -32,7 +33,6 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kSheetPicture = "data/qiaolumen/common/writing_sheet_bg@2x~ipad.png";
 constexpr const char* kStepTimer = "SaveWordToPic.step";
 // The picture is read back a band of rows a frame, each band about this many pixels: reading and
 // converting a whole 2048 x 1536 picture at once costs about 20 ms, and even a quarter of it
@@ -152,7 +152,7 @@ void createPicture(Job* job) {
 void drawSheet(Job* job) {
     job->sheetDrawn = true;
     RenderTexture* picture = job->picture;
-    Sprite* sheet = Sprite::create(kSheetPicture);
+    Sprite* sheet = Sprite::create(kWritingSheetPicture);
     if (!sheet->hasTexture() || sheet->getContentSize().width <= 0) return;
     sheet->setScale(job->sheetRect.size.width / sheet->getContentSize().width);
     sheet->setAnchorPoint(Vec2(0, 0));

@@ -10,6 +10,7 @@
 
 #include "Classes/GameState.h"
 #include "Classes/common/JsonReader.h"
+#include "Classes/common/SharedAssets.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/game/GuankaParser.h"
 #include "engine/base/Log.h"
@@ -40,7 +41,7 @@ TraceLesson::TraceLesson(int brushWidth) {
     const float s = win.height / 1536;
     m_scene = Scene::create();
 
-    Sprite* sheet = Sprite::create("data/qiaolumen/common/writing_sheet_bg@2x~ipad.png");
+    Sprite* sheet = Sprite::create(kWritingSheetPicture);
     Size sheetSize = Size(kSheetArtworkSize, kSheetArtworkSize) * s;
     if (sheet) {
         sheet->setScale(s);
