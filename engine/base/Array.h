@@ -17,7 +17,9 @@ public:
     bool empty() const { return m_items.empty(); }
     Ref* objectAtIndex(size_t index) const;  // nullptr when out of range
     template <typename T>
-    T* at(size_t index) const { return dynamic_cast<T*>(objectAtIndex(index)); }
+    T* at(size_t index) const {
+        return dynamic_cast<T*>(objectAtIndex(index));
+    }
     Ref* lastObject() const { return m_items.empty() ? nullptr : m_items.back(); }
     bool containsObject(Ref* object) const;
     long indexOfObject(Ref* object) const;  // -1 when absent

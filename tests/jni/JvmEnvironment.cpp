@@ -12,7 +12,9 @@
 
 // Under LeakSanitizer (scripts/test --sanitize): the VM keeps allocations for the life of the
 // process; only its own are let through.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\n";
+}
 
 namespace {
 

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         std::cerr << "lianzi-serve: cannot listen on " << host << ":" << port << "\n";
         return 1;
     }
-    std::cout << "lianzi-serve: serving " << root << (web.empty() ? "" : " and the browser build " + web) << " on http://"
-              << host << ":" << port << std::endl;
+    std::cout << "lianzi-serve: serving " << root << (web.empty() ? "" : " and the browser build " + web)
+              << " on http://" << host << ":" << port << std::endl;
     return server.listen_after_bind() ? 0 : 1;
 }

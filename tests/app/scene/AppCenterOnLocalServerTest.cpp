@@ -32,9 +32,7 @@
 using namespace engine;
 using namespace lianzi::test;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 struct ShotSize {
     int width, height;

@@ -11,8 +11,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/ControlButton.h"
-#include "tests/support/TempDir.h"
 #include "tests/app/scene/NavFixture.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 using lianzi::test::NavTest;

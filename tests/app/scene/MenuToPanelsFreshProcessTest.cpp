@@ -34,9 +34,7 @@
 using namespace engine;
 using namespace lianzi::test;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 class MenuToPanelsTest : public NavTest {
 protected:

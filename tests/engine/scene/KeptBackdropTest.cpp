@@ -17,8 +17,8 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/CoreFixture.h"
-#include "tests/support/RecordingRenderer.h"
 #include "tests/support/HeadlessFixture.h"
+#include "tests/support/RecordingRenderer.h"
 
 using namespace engine;
 

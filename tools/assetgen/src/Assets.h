@@ -31,15 +31,15 @@ private:
     std::vector<std::string> m_errors;
 };
 
-void makeBackgrounds(Output& out);   // main_bg, GK_beijing, logo, balloon
-void makeButtons(Output& out);       // every button picture, the dialog box, navigation bar
-void makeLesson(Output& out);        // writing sheet, illustration frame, guide markers
-void makeRecords(Output& out);       // record bubbles, page dots, cover placeholder
-void makeFigures(Output& out);       // animated figure and fireworks
-void makeLevels(Output& out);        // level path pictures, station files, station markers
-void makeLoading(Output& out);       // loading background and the 68 spinner frames
-void makeParticles(Output& out);     // sparkle texture and its particle plist
-void makeServer(Output& out);        // the maker's server for local runs (documents, icons, banners)
+void makeBackgrounds(Output& out);  // main_bg, GK_beijing, logo, balloon
+void makeButtons(Output& out);      // every button picture, the dialog box, navigation bar
+void makeLesson(Output& out);       // writing sheet, illustration frame, guide markers
+void makeRecords(Output& out);      // record bubbles, page dots, cover placeholder
+void makeFigures(Output& out);      // animated figure and fireworks
+void makeLevels(Output& out);       // level path pictures, station files, station markers
+void makeLoading(Output& out);      // loading background and the 68 spinner frames
+void makeParticles(Output& out);    // sparkle texture and its particle plist
+void makeServer(Output& out);       // the maker's server for local runs (documents, icons, banners)
 
 // Draws every picture written so far into one labelled sheet at path.
 bool makeContactSheet(const Output& out, const std::string& path, std::string& error);

@@ -24,7 +24,8 @@ void drawCloud(Canvas& c, double x, double y, double w, double h) {
 
 void drawSun(Canvas& c, double cx, double cy, double r) {
     cairo_t* cr = c.cr();
-    glow(c, [=](cairo_t* m) { circle(m, cx, cy, r * 1.25); }, 60, withAlpha(hex(0xFFE066), 0.55));
+    glow(
+        c, [=](cairo_t* m) { circle(m, cx, cy, r * 1.25); }, 60, withAlpha(hex(0xFFE066), 0.55));
     cairo_save(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (int i = 0; i < 12; ++i) {

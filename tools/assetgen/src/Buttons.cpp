@@ -52,7 +52,8 @@ void drawRound(Canvas& c, double cx, double cy, double r, const Rgba& face, bool
     const double lip = r * 0.09;
     const double top = pressed ? lip * 0.8 : 0;
     const Rgba base = pressed ? shade(face, -0.14) : face;
-    softShadow(c, [=](cairo_t* m) { circle(m, cx, cy + lip, r); }, 6, 0, 3, withAlpha(hex(0x1E3A5A), 0.25));
+    softShadow(
+        c, [=](cairo_t* m) { circle(m, cx, cy + lip, r); }, 6, 0, 3, withAlpha(hex(0x1E3A5A), 0.25));
     circle(cr, cx, cy + lip, r);
     setColour(cr, shade(face, pressed ? -0.40 : -0.32));
     cairo_fill(cr);
@@ -225,7 +226,8 @@ void makeRoundButtons(Output& out) {
         {"confirmBackBtn@2x~ipad.png", "confirmBackBtn_d@2x~ipad.png", 156, 160, pal::orange,
          arrowLeft(hex(0xA24E00))},
         {"preBtn@2x~ipad.png", "preBtn_d@2x~ipad.png", 150, 150, pal::green, triangle(false, pal::greenDark)},
-        {"nextBtn@2x~ipad.png", "nextBtn_d@2x~ipad.png", 150, 150, pal::green, triangle(true, pal::greenDark)},
+        {"nextBtn@2x~ipad.png", "nextBtn_d@2x~ipad.png", 150, 150, pal::green,
+         triangle(true, pal::greenDark)},
         {"historyBtn@2x~ipad.png", "historyBtn_d@2x~ipad.png", 156, 160, pal::grape,
          book(pal::grapeDark, pal::grape)},
         {"btn_retry.png", "btn_retry_d.png", 156, 160, pal::orange, circularArrow(hex(0xA24E00))},
@@ -255,11 +257,13 @@ void makeModeButtons(Output& out) {
             cairo_t* cr = c.cr();
             const double cx = 75, cy = 72, r = 64;
             if (current) {
-                glow(c, [=](cairo_t* m) { circle(m, cx, cy, r + 4); }, 10, withAlpha(hex(0xFFE066), 0.9));
+                glow(
+                    c, [=](cairo_t* m) { circle(m, cx, cy, r + 4); }, 10, withAlpha(hex(0xFFE066), 0.9));
                 drawRound(c, cx, cy, r - 2, pal::orange, false, nullptr);
             } else {
-                softShadow(c, [=](cairo_t* m) { circle(m, cx, cy + 4, r - 4); }, 6, 0, 3,
-                           withAlpha(hex(0x1E3A5A), 0.22));
+                softShadow(
+                    c, [=](cairo_t* m) { circle(m, cx, cy + 4, r - 4); }, 6, 0, 3,
+                    withAlpha(hex(0x1E3A5A), 0.22));
                 circle(cr, cx, cy + 5, r - 4);
                 setColour(cr, hex(0xB9D9F5));
                 cairo_fill(cr);
@@ -286,7 +290,8 @@ void makeModeButtons(Output& out) {
                 cairo_fill_preserve(cr);
                 strokeWith(cr, 3, pal::white);
             }
-            out.png(c, kCommon + "btn_number_" + std::to_string(n) + (current ? "_3" : "_2") + "@2x~ipad.png");
+            out.png(c,
+                    kCommon + "btn_number_" + std::to_string(n) + (current ? "_3" : "_2") + "@2x~ipad.png");
         }
     }
 }
@@ -376,7 +381,8 @@ void makeNavigationBar(Output& out) {
         setColour(cr, withAlpha(hex(0x1E5A9E), 0.45));
         cairo_fill(cr);
         roundedRect(cr, 4, 4 + top, 104, 86, 26);
-        fillVertical(cr, 4, 90, pressed ? hex(0xD6EBFF) : pal::white, pressed ? hex(0xB5D8FA) : hex(0xE3F1FF));
+        fillVertical(cr, 4, 90, pressed ? hex(0xD6EBFF) : pal::white,
+                     pressed ? hex(0xB5D8FA) : hex(0xE3F1FF));
         cairo_move_to(cr, 70, 47 + top);
         cairo_line_to(cr, 40, 47 + top);
         cairo_move_to(cr, 56, 27 + top);

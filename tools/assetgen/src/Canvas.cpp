@@ -14,7 +14,9 @@ Rgba mix(const Rgba& a, const Rgba& b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-Rgba withAlpha(const Rgba& c, double alpha) { return {c.r, c.g, c.b, alpha}; }
+Rgba withAlpha(const Rgba& c, double alpha) {
+    return {c.r, c.g, c.b, alpha};
+}
 
 Rgba shade(const Rgba& c, double amount) {
     if (amount >= 0) return mix(c, Rgba{1, 1, 1, c.a}, amount);
@@ -62,7 +64,9 @@ Canvas::~Canvas() {
     cairo_surface_destroy(m_surface);
 }
 
-void setColour(cairo_t* cr, const Rgba& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setColour(cairo_t* cr, const Rgba& c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min(r, std::min(w, h) / 2);
@@ -98,7 +102,8 @@ void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
     }
     // Rounded corners: cut each corner at a fraction of the edges and bend through the corner.
     auto lerp = [](std::pair<double, double> a, std::pair<double, double> b, double t) {
-        return std::pair<double, double>{a.first + (b.first - a.first) * t, a.second + (b.second - a.second) * t};
+        return std::pair<double, double>{a.first + (b.first - a.first) * t,
+                                         a.second + (b.second - a.second) * t};
     };
     const double t = 0.5 * roundness;
     auto start = lerp(v[0], v[1], t);
@@ -216,7 +221,8 @@ void softShadow(Canvas& canvas, const PathFn& path, double blur, double dx, doub
     paintBlurredMask(canvas, path, blur, dx, dy, colour);
 }
 
-void softShadowOf(Canvas& canvas, const PathFn& paint, double blur, double dx, double dy, const Rgba& colour) {
+void softShadowOf(Canvas& canvas, const PathFn& paint, double blur, double dx, double dy,
+                  const Rgba& colour) {
     paintBlurredMask(canvas, paint, blur, dx, dy, colour, true);
 }
 
@@ -231,10 +237,16 @@ uint64_t Random::next() {
     return m_state;
 }
 
-double Random::uniform() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
+double Random::uniform() {
+    return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0);
+}
 
-double Random::range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
+double Random::range(double lo, double hi) {
+    return lo + (hi - lo) * uniform();
+}
 
-int Random::below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
+int Random::below(int n) {
+    return static_cast<int>(next() % static_cast<uint64_t>(n));
+}
 
 }  // namespace assetgen

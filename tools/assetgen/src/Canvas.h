@@ -26,8 +26,8 @@ Rgba shade(const Rgba& c, double amount);
 // The app's colours: soft sky and paper, a few bright accents, a dark blue-grey for outlines.
 namespace pal {
 extern const Rgba skyTop, skyBottom, paper, paperDeep, cream, ink, white;
-extern const Rgba orange, yellow, green, greenDark, blue, blueDark, grape, grapeDark, coral, red, pink,
-    mint, grass, grassLight, sand;
+extern const Rgba orange, yellow, green, greenDark, blue, blueDark, grape, grapeDark, coral, red, pink, mint,
+    grass, grassLight, sand;
 // Title colours the app uses on its own labels (kept here so the pictures match them).
 extern const Rgba titleBlue, segmentBlue, segmentPink;
 }  // namespace pal
@@ -87,9 +87,9 @@ class Random {
 public:
     explicit Random(uint64_t seed) : m_state(seed ? seed : 0x9E3779B97F4A7C15ull) {}
     uint64_t next();
-    double uniform();                       // [0, 1)
-    double range(double lo, double hi);     // [lo, hi)
-    int below(int n);                       // 0 .. n-1
+    double uniform();                    // [0, 1)
+    double range(double lo, double hi);  // [lo, hi)
+    int below(int n);                    // 0 .. n-1
 
 private:
     uint64_t m_state;

@@ -108,7 +108,8 @@ int checkResources(const std::string& root) {
                              "practiceCloseBtn@2x~ipad"}) {
         std::string b = base;
         const size_t at = b.find('@');
-        const std::string pressed = at == std::string::npos ? b + "_d" : b.substr(0, at) + "_d" + b.substr(at);
+        const std::string pressed =
+            at == std::string::npos ? b + "_d" : b.substr(0, at) + "_d" + b.substr(at);
         pictures.push_back({c + b + ".png", 0, 0, 0});
         pictures.push_back({c + pressed + ".png", 0, 0, 0});
     }
@@ -116,17 +117,21 @@ int checkResources(const std::string& root) {
     pictures.push_back({c + "practiceBtn-03-s2@2x~ipad.png", 0, 0, 0});
     for (int n = 1; n <= 3; ++n) {
         for (int s = 2; s <= 3; ++s) {
-            pictures.push_back({c + "btn_number_" + std::to_string(n) + "_" + std::to_string(s) + "@2x~ipad.png", 0, 0, 0});
+            pictures.push_back(
+                {c + "btn_number_" + std::to_string(n) + "_" + std::to_string(s) + "@2x~ipad.png", 0, 0, 0});
         }
-        pictures.push_back({c + "animate/Animation_element_objectB" + std::to_string(n) + "@2x~ipad.png", 0, 0, 0});
-        pictures.push_back({c + "animate/Animation_element_fireworks" + std::to_string(n) + "@2x~ipad.png", 0, 0, 0});
+        pictures.push_back(
+            {c + "animate/Animation_element_objectB" + std::to_string(n) + "@2x~ipad.png", 0, 0, 0});
+        pictures.push_back(
+            {c + "animate/Animation_element_fireworks" + std::to_string(n) + "@2x~ipad.png", 0, 0, 0});
     }
     for (const char* colour : {"Blue", "White"}) {
         for (const char* state : {"up", "down"}) {
             pictures.push_back({c + "historyBubble" + colour + "_" + state + "@2x~ipad.png", 0, 0, 0});
         }
     }
-    for (int i = 0; i < 68; ++i) pictures.push_back({"ui/loadanimate/loading_animate" + std::to_string(i) + ".png", 0, 0, 0});
+    for (int i = 0; i < 68; ++i)
+        pictures.push_back({"ui/loadanimate/loading_animate" + std::to_string(i) + ".png", 0, 0, 0});
     for (const char* dir : {"ui/ipad/", "ui/iphone/"}) {
         pictures.push_back({std::string(dir) + "GK_stage_finish.png", 160, 160, 0});
         pictures.push_back({std::string(dir) + "GK_stage_playing.png", 160, 160, 0});
@@ -134,7 +139,9 @@ int checkResources(const std::string& root) {
     for (const Expect& e : pictures) {
         const Size s = pngSize(root + "/" + e.path);
         expect(s.w > 0 && s.h > 0, e.path + " is a PNG");
-        if (e.w) expect(s.w == e.w && s.h == e.h, e.path + " is " + std::to_string(e.w) + "x" + std::to_string(e.h));
+        if (e.w)
+            expect(s.w == e.w && s.h == e.h,
+                   e.path + " is " + std::to_string(e.w) + "x" + std::to_string(e.h));
         if (e.cap) expect(s.w > 2 * e.cap && s.h > 2 * e.cap, e.path + " is larger than its scale-9 caps");
     }
     // Both bubbles of a colour are drawn over each other: the same size.
@@ -157,8 +164,8 @@ int checkResources(const std::string& root) {
         }
         for (size_t j = 0; j < i; ++j) {
             const int dx = x - large[j].first, dy = y - large[j].second;
-            expect(dx * dx + dy * dy >= 160 * 160, "stations " + std::to_string(j) + " and " + std::to_string(i) +
-                                                       " are an item apart");
+            expect(dx * dx + dy * dy >= 160 * 160,
+                   "stations " + std::to_string(j) + " and " + std::to_string(i) + " are an item apart");
         }
     }
     for (const char* f : {"data/qiaolumen/sound/se_button.wav", "data/qiaolumen/sound/se_correct.wav",

@@ -39,7 +39,8 @@ bool makeContactSheet(const Output& out, const std::string& path, std::string& e
         cairo_surface_t* img = cairo_image_surface_create_from_png((out.root() + "/" + shown[i]).c_str());
         if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
             const int w = cairo_image_surface_get_width(img), h = cairo_image_surface_get_height(img);
-            const double s = std::min(1.0, std::min(static_cast<double>(thumb) / w, static_cast<double>(thumb) / h));
+            const double s =
+                std::min(1.0, std::min(static_cast<double>(thumb) / w, static_cast<double>(thumb) / h));
             cairo_save(cr);
             cairo_translate(cr, x0 + (thumb - w * s) / 2, y0 + (thumb - h * s) / 2);
             cairo_scale(cr, s, s);
@@ -50,8 +51,8 @@ bool makeContactSheet(const Output& out, const std::string& path, std::string& e
             std::string name = shown[i].substr(shown[i].find_last_of('/') + 1);
             if (name.size() > 34) name = name.substr(0, 34);
             drawLabel(cr, Font::Latin, 11, pal::white, name, x0 - 10, y0 + thumb + 14);
-            drawLabel(cr, Font::Latin, 10, hex(0xFFE08A), std::to_string(w) + "x" + std::to_string(h), x0 - 10,
-                      y0 + thumb + 27);
+            drawLabel(cr, Font::Latin, 10, hex(0xFFE08A), std::to_string(w) + "x" + std::to_string(h),
+                      x0 - 10, y0 + thumb + 27);
         }
         cairo_surface_destroy(img);
     }

@@ -22,8 +22,8 @@ void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry, double ang
 }
 
 struct Pose {
-    double hop;        // lift of the whole body
-    double armLift;    // 0 arms down .. 1 arms up
+    double hop;      // lift of the whole body
+    double armLift;  // 0 arms down .. 1 arms up
     bool sparkles;
 };
 
@@ -55,7 +55,8 @@ void drawArm(cairo_t* cr, double sx, double sy, double side, double lift) {
 void drawPanda(Canvas& c, const Pose& p) {
     cairo_t* cr = c.cr();
     const double h = p.hop;
-    softShadow(c, [&](cairo_t* m) { pandaSilhouette(m, p); }, 10, 0, 6, withAlpha(hex(0x1E3A5A), 0.3));
+    softShadow(
+        c, [&](cairo_t* m) { pandaSilhouette(m, p); }, 10, 0, 6, withAlpha(hex(0x1E3A5A), 0.3));
     // Legs and feet.
     for (int side = -1; side <= 1; side += 2) {
         ellipse(cr, 150 + side * 40, 298 - h * 0.6, 30, 24);
@@ -133,7 +134,9 @@ void drawPanda(Canvas& c, const Pose& p) {
         const struct {
             double x, y, r;
             Rgba col;
-        } st[] = {{34, 110, 18, hex(0xFFD43B)}, {268, 96, 16, hex(0xFF8FB8)}, {258, 20, 12, hex(0x7CC7FF)},
+        } st[] = {{34, 110, 18, hex(0xFFD43B)},
+                  {268, 96, 16, hex(0xFF8FB8)},
+                  {258, 20, 12, hex(0x7CC7FF)},
                   {40, 24, 12, hex(0x8EDB6E)}};
         for (const auto& s : st) {
             setColour(cr, s.col);
@@ -164,7 +167,8 @@ void makeFireworks(Output& out) {
         cairo_t* cr = c.cr();
         const double cx = 180, cy = 180;
         const Rgba* col = palettes[k];
-        glow(c, [=](cairo_t* m) { circle(m, cx, cy, 60); }, 40, withAlpha(col[1], 0.55));
+        glow(
+            c, [=](cairo_t* m) { circle(m, cx, cy, 60); }, 40, withAlpha(col[1], 0.55));
         const int rays = 14 + k * 2;
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         for (int i = 0; i < rays; ++i) {

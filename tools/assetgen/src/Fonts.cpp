@@ -24,7 +24,9 @@ FontSlot g_slots[] = {
 };
 const cairo_user_data_key_t kFaceKey{};
 
-FontSlot& slot(Font font) { return g_slots[static_cast<int>(font)]; }
+FontSlot& slot(Font font) {
+    return g_slots[static_cast<int>(font)];
+}
 
 void useFont(cairo_t* cr, Font font, double size) {
     cairo_set_font_face(cr, slot(font).cairoFace);
@@ -66,7 +68,9 @@ void closeFonts() {
     g_library = nullptr;
 }
 
-const char* fontFile(Font font) { return slot(font).path; }
+const char* fontFile(Font font) {
+    return slot(font).path;
+}
 
 void textPathCentred(cairo_t* cr, Font font, double size, const std::string& utf8, double cx, double cy,
                      double* outW, double* outH) {
@@ -79,7 +83,8 @@ void textPathCentred(cairo_t* cr, Font font, double size, const std::string& utf
     if (outH) *outH = ext.height;
 }
 
-void drawText(Canvas& canvas, const TextStyle& st, const std::string& utf8, double cx, double cy, double angle) {
+void drawText(Canvas& canvas, const TextStyle& st, const std::string& utf8, double cx, double cy,
+              double angle) {
     cairo_t* cr = canvas.cr();
     auto path = [&](cairo_t* c) {
         cairo_save(c);

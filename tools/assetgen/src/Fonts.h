@@ -24,13 +24,13 @@ const char* fontFile(Font font);
 
 struct TextStyle {
     Font font = Font::Rounded;
-    double size = 100;         // em size in pixels
+    double size = 100;  // em size in pixels
     Rgba fill = pal::white;
     Rgba outline{0, 0, 0, 0};  // drawn under the fill, twice outlineWidth wide
     double outlineWidth = 0;
-    Rgba shadow{0, 0, 0, 0};   // a blurred drop shadow
+    Rgba shadow{0, 0, 0, 0};  // a blurred drop shadow
     double shadowBlur = 0, shadowDx = 0, shadowDy = 0;
-    double embolden = 0;       // extra stroke in the fill colour, making thin faces bolder
+    double embolden = 0;  // extra stroke in the fill colour, making thin faces bolder
 };
 
 // The text path of utf8 with its inked bounding box centred at (cx, cy); returns the box size.

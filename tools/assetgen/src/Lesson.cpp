@@ -19,8 +19,9 @@ const Rgba kGridRed = hex(0xE8736C);
 void makeWritingSheet(Output& out) {
     Canvas c(1200, 1200);
     cairo_t* cr = c.cr();
-    softShadow(c, [](cairo_t* m) { roundedRect(m, 22, 26, 1156, 1156, 64); }, 16, 0, 6,
-               withAlpha(hex(0x2C5A82), 0.28));
+    softShadow(
+        c, [](cairo_t* m) { roundedRect(m, 22, 26, 1156, 1156, 64); }, 16, 0, 6,
+        withAlpha(hex(0x2C5A82), 0.28));
     roundedRect(cr, 18, 18, 1164, 1164, 64);
     fillVertical(cr, 18, 1182, hex(0xFFFEF8), hex(0xFFF6E4));
     roundedRect(cr, 36, 36, 1128, 1128, 50);
@@ -51,8 +52,9 @@ void makeWritingSheet(Output& out) {
 void makeIllustrationFrame(Output& out) {
     Canvas c(680, 680);
     cairo_t* cr = c.cr();
-    softShadow(c, [](cairo_t* m) { roundedRect(m, 14, 18, 652, 652, 60); }, 12, 0, 5,
-               withAlpha(hex(0x2C5A82), 0.28));
+    softShadow(
+        c, [](cairo_t* m) { roundedRect(m, 14, 18, 652, 652, 60); }, 12, 0, 5,
+        withAlpha(hex(0x2C5A82), 0.28));
     roundedRect(cr, 10, 10, 660, 660, 62);
     fillVertical(cr, 10, 670, hex(0xFFD45E), hex(0xFFB13D));
     // White dots along the band.
@@ -78,7 +80,8 @@ void makeGuideMarkers(Output& out) {
     {  // start: a green disc with a white dot
         Canvas c(80, 80);
         cairo_t* cr = c.cr();
-        softShadow(c, [=](cairo_t* m) { circle(m, cx, cy, 30); }, 5, 0, 2, withAlpha(hex(0x1E3A20), 0.35));
+        softShadow(
+            c, [=](cairo_t* m) { circle(m, cx, cy, 30); }, 5, 0, 2, withAlpha(hex(0x1E3A20), 0.35));
         circle(cr, cx, cy, 31);
         setColour(cr, pal::white);
         cairo_fill(cr);

@@ -122,14 +122,17 @@ void drawPage(Canvas& c, double k) {
     auto scaled = [k](cairo_t* m) { cairo_scale(m, k, k); };
 
     // Road: shadow, edge, surface, dashed middle line.
-    softShadowOf(c, [&](cairo_t* m) {
-        scaled(m);
-        splinePath(m, road);
-        cairo_set_line_width(m, 96);
-        cairo_set_line_cap(m, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(m, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke(m);
-    }, 14 * k, 0, 8 * k, withAlpha(hex(0x2C5A82), 0.25));
+    softShadowOf(
+        c,
+        [&](cairo_t* m) {
+            scaled(m);
+            splinePath(m, road);
+            cairo_set_line_width(m, 96);
+            cairo_set_line_cap(m, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(m, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke(m);
+        },
+        14 * k, 0, 8 * k, withAlpha(hex(0x2C5A82), 0.25));
     cairo_save(cr);
     scaled(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -179,17 +182,21 @@ void drawPage(Canvas& c, double k) {
     const Rgba pads[] = {hex(0xFFD45E), hex(0xFF9FC0), hex(0x7CC7FF), hex(0x8EDB6E), hex(0xC2A5FF)};
     for (size_t i = 0; i < st.size(); ++i) {
         const Pt p = st[i];
-        softShadow(c, [&](cairo_t* m) {
-            scaled(m);
-            circle(m, p.x, p.y, kPadRadius);
-        }, 8 * k, 0, 6 * k, withAlpha(hex(0x2C5A82), 0.3));
+        softShadow(
+            c,
+            [&](cairo_t* m) {
+                scaled(m);
+                circle(m, p.x, p.y, kPadRadius);
+            },
+            8 * k, 0, 6 * k, withAlpha(hex(0x2C5A82), 0.3));
         cairo_save(cr);
         scaled(cr);
         circle(cr, p.x, p.y, kPadRadius);
         setColour(cr, pal::white);
         cairo_fill(cr);
         circle(cr, p.x, p.y, kPadRadius - 9);
-        fillVertical(cr, p.y - kPadRadius, p.y + kPadRadius, shade(pads[i % 5], 0.25), shade(pads[i % 5], -0.05));
+        fillVertical(cr, p.y - kPadRadius, p.y + kPadRadius, shade(pads[i % 5], 0.25),
+                     shade(pads[i % 5], -0.05));
         circle(cr, p.x, p.y, kPadRadius - 24);
         setColour(cr, withAlpha(pal::white, 0.55));
         cairo_fill(cr);
@@ -237,7 +244,8 @@ std::string stationJson(double k) {
     const std::vector<Pt> st = stations();
     for (size_t i = 0; i < st.size(); ++i) {
         json << "    {\"x\": \"" << static_cast<long>(std::lround(st[i].x * k)) << "\", \"y\": \""
-             << static_cast<long>(std::lround(st[i].y * k)) << "\"}" << (i + 1 < st.size() ? "," : "") << "\n";
+             << static_cast<long>(std::lround(st[i].y * k)) << "\"}" << (i + 1 < st.size() ? "," : "")
+             << "\n";
     }
     json << "  ]\n}\n";
     return json.str();
@@ -248,7 +256,8 @@ void drawStageMarker(Canvas& c, bool playing) {
     const double cx = 80, cy = 80;
     if (playing) {
         // A glowing ring around the current level; the middle stays clear for the thumbnail.
-        glow(c, [=](cairo_t* m) { circle(m, cx, cy, 66); }, 10, withAlpha(hex(0xFFB020), 0.9));
+        glow(
+            c, [=](cairo_t* m) { circle(m, cx, cy, 66); }, 10, withAlpha(hex(0xFFB020), 0.9));
         cairo_save(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         circle(cr, cx, cy, 60);

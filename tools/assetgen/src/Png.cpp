@@ -176,8 +176,8 @@ bool savePng(const Canvas& canvas, const std::string& path, const PngOptions& op
             rgb[i * 3 + 1] = rgba[i * 4 + 1];
             rgb[i * 3 + 2] = rgba[i * 4 + 2];
         }
-        png_set_IHDR(f.png, f.info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
+        png_set_IHDR(f.png, f.info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_set_filter(f.png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
         for (int y = 0; y < h; ++y) rows[y] = &rgb[static_cast<size_t>(y) * w * 3];
         png_set_rows(f.png, f.info, rows.data());

@@ -10,9 +10,9 @@
 namespace assetgen {
 
 struct PngOptions {
-    bool palette = true;     // false: full RGBA (or RGB when the picture is opaque)
+    bool palette = true;  // false: full RGBA (or RGB when the picture is opaque)
     int maxColours = 256;
-    double dither = 1.0;     // 0 none .. 1 full Floyd-Steinberg
+    double dither = 1.0;  // 0 none .. 1 full Floyd-Steinberg
 };
 
 // Writes the canvas to path, creating parent folders. Returns false and sets error on failure.

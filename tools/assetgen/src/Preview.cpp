@@ -62,7 +62,8 @@ void draw9(cairo_t* cr, const Picture& pic, double x, double y, double w, double
             cairo_rectangle(cr, dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]);
             cairo_clip(cr);
             cairo_translate(cr, dx[i], dy[j]);
-            cairo_scale(cr, (dx[i + 1] - dx[i]) / (sx[i + 1] - sx[i]), (dy[j + 1] - dy[j]) / (sy[j + 1] - sy[j]));
+            cairo_scale(cr, (dx[i + 1] - dx[i]) / (sx[i + 1] - sx[i]),
+                        (dy[j + 1] - dy[j]) / (sy[j + 1] - sy[j]));
             cairo_translate(cr, -sx[i], -sy[j]);
             cairo_set_source_surface(cr, pic.s, 0, 0);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
@@ -131,7 +132,8 @@ void menu(const std::string& res, const std::string& dir, std::string& error) {
         const int bx = x + (i + 1) * dgap + i * dbw;
         const int byd = y + h - 20 - dbh;
         draw9(cr, btn, bx, byd, dbw, dbh, 18);
-        title(c, i == 0 ? "确定" : "取消", 108, bx + dbw / 2.0, byd + dbh / 2.0, i == 0 ? pal::white : pal::mint);
+        title(c, i == 0 ? "确定" : "取消", 108, bx + dbw / 2.0, byd + dbh / 2.0,
+              i == 0 ? pal::white : pal::mint);
     }
     savePng(c, dir + "/dialog.png", {false}, error);
 }
@@ -145,8 +147,10 @@ void lesson(const std::string& res, const std::string& dir, std::string& error) 
         pre(cm + "preBtn@2x~ipad.png"), next(cm + "nextBtn@2x~ipad.png"),
         m1(cm + "btn_number_1_3@2x~ipad.png"), m2(cm + "btn_number_2_2@2x~ipad.png"),
         m3(cm + "btn_number_3_2@2x~ipad.png"), order(cm + "practiceBtn-03@2x~ipad.png"),
-        start(cm + "writing_guide_point_start@2x~ipad.png"), middle(cm + "writing_guide_point_middle@2x~ipad.png"),
-        end(cm + "writing_guide_point_end@2x~ipad.png"), arrow(cm + "writing_guide_point_animating@2x~ipad.png");
+        start(cm + "writing_guide_point_start@2x~ipad.png"),
+        middle(cm + "writing_guide_point_middle@2x~ipad.png"),
+        end(cm + "writing_guide_point_end@2x~ipad.png"),
+        arrow(cm + "writing_guide_point_animating@2x~ipad.png");
     draw(cr, bg, 0, 0, kW, kH);
     const int sx = kW - sheet.w - 72, sy = (kH - sheet.h) / 2;  // y up
     const int sheetTop = kH - sy - sheet.h;
@@ -225,7 +229,8 @@ void records(const std::string& res, const std::string& dir, std::string& error)
         const int x = 40 + 40 + i * (40 + blueUp.w);
         draw(cr, i == 0 ? whiteUp : blueUp, x, top);
         if (i == 0) draw(cr, blueDown, x, top);
-        title(c, days[i], 48, x + blueUp.w / 2.0, top + blueUp.h / 2.0, i == 0 ? pal::segmentBlue : pal::white);
+        title(c, days[i], 48, x + blueUp.w / 2.0, top + blueUp.h / 2.0,
+              i == 0 ? pal::segmentBlue : pal::white);
     }
     const int gy = top + blueUp.h + 20;
     const int cell = (kW - 80) / 4;

@@ -18,14 +18,19 @@ const std::string kCommon = "data/qiaolumen/common/";
 constexpr int kBubbleW = 250, kBubbleH = 230;
 constexpr double kInset = 8, kRadius = 64;
 
-void bubbleShape(cairo_t* cr) { roundedRect(cr, kInset, kInset, kBubbleW - 2 * kInset, kBubbleH - 2 * kInset - 4, kRadius); }
+void bubbleShape(cairo_t* cr) {
+    roundedRect(cr, kInset, kInset, kBubbleW - 2 * kInset, kBubbleH - 2 * kInset - 4, kRadius);
+}
 
 void drawBubble(Canvas& c, const Rgba& top, const Rgba& bottom, const Rgba& rim) {
     cairo_t* cr = c.cr();
-    softShadow(c, [](cairo_t* m) {
-        cairo_translate(m, 0, 4);
-        bubbleShape(m);
-    }, 6, 0, 0, withAlpha(hex(0x2C5A82), 0.3));
+    softShadow(
+        c,
+        [](cairo_t* m) {
+            cairo_translate(m, 0, 4);
+            bubbleShape(m);
+        },
+        6, 0, 0, withAlpha(hex(0x2C5A82), 0.3));
     bubbleShape(cr);
     fillVertical(cr, kInset, kBubbleH - kInset, top, bottom);
     // Shine in the upper left.
@@ -47,7 +52,8 @@ void drawBubble(Canvas& c, const Rgba& top, const Rgba& bottom, const Rgba& rim)
 void drawSelectionRing(Canvas& c, const Rgba& colour) {
     cairo_t* cr = c.cr();
     // A soft halo outside the ring; the middle stays clear so the bubble under it shows.
-    glow(c, [](cairo_t* m) { bubbleShape(m); }, 10, withAlpha(colour, 0.55));
+    glow(
+        c, [](cairo_t* m) { bubbleShape(m); }, 10, withAlpha(colour, 0.55));
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_translate(cr, kInset + 8, kInset + 8);

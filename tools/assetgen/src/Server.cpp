@@ -223,9 +223,9 @@ void makeDocuments(Output& out) {
     for (const App& app : kApps) {
         const bool self = std::string(app.id) == "lianzi";
         // The app's own page offers 2.1 against the installed 2.0, so a local run shows the update offer.
-        out.text(storePage(app),
-                 storeHtml(app, self ? "2.1" : "1.0",
-                           self ? "可以听粤音了，笔画动画更快，练字记录可以按汉字查看！" : "这是第一个版本！"));
+        out.text(storePage(app), storeHtml(app, self ? "2.1" : "1.0",
+                                           self ? "可以听粤音了，笔画动画更快，练字记录可以按汉字查看！"
+                                                : "这是第一个版本！"));
     }
     std::string index =
         "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head><meta charset=\"utf-8\"><title>lianzi local "

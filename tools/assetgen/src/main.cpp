@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--only" && i + 1 < argc) {
             only = argv[++i];
         } else {
-            std::cerr << "usage: assetgen --out RESOURCES_DIR [--server-out SERVER_DIR] [--contact SHEET.png] [--preview DIR] [--only GROUP]\n"
+            std::cerr << "usage: assetgen --out RESOURCES_DIR [--server-out SERVER_DIR] [--contact "
+                         "SHEET.png] [--preview DIR] [--only GROUP]\n"
                          "       assetgen --check RESOURCES_DIR\n";
             return 2;
         }
@@ -93,8 +94,8 @@ int main(int argc, char** argv) {
         const char* name;
         void (*make)(Output&);
     } groups[] = {
-        {"backgrounds", makeBackgrounds}, {"buttons", makeButtons}, {"lesson", makeLesson},
-        {"records", makeRecords},         {"figures", makeFigures}, {"levels", makeLevels},
+        {"backgrounds", makeBackgrounds}, {"buttons", makeButtons},     {"lesson", makeLesson},
+        {"records", makeRecords},         {"figures", makeFigures},     {"levels", makeLevels},
         {"loading", makeLoading},         {"particles", makeParticles},
     };
     for (const Group& g : groups) {
@@ -121,9 +122,11 @@ int main(int argc, char** argv) {
         std::cerr << "assetgen: preview: " << error << "\n";
         status = 1;
     }
-    if (only != "server") std::cout << "assetgen: wrote " << output.files().size() << " files under " << out << "\n";
+    if (only != "server")
+        std::cout << "assetgen: wrote " << output.files().size() << " files under " << out << "\n";
     if (!serverOutput.files().empty())
-        std::cout << "assetgen: wrote " << serverOutput.files().size() << " files under " << serverOut << "\n";
+        std::cout << "assetgen: wrote " << serverOutput.files().size() << " files under " << serverOut
+                  << "\n";
     closeFonts();
     return status;
 }

@@ -9,23 +9,23 @@
 #include <string>
 
 class Fonts {
- public:
-  Fonts(const std::string& textFont, const std::string& readingFont, const std::string& emojiFont);
-  ~Fonts();
-  Fonts(const Fonts&) = delete;
-  Fonts& operator=(const Fonts&) = delete;
+public:
+    Fonts(const std::string& textFont, const std::string& readingFont, const std::string& emojiFont);
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
 
-  bool ok() const { return m_text && m_reading && m_emoji; }
-  cairo_font_face_t* text() const { return m_textFace; }
-  cairo_font_face_t* reading() const { return m_readingFace; }
-  // The emoji's colour bitmap as a premultiplied ARGB32 surface (caller destroys), or null when absent.
-  cairo_surface_t* emoji(unsigned codepoint) const;
+    bool ok() const { return m_text && m_reading && m_emoji; }
+    cairo_font_face_t* text() const { return m_textFace; }
+    cairo_font_face_t* reading() const { return m_readingFace; }
+    // The emoji's colour bitmap as a premultiplied ARGB32 surface (caller destroys), or null when absent.
+    cairo_surface_t* emoji(unsigned codepoint) const;
 
- private:
-  FT_Library m_library = nullptr;
-  FT_Face m_text = nullptr;
-  FT_Face m_reading = nullptr;
-  FT_Face m_emoji = nullptr;
-  cairo_font_face_t* m_textFace = nullptr;
-  cairo_font_face_t* m_readingFace = nullptr;
+private:
+    FT_Library m_library = nullptr;
+    FT_Face m_text = nullptr;
+    FT_Face m_reading = nullptr;
+    FT_Face m_emoji = nullptr;
+    cairo_font_face_t* m_textFace = nullptr;
+    cairo_font_face_t* m_readingFace = nullptr;
 };

@@ -2,6 +2,7 @@
 // Writes a cairo ARGB32 surface as a palette PNG (with tRNS) after a deterministic median-cut
 // reduction to at most maxColours colours; no dithering, so reruns give the same bytes.
 #include <cairo.h>
+
 #include <string>
 
 // Returns false (and prints why) when the file cannot be written.

@@ -30,9 +30,9 @@
 #include "engine/platform/host/recording/RecordingHost.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/FindNode.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ControlButton.h"
-#include "engine/scene/FindNode.h"
 #include "tests/support/HeadlessFixture.h"
 
 namespace lessontest {
