@@ -1,71 +1,72 @@
 #include "engine/render/sdl/SdlCopyCache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <vector>
 
 #include "engine/render/sdl/SdlRenderer.h"
 
 namespace engine {
 
-const SdlTextureHandle::Derived* derivedCopy(SDL_Renderer* renderer, SdlTextureHandle& h,
-                                             const PixelRect& src, int width, int height, const Color4B& mod,
-                                             bool linear, unsigned long frame) {
-    for (auto& d : h.derived)
-        if (d.src.x0 == src.x0 && d.src.y0 == src.y0 && d.src.x1 == src.x1 && d.src.y1 == src.y1 &&
-            d.width == width && d.height == height && d.mod == mod && d.linear == linear) {
-            d.lastUse = frame;
-            return &d;
-        }
-    void* pixels = nullptr;
-    int pitch = 0;
-    const SDL_Rect area{src.x0, src.y0, src.x1 - src.x0, src.y1 - src.y0};
-    // Streaming textures of the software renderer lock onto their own pixels, unchanged.
-    if (SDL_LockTexture(h.texture, &area, &pixels, &pitch) != 0) return nullptr;
-    SDL_Surface* from =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels, area.w, area.h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+namespace {
+
+// The pixels of a picture's part (ARGB8888 rows of `pitch` bytes) scaled to width x height with
+// SDL's own stretch and multiplied by mod, with where the result is opaque or clear. Touches no
+// renderer: a worker may run it.
+SdlTextureHandle::Scaled scaleAndTint(const void* pixels, int pitch, int w, int h, int width, int height,
+                                      const Color4B& mod, bool linear) {
+    SdlTextureHandle::Scaled out;
+    out.pixels.resize(size_t(width) * size_t(height));
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(pixels), w, h, 32, pitch,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(out.pixels.data(), width, height, 32, width * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
     bool ok = from && to;
     if (ok) {
         SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
-        if (area.w == width && area.h == height)
+        if (w == width && h == height)
             ok = SDL_BlitSurface(from, nullptr, to, nullptr) == 0;
         else if (linear)
             ok = SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
         else
             ok = SDL_SoftStretch(from, nullptr, to, nullptr) == 0;
     }
-    SDL_UnlockTexture(h.texture);
     if (from) SDL_FreeSurface(from);
-    SDL_Texture* tex = nullptr;
-    bool opaque = true;
-    RowSpans spans;
-    if (ok) {
-        const bool tint = !(mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255);
-        for (int y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to->pixels) + y * to->pitch);
-            for (int x = 0; x < width; ++x) {
-                uint32_t p = row[x];
-                if (tint) {
-                    const uint32_t a = ((p >> 24) * mod.a) / 255, r = (((p >> 16) & 255) * mod.r) / 255,
-                                   g = (((p >> 8) & 255) * mod.g) / 255, b = ((p & 255) * mod.b) / 255;
-                    p = (a << 24) | (r << 16) | (g << 8) | b;
-                    row[x] = p;
-                }
-                opaque &= (p >> 24) == 255;
-            }
-            addRowSpans(
-                width, [row](int x) { return int(row[x] >> 24); }, spans);
-        }
-        // Streaming: the renderer's own blended copy reads its pixels.
-        tex =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (tex) SDL_UpdateTexture(tex, nullptr, to->pixels, to->pitch);
-    }
     if (to) SDL_FreeSurface(to);
+    if (!ok) return out;
+    const bool tint = !(mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255);
+    for (int y = 0; y < height; ++y) {
+        uint32_t* row = out.pixels.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x) {
+            uint32_t p = row[x];
+            if (tint) {
+                const uint32_t a = ((p >> 24) * mod.a) / 255, r = (((p >> 16) & 255) * mod.r) / 255,
+                               g = (((p >> 8) & 255) * mod.g) / 255, b = ((p & 255) * mod.b) / 255;
+                p = (a << 24) | (r << 16) | (g << 8) | b;
+                row[x] = p;
+            }
+            out.opaque &= (p >> 24) == 255;
+        }
+        addRowSpans(
+            width, [row](int x) { return int(row[x] >> 24); }, out.spans);
+    }
+    out.ok = true;
+    return out;
+}
+
+// Keeps a made copy with the picture: at most kMaxDerived copies and kMaxDerivedPixels pixels per
+// picture (a fade makes a new copy every frame), the least recently used go first.
+const SdlTextureHandle::Derived* keepCopy(SDL_Renderer* renderer, SdlTextureHandle& h, const PixelRect& src,
+                                          int width, int height, const Color4B& mod, bool linear,
+                                          unsigned long frame, SdlTextureHandle::Scaled&& made) {
+    if (!made.ok) return nullptr;
+    // Streaming: the renderer's own blended copy reads its pixels.
+    SDL_Texture* tex =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!tex) return nullptr;
-    // At most kMaxDerived copies and kMaxDerivedPixels pixels per picture (a fade makes a new copy
-    // every frame): the least recently used go first.
+    SDL_UpdateTexture(tex, nullptr, made.pixels.data(), width * 4);
     auto total = [&h] {
         size_t n = 0;
         for (const auto& d : h.derived) n += size_t(d.width) * size_t(d.height);
@@ -79,9 +80,110 @@ const SdlTextureHandle::Derived* derivedCopy(SDL_Renderer* renderer, SdlTextureH
         SDL_DestroyTexture(oldest->texture);
         h.derived.erase(oldest);
     }
-    h.derived.push_back(
-        SdlTextureHandle::Derived{src, width, height, mod, linear, tex, opaque, frame, std::move(spans)});
+    h.derived.push_back(SdlTextureHandle::Derived{src, width, height, mod, linear, tex, made.opaque, frame,
+                                                  std::move(made.spans), h.generation});
     return &h.derived.back();
+}
+
+bool sameCopy(const PixelRect& a, int aw, int ah, const Color4B& amod, bool alinear, const PixelRect& b,
+              int bw, int bh, const Color4B& bmod, bool blinear) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 && aw == bw && ah == bh &&
+           amod == bmod && alinear == blinear;
+}
+
+// A render target's copy: its pixels read back as they are (ARGB8888, alpha too), what SDL scales
+// when it draws the target directly, then scaled on a worker. nullptr until it is ready.
+const SdlTextureHandle::Derived* targetCopy(SDL_Renderer* renderer, SdlTextureHandle& h, const PixelRect& src,
+                                            int width, int height, const Color4B& mod, bool linear,
+                                            unsigned long frame) {
+    if (h.pending && h.pending->generation != h.generation && !h.pending->scaled.valid())
+        h.pending.reset();  // drawn into while being read: start again
+    if (h.pending && !h.pending->scaled.valid()) {
+        auto& p = *h.pending;
+        if (p.lastRead == frame) return nullptr;
+        constexpr int kBandRows = 160;
+        const int w = p.src.x1 - p.src.x0, rows = std::min(kBandRows, (p.src.y1 - p.src.y0) - p.rowsRead);
+        const SDL_Rect band{p.src.x0, p.src.y0 + p.rowsRead, w, rows};
+        const bool got = SDL_SetRenderTarget(renderer, h.texture) == 0 &&
+                         SDL_RenderReadPixels(renderer, &band, SDL_PIXELFORMAT_ARGB8888,
+                                              p.read.get() + size_t(p.rowsRead) * size_t(w), w * 4) == 0;
+        SDL_SetRenderTarget(renderer, nullptr);
+        if (!got) {
+            h.pending.reset();
+            return nullptr;
+        }
+        p.rowsRead += rows;
+        p.lastRead = frame;
+        if (p.rowsRead == p.src.y1 - p.src.y0)
+            p.scaled = std::async(std::launch::async, [&p, w] {
+                return scaleAndTint(p.read.get(), w * 4, w, p.src.y1 - p.src.y0, p.width, p.height, p.mod,
+                                    p.linear);
+            });
+        return nullptr;
+    }
+    if (h.pending) {
+        auto& p = *h.pending;
+        if (p.scaled.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+        SdlTextureHandle::Scaled made = p.scaled.get();
+        const bool current = p.generation == h.generation;
+        const PixelRect psrc = p.src;
+        const int pw = p.width, ph = p.height;
+        const Color4B pmod = p.mod;
+        const bool plinear = p.linear;
+        h.pending.reset();
+        if (current) {
+            const auto* d = keepCopy(renderer, h, psrc, pw, ph, pmod, plinear, frame, std::move(made));
+            if (d && sameCopy(psrc, pw, ph, pmod, plinear, src, width, height, mod, linear)) return d;
+        }
+        return nullptr;
+    }
+    // Only a target left as it was since the previous frame's draw of it gets a copy.
+    const bool settled = h.askedGeneration == h.generation && h.askedFrame != frame;
+    h.askedGeneration = h.generation;
+    h.askedFrame = frame;
+    if (!settled) return nullptr;
+    auto pending = std::make_unique<SdlTextureHandle::Pending>();
+    pending->src = src;
+    pending->width = width;
+    pending->height = height;
+    pending->mod = mod;
+    pending->linear = linear;
+    pending->generation = h.generation;
+    pending->read.reset(new uint32_t[size_t(src.x1 - src.x0) * size_t(src.y1 - src.y0)]);
+    h.pending = std::move(pending);
+    return nullptr;
+}
+
+}  // namespace
+
+const SdlTextureHandle::Derived* derivedCopy(SDL_Renderer* renderer, SdlTextureHandle& h,
+                                             const PixelRect& src, int width, int height, const Color4B& mod,
+                                             bool linear, unsigned long frame) {
+    // A target's copies of pixels it no longer holds are of no use again.
+    if (h.target) {
+        for (auto it = h.derived.begin(); it != h.derived.end();) {
+            if (it->generation != h.generation) {
+                SDL_DestroyTexture(it->texture);
+                it = h.derived.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& d : h.derived)
+        if (sameCopy(d.src, d.width, d.height, d.mod, d.linear, src, width, height, mod, linear)) {
+            d.lastUse = frame;
+            return &d;
+        }
+    if (h.target) return targetCopy(renderer, h, src, width, height, mod, linear, frame);
+    void* pixels = nullptr;
+    int pitch = 0;
+    const SDL_Rect area{src.x0, src.y0, src.x1 - src.x0, src.y1 - src.y0};
+    // Streaming textures of the software renderer lock onto their own pixels, unchanged.
+    if (SDL_LockTexture(h.texture, &area, &pixels, &pitch) != 0) return nullptr;
+    SdlTextureHandle::Scaled made = scaleAndTint(pixels, pitch, area.w, area.h, width, height, mod, linear);
+    SDL_UnlockTexture(h.texture);
+    return keepCopy(renderer, h, src, width, height, mod, linear, frame, std::move(made));
 }
 
 bool makeTurnedCopy(SDL_Renderer* renderer, SdlTextureHandle::Turned& t, SDL_Texture* tex) {

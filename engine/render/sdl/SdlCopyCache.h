@@ -8,7 +8,10 @@
 namespace engine {
 
 // The derived copy of src scaled to width x height and multiplied by mod (SDL's own rounding:
-// channel * mod / 255); nullptr when it cannot be made.
+// channel * mod / 255); nullptr when it cannot be made. A render target's copy is made from its
+// pixels read back, only once it was left as it was since the previous frame's draw of it, and is
+// dropped once anything draws into the target; reading it back leaves the window as the
+// renderer's target (its clip is the caller's to restore).
 const SdlTextureHandle::Derived* derivedCopy(SDL_Renderer* renderer, SdlTextureHandle& h,
                                              const PixelRect& src, int width, int height, const Color4B& mod,
                                              bool linear, unsigned long frame);

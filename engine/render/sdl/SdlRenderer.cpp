@@ -230,6 +230,7 @@ void SdlRenderer::clear(const Color4B& color) {
             const Level& l = level();
             handle->used = color.a == 0 ? PixelRect{} : PixelRect{0, 0, l.width, l.height};
             handle->stale = PixelRect{0, 0, l.width, l.height};
+            ++handle->generation;
         }
 }
 void SdlRenderer::markUsed(const AffineTransform& t, const Size& size) {
@@ -259,6 +260,7 @@ void SdlRenderer::markUsed(float minX, float minY, float maxX, float maxY) {
     }
     handle->used = handle->used.unite(r);
     handle->stale = handle->stale.unite(r);
+    ++handle->generation;
 }
 void SdlRenderer::drawTriangles(const V2F_C4B* vertices, size_t vertexCount, const uint16_t* indices,
                                 size_t indexCount, const BlendFunc& blend) {

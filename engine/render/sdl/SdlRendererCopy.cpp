@@ -50,8 +50,9 @@ void SdlRenderer::drawTexture(Texture2D* texture, const Rect& textureRect, const
     const bool plain = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
     if (mode == BlendMode::Normal && plain && handle->isOpaque(src)) sdlMode = SDL_BLENDMODE_NONE;
     markUsed(part, Size(lw, lh));
-    const bool derivable =
-        m_software && !handle->target && (mode == BlendMode::Normal || mode == BlendMode::Add);
+    // A target's copy is read back with the window as the renderer's target: only onto the window.
+    const bool derivable = m_software && (!handle->target || (m_surface && m_levels.size() == 1)) &&
+                           (mode == BlendMode::Normal || mode == BlendMode::Add);
     drawCopy(texture, tex, Rect(float(src.x0), float(src.y0), float(src.x1 - src.x0), float(src.y1 - src.y0)),
              Size(lw, lh), part, flipX, flipY, color, sdlMode, derivable);
 }
@@ -119,13 +120,18 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
             // keeps one scaled copy (the same pixels: the copy is scaled first, then tinted).
             const bool direct =
                 m_surface && m_levels.size() == 1 && mode == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE;
-            if (const auto* d =
-                    derivedCopy(m_renderer, *handle, part, dst.w, dst.h, direct ? Color4B::WHITE : color,
-                                texture->isLinearFilter(), m_frame)) {
+            // A target's copy is untinted and blended by SDL as the target itself would be: the
+            // pixels of SDL's direct scaled draw, which scales first and then blends.
+            const bool untinted = direct || handle->target;
+            const auto* d =
+                derivedCopy(m_renderer, *handle, part, dst.w, dst.h, untinted ? Color4B::WHITE : color,
+                            texture->isLinearFilter(), m_frame);
+            if (handle->target) applyClip();  // a target's copy may have been read back just now
+            if (d) {
                 // What is still to be multiplied in: the tint when it is not in the copy.
-                const Color4B left = direct ? color : Color4B::WHITE;
+                const Color4B left = untinted ? color : Color4B::WHITE;
                 const bool plainCopy = d->opaque && mode == SDL_BLENDMODE_BLEND && left == Color4B::WHITE;
-                if (!plainCopy && direct &&
+                if (!plainCopy && direct && !handle->target &&
                     blendOntoSurface(d->texture, SDL_Rect{0, 0, dst.w, dst.h}, dst, left, &d->spans))
                     return;
                 SDL_SetTextureColorMod(d->texture, left.r, left.g, left.b);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -85,7 +86,8 @@ public:
         SDL_Texture* texture;
         bool opaque;
         unsigned long lastUse;
-        RowSpans spans;  // of the copy
+        RowSpans spans;            // of the copy
+        unsigned long generation;  // render targets: the target's generation it was made from
     };
     static constexpr size_t kMaxDerived = 12;
     std::vector<Derived> derived;
@@ -124,6 +126,34 @@ public:
         RowSpans spans;                       // the same, flat, as the blend takes them
     } mirror;
     PixelRect stale;
+    // Render targets: bumped by every draw into the target, so that a copy made from its pixels is
+    // known to be out of date. A scaled copy is made only when the target was not drawn into since
+    // the previous frame's draw of it (askedGeneration, askedFrame): an ink layer drawn into every
+    // frame keeps SDL's direct scaled draw rather than being read back every frame.
+    unsigned long generation = 0;
+    unsigned long askedGeneration = ~0ul, askedFrame = ~0ul;
+    // A target's scaled copy being made: its pixels read back a band a frame (reading 1200 x 1200
+    // pixels at once cost about 4 ms), then scaled on a worker (several milliseconds); the target
+    // is drawn directly until it is ready.
+    struct Scaled {
+        std::vector<uint32_t> pixels;  // width x height, ARGB8888
+        bool opaque = true;
+        RowSpans spans;
+        bool ok = false;
+    };
+    struct Pending {
+        PixelRect src;
+        int width = 0, height = 0;
+        Color4B mod;
+        bool linear = false;
+        unsigned long generation = 0;
+        std::unique_ptr<uint32_t[]> read;  // the part's pixels, read back a band of rows a frame (not
+                                           // zeroed: its pages are first touched band by band)
+        int rowsRead = 0;
+        unsigned long lastRead = ~0ul;  // the frame of the last band
+        std::future<Scaled> scaled;     // valid once every row is read
+    };
+    std::unique_ptr<Pending> pending;
 };
 
 }  // namespace engine

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -447,6 +449,59 @@ TEST_F(SdlRendererFastPathTest, RenderTargetsOnTheWindowFollowWhatIsDrawnIntoThe
             for (int x = 0; x < kSide; ++x)
                 worst = std::max(worst, channelDistance(fast->getPixel(x, y), sdl->getPixel(x, y)));
         EXPECT_LE(worst, kTolerance);
+    }
+}
+
+// A render target drawn scaled onto the window is drawn from a scaled copy once it has stayed as it
+// was for a while (read back over a few frames, scaled on a worker): the window must get exactly
+// the pixels of SDL's direct scaled draw of the target, before and after the copy is there, and
+// again after something new is drawn into the target.
+TEST_F(SdlRendererFastPathTest, ScaledRenderTargetsLookTheSameFromTheKeptCopy) {
+    Texture2D* ramp = r().createTexture(*rampPicture(false));
+    ASSERT_TRUE(ramp);
+    for (const bool linear : {true, false}) {
+        SCOPED_TRACE(linear ? "linear" : "nearest");
+        Texture2D* target = r().createRenderTarget(kSide, kSide);
+        ASSERT_TRUE(target);
+        if (!linear) target->setAliasTexParameters();
+        auto fill = [&](const Color4B& over) {
+            r().pushTarget(target);
+            r().clear(Color4B(0, 0, 0, 0));
+            r().drawTexture(ramp, Rect(0, 0, kSide, kSide), engine::Size(kSide, kSide),
+                            AffineTransform::IDENTITY, Color4B::WHITE, BlendFunc::DISABLE);
+            r().drawSolidRect(Rect(60, 70, 90, 60), AffineTransform::IDENTITY, over,
+                              BlendFunc::ALPHA_NON_PREMULTIPLIED);
+            r().popTarget();
+        };
+        // A part of the target shrunk, faded, and placed off the whole pixel.
+        auto frame = [&] {
+            r().beginFrame(Color4B(9, 40, 9, 255));
+            r().drawTexture(target, Rect(16, 8, 200, 220), engine::Size(200, 220),
+                            AffineTransform{0.71f, 0, 0, 0.83f, 20.4f, 10.6f}, Color4B(255, 255, 255, 200),
+                            BlendFunc::ALPHA_NON_PREMULTIPLIED);
+            Image* shot = r().readPixels(Rect(0, 0, kSide, kSide));
+            r().endFrame();
+            return shot;
+        };
+        auto sameAs = [](Image* a, Image* b) {
+            int differing = 0;
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x) differing += !(a->getPixel(x, y) == b->getPixel(x, y));
+            return differing;
+        };
+        for (const Color4B over : {Color4B(200, 30, 30, 255), Color4B(30, 30, 200, 120)}) {
+            fill(over);
+            Image* direct = frame();  // just drawn into: drawn directly
+            ASSERT_TRUE(direct);
+            direct->retain();
+            for (int i = 0; i < 20; ++i) {
+                Image* later = frame();
+                ASSERT_TRUE(later);
+                EXPECT_EQ(sameAs(later, direct), 0) << "frame " << i;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            direct->release();
+        }
     }
 }
 
