@@ -3,7 +3,8 @@
 // normal one), cold and warm; the record's insert alone; and what encoding the PNG in a frame
 // would cost.
 //   build/bench/bench_save_writing   (counters: longest_ms, normal_ms, ratio, slowest_frame; the
-//   cpu_ ones count the main thread's processor time only, steadier on a loaded machine)
+//   cpu_ ones count the main thread's processor time only, steadier on a loaded machine;
+//   sheet_steady_cpu_ms: the settled sheet's frame, beside the goal)
 //   LIANZI_BENCH_VERBOSE=1 lists every frame
 
 #include <benchmark/benchmark.h>
@@ -90,6 +91,7 @@ struct SaveFrames {
     double modeFrame = 0;                  // the frame in which the third writing begins
     int slowest = -1;                      // frame number after the last stroke
     bool sheet = false;
+    double cpuSheetSteady = 0;  // the settled sheet's frame (median), not part of the goal
 };
 
 bool sheetShows() {
@@ -155,6 +157,16 @@ SaveFrames lastStrokeToSheet(lianzi::bench::FrameTimer& timer, int level) {
         if (pendingWordSaves() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     out.sheet = sheetFrames > 0;
+    // The sheet once it has settled (not part of the goal): frames 30-59 after it first showed, at
+    // about the app's pace.
+    std::vector<double> steadyCpu;
+    for (int frame = 0; out.sheet && frame < 60; ++frame) {
+        const double c = threadCpuMs();
+        director->step(kFrame);
+        if (frame >= 30) steadyCpu.push_back(threadCpuMs() - c);
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    out.cpuSheetSteady = steadyCpu.empty() ? 0 : lianzi::bench::FrameTimer::median(steadyCpu);
     AutoreleasePool::getInstance().clear();
     return out;
 }
@@ -169,7 +181,7 @@ void BM_LastStrokeToSheet(benchmark::State& state) {
     const bool warm = state.range(0) == 1;
     static bool saved = false;
     if (warm && !saved) saved = lastStrokeToSheet(timer, level).sheet;  // untimed
-    std::vector<double> longest, normal, ratios, modeFrames, cpuRatios, cpuLongest, cpuNormal;
+    std::vector<double> longest, normal, ratios, modeFrames, cpuRatios, cpuLongest, cpuNormal, sheetSteady;
     int slowest = -1;
     for (auto _ : state) {
         const SaveFrames f = lastStrokeToSheet(timer, level);
@@ -186,6 +198,7 @@ void BM_LastStrokeToSheet(benchmark::State& state) {
         cpuLongest.push_back(f.cpuLongest);
         cpuNormal.push_back(f.cpuNormal);
         cpuRatios.push_back(f.cpuLongest / f.cpuNormal);
+        sheetSteady.push_back(f.cpuSheetSteady);
         slowest = f.slowest;
     }
     state.counters["longest_ms"] = lianzi::bench::FrameTimer::median(longest);
@@ -196,6 +209,7 @@ void BM_LastStrokeToSheet(benchmark::State& state) {
     state.counters["cpu_longest_ms"] = lianzi::bench::FrameTimer::median(cpuLongest);
     state.counters["cpu_normal_ms"] = lianzi::bench::FrameTimer::median(cpuNormal);
     state.counters["cpu_ratio"] = lianzi::bench::FrameTimer::median(cpuRatios);
+    state.counters["sheet_steady_cpu_ms"] = lianzi::bench::FrameTimer::median(sheetSteady);
     // Where the picture target of a cold save is made instead.
     state.counters["mode1_frame_ms"] = lianzi::bench::FrameTimer::median(modeFrames);
 }
