@@ -114,7 +114,10 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
             m_levels.size() == 1 && handle->target &&
             blendTargetOntoSurface(*handle, tex, srcRect, dst, color))
             return;
-        if (derivable && (tinted || scaled) && size_t(dst.w) * size_t(dst.h) <= kMaxDerivedPixels) {
+        // A target's copy only where it is known to give SDL's pixels: blended, unmirrored.
+        const bool targetCopyFits = !handle->target || (mode == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE);
+        if (derivable && targetCopyFits && (tinted || scaled) &&
+            size_t(dst.w) * size_t(dst.h) <= kMaxDerivedPixels) {
             const PixelRect part{srcRect.x, srcRect.y, srcRect.x + srcRect.w, srcRect.y + srcRect.h};
             // Onto the offscreen surface the tint is applied while blending, so that a fading picture
             // keeps one scaled copy (the same pixels: the copy is scaled first, then tinted).
