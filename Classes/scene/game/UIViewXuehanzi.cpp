@@ -68,7 +68,7 @@ constexpr WordWriteMode modeOfButton(Lesson::Button button) {
     return kModeTrace;
 }
 
-struct ButtonSpec {
+struct LessonButton {
     const char* normal;
     const char* pressed;
     const char* title;
@@ -78,7 +78,7 @@ struct ButtonSpec {
 };
 
 // Every button of the lesson, in the order of Lesson::Button, which is also the order they are made in.
-const ButtonSpec kButtons[Lesson::kButtonCount] = {
+const LessonButton kButtons[Lesson::kButtonCount] = {
     {kBackButtonPicture, kBackButtonPressedPicture, " ", false, true,
      [](Lesson& lesson) { lesson.onBack(); }},
     {kBtnBg, kBtnBgPressed, "字", true, true, [](Lesson& lesson) { lesson.onZi(); }},
@@ -281,14 +281,14 @@ void UIViewXuehanzi::buildButtons() {
     const Size win = winSize();
     const float s = win.height / 1536;
     const float u = getLayoutUnit();
-    const int standardFont = evenFloor(getLayoutUnit() * 120);
+    const int standardFont = evenFloor(u * 120);
     for (int i = 0; i < kButtonCount; ++i) {
-        const ButtonSpec& spec = kButtons[i];
-        Control::Handler handler = [this, action = spec.action](Ref*, ControlEvent) { action(*this); };
-        ControlButton* button = createBtnNotScale(spec.normal, spec.pressed, spec.title, kAppFont,
-                                                  spec.fixedFont ? 120 : standardFont, std::move(handler),
+        const LessonButton& entry = kButtons[i];
+        Control::Handler handler = [this, action = entry.action](Ref*, ControlEvent) { action(*this); };
+        ControlButton* button = createBtnNotScale(entry.normal, entry.pressed, entry.title, kAppFont,
+                                                  entry.fixedFont ? 120 : standardFont, std::move(handler),
                                                   kTitleColor, kTitlePressedColor);
-        button->setScale(spec.heightScaled ? s : u);
+        button->setScale(entry.heightScaled ? s : u);
         button->setAnchorPoint(Vec2(0, 0));
         addChild(button, kButtonZ);
         m_buttons[i] = button;

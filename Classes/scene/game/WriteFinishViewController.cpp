@@ -27,11 +27,11 @@ namespace {
 
 constexpr const char* kTitle = "练字薄";
 
-struct ButtonSpec {
+struct ButtonPictures {
     const char* normal;
     const char* pressed;
 };
-const ButtonSpec kButtons[3] = {
+const ButtonPictures kButtons[3] = {
     {kBackButtonPicture, kBackButtonPressedPicture},
     {"data/qiaolumen/common/historyBtn@2x~ipad.png", "data/qiaolumen/common/historyBtn_d@2x~ipad.png"},
     {"data/qiaolumen/common/btn_retry.png", "data/qiaolumen/common/btn_retry_d.png"},
