@@ -8,7 +8,6 @@
 //   LIANZI_BENCH_VERBOSE=1 prints every retraction frame's milliseconds.
 
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +30,7 @@
 #include "Classes/scene/game/UIViewXuehanzi.h"
 #include "bench/harness/BenchApp.h"
 #include "bench/harness/FrameTimer.h"
+#include "bench/harness/Stopwatch.h"
 #include "engine/base/Ref.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/UserDefault.h"
@@ -45,17 +45,9 @@ constexpr int kWidth = 2048, kHeight = 1536;
 constexpr float kFrame = 1.0f / 60;
 constexpr int kStrokePoints = 1000;
 
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-// The main thread's own processor time, in ms: on a loaded machine a frame's wall time also holds
-// the time other programs had the core; this does not.
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
+using lianzi::bench::Clock;
+using lianzi::bench::msSince;
+using lianzi::bench::threadCpuMs;
 
 // An arc of one and a half turns over the middle of the writing sheet, points about 3 units apart.
 std::vector<Vec2> slowArc(const Rect& sheet) {

@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +33,7 @@
 #include "Classes/scene/game/WriteFinishViewController.h"
 #include "bench/harness/BenchApp.h"
 #include "bench/harness/FrameTimer.h"
+#include "bench/harness/Stopwatch.h"
 #include "engine/base/Ref.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/UserDefault.h"
@@ -50,17 +50,9 @@ namespace {
 constexpr int kWidth = 2048, kHeight = 1536;
 constexpr float kFrame = 1.0f / 60;
 
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-// The main thread's own processor time, in ms: on a loaded machine a frame's wall time also holds
-// the time other programs had the core; this does not.
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
+using lianzi::bench::Clock;
+using lianzi::bench::msSince;
+using lianzi::bench::threadCpuMs;
 
 // The app around the lesson, with the records file open from the start, as the app's launch leaves it.
 struct App : lianzi::bench::BenchApp {

@@ -407,11 +407,12 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, uin
     auto displayed = static_cast<uint8_t>((static_cast<unsigned>(parentOpacity) * m_opacity + 127) / 255);
     uint8_t childOpacity = m_cascadeOpacity ? displayed : 255;
     sortChildrenIfNeeded();
-    size_t i = 0;
+    const size_t first = firstChildShown();
+    size_t i = first;
     const size_t n = m_children.size();
     for (; i < n && m_children[i]->m_localZOrder < 0; ++i)
         m_children[i]->visit(renderer, world, childOpacity);
-    draw(renderer, world, displayed);
+    if (first == 0 || m_children[first]->m_localZOrder < 0) draw(renderer, world, displayed);
     for (; i < n; ++i) m_children[i]->visit(renderer, world, childOpacity);
 }
 

@@ -142,7 +142,7 @@ public:
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform, uint8_t parentOpacity);
     virtual void draw(Renderer& /*renderer*/, const AffineTransform& /*transform*/, uint8_t /*opacity*/) {}
     // True while this node's drawing alone paints every pixel of the window, opaque or not as it
-    // should show: a scene then draws nothing of what lies before it (see Scene::visit).
+    // should show: a scene then draws nothing of what lies before it (see Scene::firstChildShown).
     virtual bool coversWindow() const { return false; }
 
     ~Node() override;
@@ -152,6 +152,9 @@ protected:
     Scheduler* scheduler() const;
     ActionManager* actionManager() const;
     void sortChildrenIfNeeded() const;
+    // The first child visit() draws (children sorted): those before it, and this node's own drawing
+    // when that child is at z >= 0, lie hidden under it. A node shows all of them.
+    virtual size_t firstChildShown() const { return 0; }
 
     Vec2 m_position;
     Vec2 m_anchorPoint;

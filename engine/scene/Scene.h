@@ -11,7 +11,10 @@ class Scene : public Node {
 public:
     static Scene* create();
     bool init() override;
-    void visit(Renderer& renderer, const AffineTransform& parentTransform, uint8_t parentOpacity) override;
+
+protected:
+    // The last visible child that covers the window: nothing before it shows.
+    size_t firstChildShown() const override;
 };
 
 }  // namespace engine
