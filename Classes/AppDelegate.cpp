@@ -20,7 +20,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     loadLaunchState();
     cleanCache();
     // A save cut off by a crash or a kill is completed or cleared away before anything lists them.
-    recoverWordSaves();
+    recoverWordSavesInBackground();
 
     director->runWithScene(MenuViewController::scene());
     return true;

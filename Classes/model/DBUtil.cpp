@@ -1,12 +1,15 @@
 #include "Classes/model/DBUtil.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 
 #include "Classes/common/HostBridge.h"
 #include "engine/base/Log.h"
+#include "engine/render/PngFile.h"
 
 using namespace engine;
 
@@ -23,8 +26,41 @@ int bindAll(sqlite3_stmt* stmt, const DBValues& values) {
 }
 
 std::atomic<int> s_busyTimeoutMs{5000};
+std::atomic<bool> s_verbose{false};
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+unsigned bigEndian(const unsigned char* p, int bytes) {
+    unsigned v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+    return v;
+}
 
 }  // namespace
+
+bool DBUtil::verbose() {
+    return s_verbose;
+}
+
+void DBUtil::setVerbose(bool on) {
+    s_verbose = on;
+}
+
+std::string DBUtil::cutForLog(const std::string& text) {
+    if (text.size() <= kMaxLoggedBytes) return text;
+    size_t end = kMaxLoggedBytes;
+    // Not inside a UTF-8 sequence.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end) + "…(" + std::to_string(text.size()) + " bytes)";
+}
+
+bool DBUtil::isBusy(int resultCode) {
+    const int primary = resultCode & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 int DBUtil::busyTimeoutMs() {
     return s_busyTimeoutMs;
@@ -61,10 +97,19 @@ void DBUtil::openDBWithPath(const std::string& path) {
 
 void DBUtil::openPath() {
     closeDB();
-    log("path=%s", m_path.c_str());
+    log("path=%s", cutForLog(m_path).c_str());
+    // A pipe or a device at the path would block or feed SQLite for ever: only a regular file (or
+    // none, which SQLite creates) is opened.
+    struct stat st;
+    if (::stat(m_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        m_lastResult = SQLITE_NOTADB;
+        log("打开数据库失败，错误码:%d，错误原因:%s\n", SQLITE_NOTADB, "not a regular file");
+        return;
+    }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
+        m_lastResult = rc;
         log("打开数据库失败，错误码:%d，错误原因:%s\n", rc, "");
         // SQLite hands out a handle even when the open fails; it must still be closed.
         sqlite3_close(db);
@@ -89,7 +134,9 @@ bool DBUtil::reopen() {
 
 bool DBUtil::setAside(int resultCode) {
     closeDB();
-    const std::string aside = m_path + ".corrupt";
+    // An earlier damaged file keeps its place; a folder cannot be renamed over anyway.
+    std::string aside = m_path + ".corrupt";
+    for (int n = 2; exists(aside) && n < 1000; ++n) aside = m_path + ".corrupt." + std::to_string(n);
     // The journal belongs to the damaged file: left beside a new one, SQLite would play it back
     // into it.
     const bool moved = std::rename(m_path.c_str(), aside.c_str()) == 0;
@@ -103,6 +150,8 @@ bool DBUtil::setAside(int resultCode) {
     }
     log("DBUtil: %s is damaged (code %d); set aside as %s, starting a new one", m_path.c_str(), resultCode,
         aside.c_str());
+    syncFolderOf(m_path);
+    ++m_setAsideCount;
     if (!reopen()) return false;
     if (!m_createStatement.empty()) execute(m_createStatement, {}, "创建表失败，错误码:%d，错误原因:%s\n");
     return true;
@@ -124,7 +173,54 @@ int DBUtil::execute(const std::string& statement, const DBValues& values, const 
     }
     if (rc != SQLITE_OK) log(failureFormat, rc, sqlite3_errmsg(m_db));
     sqlite3_finalize(stmt);
+    m_lastResult = rc;
     return rc;
+}
+
+std::string DBUtil::fileDamage() const {
+    struct stat st;
+    if (::stat(m_path.c_str(), &st) != 0) {
+        // A link to nothing: SQLite would create the file at the link's target.
+        return exists(m_path) ? "a link to nothing" : "";
+    }
+    if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? "a folder" : "not a regular file";
+    if (st.st_size == 0) return "";  // a new file, not written yet
+    unsigned char header[100];
+    std::ifstream in(m_path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return "shorter than a header";
+    if (std::string(reinterpret_cast<char*>(header), 16) != std::string("SQLite format 3\0", 16))
+        return "not a database";
+    unsigned pageSize = bigEndian(header + 16, 2);
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return "a bad page size";
+    const auto size = static_cast<unsigned long long>(st.st_size);
+    if (size % pageSize != 0) return "cut short";
+    // The page count in the header counts only when the header says it is current.
+    const unsigned pages = bigEndian(header + 28, 4);
+    if (pages != 0 && bigEndian(header + 92, 4) == bigEndian(header + 96, 4) &&
+        static_cast<unsigned long long>(pages) * pageSize > size)
+        return "cut short";
+    return "";
+}
+
+std::string DBUtil::quickCheckDamage() {
+    if (!m_db) return "";
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "pragma quick_check", -1, &stmt, nullptr);
+    std::string answer;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            answer = text ? reinterpret_cast<const char*>(text) : "";
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(stmt);
+    m_lastResult = rc;
+    if (isBusy(rc)) return "";  // locked by another program, which is not damage
+    if (rc != SQLITE_OK) return sqlite3_errstr(rc);
+    return answer == "ok" ? "" : answer;
 }
 
 bool DBUtil::isExistTableByName(const std::string& name) {
@@ -153,7 +249,22 @@ void DBUtil::setTableSchema(const std::string& statement, const std::string& nam
 
 void DBUtil::createTable(const std::string& statement, const std::string& name) {
     setTableSchema(statement, name);
+    const std::string damage = fileDamage();
+    if (!damage.empty()) {
+        log("DBUtil: %s is %s", m_path.c_str(), damage.c_str());
+        if (setAside(SQLITE_NOTADB) && !isExistTableByName(name))
+            execute(statement, {}, "创建表失败，错误码:%d，错误原因:%s\n");
+        closeDB();
+        return;
+    }
     if (!reopen()) return;
+    const std::string unsound = quickCheckDamage();
+    if (!unsound.empty()) {
+        log("DBUtil: %s fails its check: %s", m_path.c_str(), cutForLog(unsound).c_str());
+        setAside(SQLITE_CORRUPT);
+        closeDB();
+        return;
+    }
     // Reading the catalogue is the first thing that finds a file that is not a database at all.
     sqlite3_stmt* probe = nullptr;
     int rc = sqlite3_prepare_v2(m_db, "select count(*) from sqlite_master", -1, &probe, nullptr);
@@ -168,7 +279,9 @@ void DBUtil::createTable(const std::string& statement, const std::string& name) 
 }
 
 bool DBUtil::insertData(const std::string& statement, const DBValues& values) {
-    if (!reopen()) return false;
+    m_lastResult = SQLITE_OK;
+    // Something put in the file's place since it was checked (a folder, a pipe) is set aside too.
+    if (!reopen() && (fileDamage().empty() || !setAside(SQLITE_NOTADB))) return false;
     int rc = SQLITE_OK;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int begun = beginTransaction();
@@ -184,6 +297,7 @@ bool DBUtil::insertData(const std::string& statement, const DBValues& values) {
         if (rc == SQLITE_OK || attempt > 0 || !isDamaged(rc) || !setAside(rc)) break;
     }
     closeDB();
+    m_lastResult = rc;
     return rc == SQLITE_OK;
 }
 
@@ -214,8 +328,10 @@ std::vector<DBRow> DBUtil::searchData(const std::string& statement, const DBValu
                 const std::string value = text ? std::string(reinterpret_cast<const char*>(text),
                                                              size_t(sqlite3_column_bytes(stmt, c)))
                                                : std::string();
-                log("%s", key.c_str());
-                log("%s", value.c_str());
+                if (s_verbose) {
+                    log("%s", cutForLog(key).c_str());
+                    log("%s", cutForLog(value).c_str());
+                }
                 row.emplace(key, value);  // a name seen twice keeps its first value
             }
             rows.push_back(std::move(row));
@@ -224,6 +340,8 @@ std::vector<DBRow> DBUtil::searchData(const std::string& statement, const DBValu
     }
     if (rc != SQLITE_OK) log("查询失败，错误码:%d，错误原因:%s\n", rc, sqlite3_errmsg(m_db));
     sqlite3_finalize(stmt);
+    m_lastResult = rc;
+    log("DBUtil: %zu row(s) from %s", rows.size(), cutForLog(statement).c_str());
     // A damaged file would fail every later query and insert: a new one starts empty.
     if (isDamaged(rc)) setAside(rc);
     closeDB();

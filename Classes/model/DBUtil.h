@@ -8,10 +8,14 @@
 // same file (openDBWithPath).
 //
 // A connection waits up to busyTimeoutMs for a lock that another connection or program holds (a
-// second copy's write, a backup tool's read) before an operation fails. A file that SQLite finds
-// damaged ("file is not a database", "malformed") is renamed aside to <file>.corrupt, with its
-// journal, logged, and a new file started in its place (the table made again from the create
-// statement last given to createTable); the insert that found it is tried once more.
+// second copy's write, a backup tool's read) before an operation fails. When the table is made
+// (createTable) the file is checked first: something that is not a regular file (a folder, a pipe,
+// a device), a file whose size does not match its own header (cut short) and one that fails
+// SQLite's quick check are damaged. A damaged file, and one that SQLite later finds damaged ("file
+// is not a database", "malformed"), is renamed aside to <file>.corrupt (.corrupt.2 ... when that is
+// taken), with its journal, logged, and a new file started in its place (the table made again from
+// the create statement last given to createTable); the insert that found it is tried once more.
+// Each query logs one line; its columns and values only in verbose mode, cut to kMaxLoggedBytes.
 
 #include <map>
 #include <string>
@@ -37,6 +41,11 @@ public:
     void openDBWithName(const std::string& name);
     // The same for a full path, fixed by the caller (a worker thread, which must not ask the host).
     void openDBWithPath(const std::string& path);
+    // Only fixes the full path for the later operations, without opening (any thread).
+    void setPath(const std::string& path) {
+        m_dbName.clear();
+        m_path = path;
+    }
     // Closes the connection if one is held; SQLite's result, 0 when nothing was open.
     int closeDB();
     bool isOpen() const { return m_db != nullptr; }
@@ -73,6 +82,19 @@ public:
     static void setBusyTimeoutMs(int ms);
     // True for SQLite results that mean the file itself is damaged.
     static bool isDamaged(int resultCode);
+    // True for SQLite results that mean another connection holds the file for now.
+    static bool isBusy(int resultCode);
+    // The SQLite result of the last operation that ran a statement (0 when it went through).
+    int lastResult() const { return m_lastResult; }
+    // How many times this wrapper set a damaged file aside.
+    int setAsideCount() const { return m_setAsideCount; }
+
+    // Verbose: every column name and value of every query goes to the log (off by default).
+    static bool verbose();
+    static void setVerbose(bool on);
+    // Texts from outside the program (column values, paths) are cut to this many bytes in the log.
+    static constexpr size_t kMaxLoggedBytes = 200;
+    static std::string cutForLog(const std::string& text);
 
 private:
     // Opens the file for one operation; false (logged) when it cannot be opened.
@@ -81,6 +103,11 @@ private:
     // Closes, renames the damaged file (and its journal) aside, opens a new one and makes the
     // table again. True when the new file is open.
     bool setAside(int resultCode);
+    // Why the file at m_path cannot serve as a records file ("" when it can, or is missing). Reads
+    // only its type, size and header, so a pipe or a device is never opened.
+    std::string fileDamage() const;
+    // SQLite's own quick check on the open connection: "" when it says ok.
+    std::string quickCheckDamage();
     // Prepares, binds and steps a statement that returns no rows; SQLite's result (SQLITE_OK or
     // the failing code). `failureFormat` has two placeholders: code and message.
     int execute(const std::string& statement, const DBValues& values, const char* failureFormat);
@@ -89,4 +116,6 @@ private:
     std::string m_dbName;
     std::string m_path;
     std::string m_createStatement, m_tableName;
+    int m_lastResult = 0;
+    int m_setAsideCount = 0;
 };

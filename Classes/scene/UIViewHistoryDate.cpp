@@ -1,11 +1,11 @@
 #include "Classes/scene/UIViewHistoryDate.h"
 
 #include "Classes/common/AppFont.h"
+#include "Classes/common/DateUtil.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/TextUtil.h"
 #include "Classes/common/ViewTouch.h"
 #include "Classes/common/WholeFrame.h"
-#include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Label.h"
@@ -96,17 +96,28 @@ void UIViewHistoryDate::selectItem(bool selected) {
     if (m_colorType == kColorBlue) m_label->setColor(selected ? kSelectedDateColor : Color3B::WHITE);
 }
 
+std::string UIViewHistoryDate::labelOfDate(const std::string& date, int thisYear) {
+    const size_t slash = date.find('/');
+    if (slash == std::string::npos) return std::string();
+    const std::string day = date.substr(slash + 1);
+    // Another year's day says its year, above the day: 1月1日 of two years must not look alike.
+    const std::string year = date.substr(0, slash);
+    if (year == std::to_string(thisYear)) return day;
+    return year + "年\n" + day;
+}
+
 void UIViewHistoryDate::updateItem(PicInfo* entry) {
     if (!entry) return;
-    Array* records = DBZihistory::sharedDBZihistory()->getAllItemByZi(entry->keyZi);
-    auto* newest = records ? records->at<PicInfo>(0) : nullptr;
-    if (newest && !isBlankString(newest->thumb)) {
-        showPicture(m_thumb, newest->thumb);
+    // By character the entry carries the thumb of the character's newest record.
+    if (!isBlankString(entry->thumb)) {
+        showPicture(m_thumb, entry->thumb);
         const float width = m_thumb->getContentSize().width;
         if (width > 0) m_thumb->setScale(m_frame.size.width / width * 0.8f);
     }
-    const size_t slash = entry->date.find('/');
-    if (slash != std::string::npos) m_label->setString(cutForDisplay(entry->date.substr(slash + 1)));
+    DateParts now{};
+    getLocalDate(&now);
+    const std::string label = labelOfDate(entry->date, now.year);
+    if (!label.empty()) m_label->setString(cutForDisplay(label));
 }
 
 bool UIViewHistoryDate::onTouchBegan(Touch* touch) {

@@ -46,9 +46,12 @@ public:
     int getColorType() const { return m_colorType; }
     void selectItem(bool selected);
     bool isSelected() const { return m_selected; }
-    // Shows a bubble entry: by character the thumbnail of its newest record, by date the day
-    // without its year (for 2014/5月3日 the label reads 5月3日).
+    // Shows a bubble entry: by character the thumbnail of its newest record (the entry's thumb),
+    // by date the day, without its year in this year (for 2014/5月3日 the label reads 5月3日) and
+    // with it, on a line above, in another (2013年 over 5月3日).
     void updateItem(PicInfo* entry);
+    // The label for a date column's text ("" when it holds no "/").
+    static std::string labelOfDate(const std::string& date, int thisYear);
 
     engine::Sprite* getUpSprite() const { return m_up; }
     engine::Sprite* getDownSprite() const { return m_down; }

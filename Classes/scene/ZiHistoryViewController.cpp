@@ -12,6 +12,7 @@
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/TableRow.h"
 #include "Classes/common/TextUtil.h"
+#include "Classes/common/UIViewLoadingAnimate.h"
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/MenuViewController.h"
@@ -35,6 +36,9 @@ constexpr const char* kTitle = "练字记录";
 constexpr const char* kByDate = "按日期";
 constexpr const char* kByZi = "按汉字";
 constexpr int kBackButtonZ = 10000;
+// Bubbles made ahead of the last one in view: a page is as many as the row shows, and the next page
+// is made when the row comes within one page of the end.
+constexpr int kBubblePagesAhead = 1;
 const Color3B kTitleColor(37, 101, 130);
 const Color3B kTabColor(101, 154, 229);
 const Color3B kSelectedTabColor(255, 102, 110);
@@ -121,9 +125,62 @@ bool ZiHistoryViewController::init() {
     addChild(m_table);
     m_cellHeight = static_cast<int>(std::min<float>(static_cast<int>((win.width - 2 * m) * 0.25f), tableH));
 
+    m_loadingView =
+        UIViewLoadingAnimate::createWithFrame(Rect(m + (win.width - 2 * m) * 0.3f, g_adHeight + tableH * 0.3f,
+                                                   (win.width - 2 * m) * 0.4f, tableH * 0.4f));
+    m_loadingView->showBg(false);
+    addChild(m_loadingView, kBackButtonZ - 1);
+
     m_sortType = UIViewHistoryDate::kSortByDate;
-    updateDatelist(DBZihistory::sharedDBZihistory()->getAllDate());
+    loadDatelist();
     return true;
+}
+
+void ZiHistoryViewController::loadingBegins() {
+    if (m_loading++ == 0) m_loadingView->startAnimating();
+}
+
+void ZiHistoryViewController::loadingEnds() {
+    if (m_loading > 0 && --m_loading == 0) m_loadingView->stopAnimating();
+}
+
+void ZiHistoryViewController::loadDatelist() {
+    const unsigned request = ++m_listRequest;
+    const int sortType = m_sortType;
+    RefPtr<ZiHistoryViewController> self(this);
+    auto done = [self, request, sortType](Array* list) {
+        self->loadingEnds();
+        // A later tap on the other tab asked again: this answer is stale.
+        if (request != self->m_listRequest || sortType != self->m_sortType) return;
+        self->updateDatelist(list);
+    };
+    loadingBegins();
+    DBZihistory* store = DBZihistory::sharedDBZihistory();
+    if (sortType == UIViewHistoryDate::kSortByDate)
+        store->loadAllDate(done);
+    else
+        store->loadAllZi(done);
+}
+
+void ZiHistoryViewController::loadRecords(PicInfo* entry) {
+    const unsigned request = ++m_recordRequest;
+    RefPtr<ZiHistoryViewController> self(this);
+    auto done = [self, request](Array* records) {
+        self->loadingEnds();
+        if (request != self->m_recordRequest) return;
+        self->m_recordList->removeAllObjects();
+        if (records)
+            for (Ref* record : *records) self->m_recordList->addObject(record);
+        self->m_table->reloadData();
+        // Another day or character starts at its newest writings, not at the old one's distance.
+        self->m_table->setContentOffset(self->m_table->minContainerOffset());
+    };
+    loadingBegins();
+    DBZihistory* store = DBZihistory::sharedDBZihistory();
+    if (m_sortType == UIViewHistoryDate::kSortByDate)
+        store->loadItemsByDate(entry->date, done);
+    else
+        store->loadItemsByZi(entry->keyZi, done);
 }
 
 void ZiHistoryViewController::updateDatelist(Array* list) {
@@ -135,14 +192,36 @@ void ZiHistoryViewController::updateDatelist(Array* list) {
     for (const auto& entry : entries) m_dateList->addObject(entry.get());
     for (Ref* bubble : *m_bubbles) static_cast<Node*>(bubble)->removeFromParent();
     m_bubbles->removeAllObjects();
+    m_selectedBubble = 0;
 
-    const Size view = m_bubbleRow->getViewSize();
     const float W = m_bubbleSize.width, H = m_bubbleSize.height;
     const int m = static_cast<int>(getLayoutUnit() * 40);
     const int n = static_cast<int>(m_dateList->count());
+    m_bubbleRow->getContainer()->setContentSize(Size(n * (m + W), H));
+    m_bubbleRow->setContentOffset(Vec2(0, 0), false);
+    const int page = static_cast<int>(m_bubbleRow->getViewSize().width / (m + W)) + 1;
+    makeBubbles(page * (1 + kBubblePagesAhead));
+    viewHistoryDateDidClick(nullptr);
+}
+
+void ZiHistoryViewController::scrollViewDidScroll(ScrollView* view) {
+    if (view != m_bubbleRow || m_bubbleSize.width <= 0) return;
+    const int m = static_cast<int>(getLayoutUnit() * 40);
+    const float step = m + m_bubbleSize.width;
+    // The offset is negative as the row scrolls left.
+    const int lastInView =
+        static_cast<int>((-view->getContentOffset().x + view->getViewSize().width) / step) + 1;
+    const int page = static_cast<int>(view->getViewSize().width / step) + 1;
+    makeBubbles(lastInView + page * kBubblePagesAhead);
+}
+
+void ZiHistoryViewController::makeBubbles(int count) {
+    const Size view = m_bubbleRow->getViewSize();
+    const float W = m_bubbleSize.width, H = m_bubbleSize.height;
+    const int m = static_cast<int>(getLayoutUnit() * 40);
+    const int n = std::min(count, static_cast<int>(m_dateList->count()));
     Node* container = m_bubbleRow->getContainer();
-    container->setContentSize(Size(n * (m + W), H));
-    for (int i = 0; i < n; ++i) {
+    for (int i = static_cast<int>(m_bubbles->count()); i < n; ++i) {
         UIViewHistoryDate* bubble = UIViewHistoryDate::createWithFrame(
             Rect(m + i * (m + W), static_cast<int>((view.height - H) * 0.5f), W, H));
         bubble->setIndex(i);
@@ -154,11 +233,9 @@ void ZiHistoryViewController::updateDatelist(Array* list) {
         container->addChild(bubble);
         bubble->updateItem(m_dateList->at<PicInfo>(static_cast<size_t>(i)));
         bubble->setDelegate(this);
-        bubble->selectItem(i == 0);
+        bubble->selectItem(i == m_selectedBubble);
         m_bubbles->addObject(bubble);
     }
-    m_bubbleRow->setContentOffset(Vec2(0, 0), false);
-    viewHistoryDateDidClick(nullptr);
 }
 
 void ZiHistoryViewController::viewHistoryDateDidClick(UIViewHistoryDate* bubble) {
@@ -172,30 +249,22 @@ void ZiHistoryViewController::viewHistoryDateDidClick(UIViewHistoryDate* bubble)
     auto* entry = m_dateList->at<PicInfo>(static_cast<size_t>(std::max(0, index)));
     if (!entry) return;
     // The selected look follows the tap.
-    if (bubble)
+    if (bubble) {
+        m_selectedBubble = index;
         for (Ref* b : *m_bubbles) static_cast<UIViewHistoryDate*>(b)->selectItem(b == bubble);
-
-    DBZihistory* store = DBZihistory::sharedDBZihistory();
-    Array* records = m_sortType == UIViewHistoryDate::kSortByDate ? store->getAllItemByDate(entry->date)
-                                                                  : store->getAllItemByZi(entry->keyZi);
-    m_recordList->removeAllObjects();
-    if (records)
-        for (Ref* record : *records) m_recordList->addObject(record);
-    m_table->reloadData();
-    // Another day or character starts at its newest writings, not at the old one's distance.
-    m_table->setContentOffset(m_table->minContainerOffset());
+    }
+    loadRecords(entry);
 }
 
 void ZiHistoryViewController::viewSegmenDidClick(UIViewSegment*, UIViewSegmentItem* item) {
     SegmentItemInfo* info = item ? item->getInfo() : nullptr;
     if (!info) return;
-    DBZihistory* store = DBZihistory::sharedDBZihistory();
     if (info->getTitle() == kByDate) {
         m_sortType = UIViewHistoryDate::kSortByDate;
-        updateDatelist(store->getAllDate());
+        loadDatelist();
     } else if (info->getTitle() == kByZi) {
         m_sortType = UIViewHistoryDate::kSortByZi;
-        updateDatelist(store->getAllZi());
+        loadDatelist();
     }
 }
 

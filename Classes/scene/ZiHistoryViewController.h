@@ -3,7 +3,10 @@
 // ("按汉字") as a row of bubbles; the selected bubble's records fill the grid below, four to a
 // row, newest first. A tap on a bubble selects it and shows its records; a tap on a picture opens
 // that record on the writing sheet. The back button and the back key return to the main menu.
-// It only reads the record store. Built anew each time it is shown.
+// It only reads the record store, on the records worker: the bubbles and the grid fill in when
+// their rows come, with the loading spinner over the grid meanwhile (a records file that another
+// program holds can take seconds). Bubbles are made a page at a time, as the row scrolls towards
+// its end. Built anew each time it is shown.
 
 #include <sys/types.h>
 
@@ -22,6 +25,9 @@ class Label;
 class Scene;
 class ScrollView;
 }  // namespace engine
+
+class UIViewLoadingAnimate;
+class PicInfo;
 
 class ZiHistoryViewController : public LayerEx,
                                 public engine::TableViewDataSource,
@@ -50,6 +56,13 @@ public:
     // The button sound; the back button (tag 0) returns to the main menu.
     void onBtnClick(engine::Ref* sender);
 
+    // Makes the next page of bubbles when the row has scrolled near the last one made.
+    void scrollViewDidScroll(engine::ScrollView* view) override;
+
+    // True while rows asked of the store have not come yet.
+    bool isLoading() const { return m_loading > 0; }
+    UIViewLoadingAnimate* getLoadingView() const { return m_loadingView; }
+
     ssize_t numberOfCellsInTableView(engine::TableView* table) override;
     engine::TableViewCell* tableCellAtIndex(engine::TableView* table, ssize_t idx) override;
     engine::Size cellSizeForTable(engine::TableView* table) override;
@@ -72,7 +85,19 @@ protected:
     friend T* engine::createAndInit(Args&&... args);
 
 private:
+    // Asks the store for a grouping's list / a bubble's records; only the latest answer is used.
+    void loadDatelist();
+    void loadRecords(PicInfo* entry);
+    void loadingBegins();
+    void loadingEnds();
+    // Bubbles for entries up to `count` (of m_dateList), after those made already.
+    void makeBubbles(int count);
+
     int m_sortType = 0;
+    int m_loading = 0;
+    int m_selectedBubble = 0;
+    unsigned m_listRequest = 0, m_recordRequest = 0;
+    UIViewLoadingAnimate* m_loadingView = nullptr;  // child
     engine::RefPtr<engine::Array> m_dateList;
     engine::RefPtr<engine::Array> m_recordList;
     engine::RefPtr<engine::Array> m_bubbles;

@@ -1,7 +1,9 @@
 #include "Classes/scene/game/SaveWordToPic.h"
 
+#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -16,6 +18,7 @@
 #include "Classes/common/SharedAssets.h"
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
+#include "Classes/model/RecordsWorker.h"
 #include "Classes/scene/game/UIViewWordWrite.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -47,6 +50,33 @@ constexpr int kFramesBeforeDrawing = 1 + KeptBackdrop::kKeepFrames;
 
 // How a save ended on its worker.
 enum class Outcome { Saved, NotWritten, NotRecorded };
+struct Ending {
+    Outcome outcome = Outcome::Saved;
+    std::string reason;  // for a parent, when it failed
+};
+
+// The last failed save of a character, for its writing sheet (main thread).
+RefPtr<PicInfo> s_failedWord;
+std::string s_failureReason;
+
+std::string folderOfPath(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// Why a save failed, in words a parent understands, found by looking at the folder afterwards (the
+// encoder does not say why it failed, and a full disk shows only as a picture cut short).
+std::string failureReason(const std::string& path, bool pictureWritten, int sqliteResult) {
+    const std::string folder = folderOfPath(path);
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kSaveReasonFolderMissing;
+    if (::access(folder.c_str(), W_OK) != 0) return kSaveReasonReadOnly;
+    if (!pictureWritten) return kSaveReasonFull;
+    constexpr int kSqliteFull = 13, kSqliteReadOnly = 8;
+    if ((sqliteResult & 0xff) == kSqliteFull) return kSaveReasonFull;
+    if ((sqliteResult & 0xff) == kSqliteReadOnly) return kSaveReasonRecordsReadOnly;
+    return kSaveReasonRecords;
+}
 
 // One save, main thread only. The worker sees only the pixels, the path and the job's number.
 struct Job {
@@ -75,8 +105,8 @@ struct Job {
 struct Handover {
     std::mutex mutex;
     std::condition_variable idle;
-    std::vector<std::pair<unsigned long, Outcome>> finished;  // guarded by mutex
-    int writing = 0;                                          // guarded by mutex
+    std::vector<std::pair<unsigned long, Ending>> finished;  // guarded by mutex
+    int writing = 0;                                         // guarded by mutex
     // The last picture target, kept for the next save: making a window-size one costs a frame.
     RefPtr<RenderTexture> spare;   // main thread only
     std::string spareHolds;        // the path of the saved picture the spare still holds
@@ -102,10 +132,12 @@ Job* findJob(unsigned long id) {
 int s_timerTarget;  // the scheduler target of the step timer
 
 // Main thread. `notify`: the lesson hears of it (not while the program is closing).
-void finish(Job* job, Outcome outcome, bool notify = true) {
+void finish(Job* job, const Ending& ending, bool notify = true) {
     PicInfo* word = job->word;
+    const Outcome outcome = ending.outcome;
     const bool ok = outcome == Outcome::Saved;
     if (ok) {
+        if (s_failedWord == word) s_failedWord.reset();
         // Unless a later save took the target to draw into meanwhile.
         if (job->pictureKept && handover().spareTaken == job->spareTaken) handover().spareHolds = job->path;
         // A later save of the same character may have taken the field meanwhile.
@@ -120,6 +152,9 @@ void finish(Job* job, Outcome outcome, bool notify = true) {
         else
             log("saveWordToPic: could not write %s; no record added", job->path.c_str());
         if (word->ziHistory == job->path) word->ziHistory.clear();
+        s_failedWord = word;
+        s_failureReason = ending.reason;
+        log("saveWordToPic: told the child: %s", s_failureReason.c_str());
     }
     if (notify && job->done) job->done(ok);
 }
@@ -213,30 +248,39 @@ bool readBand(Job* job) {
 // own name. A kill at any moment leaves either a record whose picture is whole (perhaps still under
 // the temporary name, which the next start completes) or no record and at most a temporary file
 // (which the next start removes): never a record without its picture, never a picture without one.
-Outcome writeAndRecord(const ImageData& pixels, const std::string& path, const DBZihistory::PendingRow& row) {
+// A record kept for later (the records file held by another program) counts as recorded: it is on
+// disk and is added when the file is free, or at the next start.
+Ending writeAndRecord(const ImageData& pixels, const std::string& path, const DBZihistory::PendingRow& row) {
     const std::string part = path + kPartSuffix;
     // Something that a picture cannot replace (a folder) stands in the way.
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Outcome::NotWritten;
-    if (!writePngFile(pixels, part)) return Outcome::NotWritten;
-    if (!DBZihistory::insertRow(row)) {
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return {Outcome::NotWritten, kSaveReasonRecords};
+    if (!writePngFile(pixels, part)) return {Outcome::NotWritten, failureReason(path, false, 0)};
+    int sqliteResult = 0;
+    const PendingRecords::Result recorded = DBZihistory::insertRow(row, &sqliteResult);
+    if (recorded == PendingRecords::Result::Failed) {
         std::remove(part.c_str());
         syncFolderOf(part);
-        return Outcome::NotRecorded;
+        return {Outcome::NotRecorded, failureReason(path, true, sqliteResult)};
     }
-    log("saveWordToPic: recorded %s", path.c_str());
+    const bool kept = recorded == PendingRecords::Result::Kept;
+    log(kept ? "saveWordToPic: recorded %s (kept until the records file is free)"
+             : "saveWordToPic: recorded %s",
+        path.c_str());
     if (std::rename(part.c_str(), path.c_str()) != 0) {
         // Rare (the folder changed under us): take the record back rather than leave it pointing
-        // at nothing; if even that fails, the next start completes the rename.
-        if (DBZihistory::deleteRowsOf(row, path)) {
+        // at nothing; if even that fails, or the row is still kept, the next start completes the
+        // rename.
+        if (!kept && DBZihistory::deleteRowsOf(row, path)) {
             std::remove(part.c_str());
             syncFolderOf(part);
-            return Outcome::NotWritten;
+            return {Outcome::NotWritten, failureReason(path, false, 0)};
         }
         log("saveWordToPic: %s stays as %s until the next start", path.c_str(), part.c_str());
     }
     syncFolderOf(path);
-    return Outcome::Saved;
+    return {Outcome::Saved, ""};
 }
 
 void startWriting(Job* job) {
@@ -262,11 +306,11 @@ void startWriting(Job* job) {
     std::thread([id = job->id, pixels = std::move(job->pixels), path = job->path, row = job->row]() {
         // Below the main thread, whose frames must not wait for a core (Linux: this thread only).
         setpriority(PRIO_PROCESS, 0, 10);
-        const Outcome outcome = writeAndRecord(pixels, path, row);
+        Ending ending = writeAndRecord(pixels, path, row);
         endPictureWorker();
         Handover& h = handover();
         std::lock_guard<std::mutex> lock(h.mutex);
-        h.finished.emplace_back(id, outcome);
+        h.finished.emplace_back(id, std::move(ending));
         --h.writing;
         h.idle.notify_all();
     }).detach();
@@ -312,15 +356,15 @@ void removeJob(Job* job) {
 
 // Hands what the workers finished to the lesson; `notify` as for finish.
 void collectFinished(bool notify) {
-    std::vector<std::pair<unsigned long, Outcome>> finished;
+    std::vector<std::pair<unsigned long, Ending>> finished;
     {
         Handover& h = handover();
         std::lock_guard<std::mutex> lock(h.mutex);
         finished.swap(h.finished);
     }
-    for (auto& [id, outcome] : finished) {
+    for (auto& [id, ending] : finished) {
         if (Job* job = findJob(id)) {
-            finish(job, outcome, notify);
+            finish(job, ending, notify);
             removeJob(job);
         }
     }
@@ -341,7 +385,7 @@ void step(float) {
         }
         advance(job);
         if (job->failed) {
-            finish(job, Outcome::NotWritten);
+            finish(job, {Outcome::NotWritten, kSaveReasonDrawing});
             removeJob(job);
         }
     }
@@ -377,6 +421,10 @@ void saveWordToPic(PicInfo* word, UIViewWordWrite* pad, const Rect& sheetRect,
                    std::function<void(bool)> done) {
     if (!word || !pad) {
         log("saveWordToPic: nothing to save");
+        if (word) {
+            s_failedWord = word;
+            s_failureReason = kSaveReasonDrawing;
+        }
         if (done) done(false);
         return;
     }
@@ -389,6 +437,7 @@ void saveWordToPic(PicInfo* word, UIViewWordWrite* pad, const Rect& sheetRect,
     job->sheetRect = sheetRect;
     job->done = std::move(done);
     word->ziHistory = job->path;
+    if (s_failedWord == word) s_failedWord.reset();
     log("saveWordToPic: saving %s", job->path.c_str());
     jobs().push_back(std::move(job));
     // From the next frame on: the drawing, the bands, the hand-over, the record.
@@ -416,7 +465,7 @@ void finishPendingWordSaves() {
     collectFinished(false);
     // Those that failed on the main thread.
     for (const auto& j : jobs())
-        if (j->failed) finish(j.get(), Outcome::NotWritten, false);
+        if (j->failed) finish(j.get(), {Outcome::NotWritten, kSaveReasonDrawing}, false);
     jobs().clear();
     handover().spare.reset();
     handover().spareHolds.clear();
@@ -432,31 +481,57 @@ Texture2D* savedWritingTexture(const std::string& path) {
     return h.spare->getTexture();
 }
 
-void recoverWordSaves() {
-    // The records file is opened (and set aside when damaged) now rather than in the frames of
-    // the first save.
-    DBZihistory::sharedDBZihistory();
-    const std::string folder = getDownloadPath();
-    FileUtils* files = FileUtils::getInstance();
-    for (const std::string& name : files->listFiles(folder)) {
+namespace {
+// Completes or clears what a killed save left in `folder`; `recorded` tells whether a record (or a
+// row kept for one) names a picture. Any thread: plain file calls only.
+void recoverPictures(const std::string& folder, const std::function<bool(const std::string&)>& recorded) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (dirent* e = ::readdir(dir)) names.emplace_back(e->d_name);
+        ::closedir(dir);
+    }
+    for (const std::string& name : names) {
         if (name.rfind("history_", 0) != 0 || !endsWith(name, std::string(".png") + kPartSuffix)) continue;
         const std::string part = folder + "/" + name;
         const std::string path = part.substr(0, part.size() - std::strlen(kPartSuffix));
         // A record names it: the save was killed between the record and the rename. The picture
         // was synced before the record was added, so it is whole.
-        if (DBZihistory::sharedDBZihistory()->hasRecordOf(path) &&
-            std::rename(part.c_str(), path.c_str()) == 0) {
+        if (recorded(path) && std::rename(part.c_str(), path.c_str()) == 0) {
             log("saveWordToPic: completed %s, interrupted before", path.c_str());
         } else {
-            files->removeFile(part);
+            std::remove(part.c_str());
             log("saveWordToPic: removed %s, left by a save that did not finish", part.c_str());
         }
         syncFolderOf(part);
     }
 }
+}  // namespace
+
+void recoverWordSaves() {
+    // The records file is opened (and set aside when damaged) now rather than in the frames of
+    // the first save.
+    DBZihistory* store = DBZihistory::sharedDBZihistory();
+    recoverPictures(getDownloadPath(), [store](const std::string& path) { return store->hasRecordOf(path); });
+}
+
+void recoverWordSavesInBackground() {
+    const std::string folder = getDownloadPath();
+    DBZihistory::openSharedInBackground();
+    const std::string dbPath = DBZihistory::sharedDBZihistory()->getDBUtil()->getPath();
+    RecordsWorker::post([folder, dbPath] {
+        recoverPictures(folder, [&dbPath](const std::string& path) {
+            return DBZihistory::recordExists(dbPath, DBZihistory::kTableName, path);
+        });
+    });
+}
+
+std::string wordSaveFailure(const PicInfo* word) {
+    return word && s_failedWord == word ? s_failureReason : std::string();
+}
 
 namespace detail {
 void dropWordSaves() {
+    s_failedWord.reset();
     Handover& h = handover();
     {
         std::unique_lock<std::mutex> lock(h.mutex);

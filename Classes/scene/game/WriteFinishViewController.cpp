@@ -8,6 +8,7 @@
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/SpriteUtil.h"
 #include "Classes/common/TextUtil.h"
+#include "Classes/common/UIViewAlert.h"
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/GameViewController.h"
@@ -123,6 +124,24 @@ bool WriteFinishViewController::init() {
 
 void WriteFinishViewController::updateItem(PicInfo* record) {
     if (!record) return;
+    m_saveFailure = wordSaveFailure(record);
+    if (!m_saveFailure.empty()) {
+        // Where the writing would stand, as wide as the illustration.
+        const Size frame = m_elementFrame->getBoundingBox().size;
+        const int fontSize = evenFloor(getLayoutUnit() * 120 * 0.6);
+        if (!m_notSavedLabel) {
+            m_notSavedLabel = Label::createWithTTF(" ", kAppFont, fontSize, frame, TextHAlignment::CENTER,
+                                                   TextVAlignment::CENTER);
+            m_notSavedLabel->setAnchorPoint(Vec2(0, 0));
+            m_notSavedLabel->setColor(Color3B(200, 60, 60));
+            m_notSavedLabel->setName("notSaved");
+            addChild(m_notSavedLabel);
+        }
+        m_notSavedLabel->setString(std::string(kNotSavedTitle) + "\n" + m_saveFailure);
+        m_notSavedLabel->setPosition(Vec2(int(frame.width) + 2 * m_margin, m_elementFrame->getPositionY()));
+        m_writingSprite->setVisible(false);
+        return;
+    }
     const Rect shown = DBZihistory::sharedDBZihistory()->displayRectOf(record);
     // Just saved: the picture is still in the target it was drawn in, so reading the file back
     // (about 50 ms for a 2048 x 1536 picture, in the sheet's first frame) is not needed.
@@ -140,6 +159,21 @@ void WriteFinishViewController::updateItem(PicInfo* record) {
     if (width > 0) m_writingSprite->setScale(m_elementFrame->getBoundingBox().size.width / width);
     m_writingSprite->setPosition(Vec2(int(m_writingSprite->getBoundingBox().size.width) + 2 * m_margin,
                                       m_elementFrame->getPositionY()));
+}
+
+void WriteFinishViewController::onEnter() {
+    LayerEx::onEnter();
+    if (m_saveFailure.empty() || m_alertShown) return;
+    m_alertShown = true;
+    // In the next frame: the dialog joins the running scene, which is this sheet's only then.
+    const std::string reason = m_saveFailure;
+    scheduleOnce(
+        [reason](float) {
+            UIViewAlert* alert =
+                UIViewAlert::create(kNotSavedTitle, reason, std::vector<std::string>{"知道了"});
+            alert->show();
+        },
+        0.0f, "notSavedAlert");
 }
 
 void WriteFinishViewController::onButton(int tag) {

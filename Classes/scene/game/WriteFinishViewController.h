@@ -3,6 +3,10 @@
 // width, under the title "练字薄", with buttons to the level grid (tag 0), to the writing records
 // (tag 1) and to write the character again without the model (tag 2). Built for the character at
 // g_game_level; updateItem shows a saved writing (the lesson's newest, or one from the records).
+// When the lesson's save of the writing failed, the sheet says so where the writing would stand,
+// and the app's alert tells why as the sheet appears.
+
+#include <string>
 
 #include "Classes/common/LayerEx.h"
 #include "Classes/common/SharedAssets.h"
@@ -31,6 +35,12 @@ public:
     void updateItem(PicInfo* record);
     // The buttons' action, by tag.
     void onButton(int tag);
+    void onEnter() override;
+
+    static constexpr const char* kNotSavedTitle = "这次的字没有保存好……";
+    // The notice where the writing would be, when its save failed (null otherwise).
+    engine::Label* getNotSavedLabel() const { return m_notSavedLabel; }
+    const std::string& getSaveFailure() const { return m_saveFailure; }
 
     engine::Sprite* getElementFrame() const { return m_elementFrame; }
     engine::Sprite* getElementPicture() const { return m_elementPicture; }
@@ -51,6 +61,9 @@ private:
     engine::Sprite* m_writingSprite = nullptr;
     engine::ControlButton* m_buttons[3] = {};
     engine::Label* m_titleLabel = nullptr;
+    engine::Label* m_notSavedLabel = nullptr;
+    std::string m_saveFailure;
+    bool m_alertShown = false;
     int m_margin = 0;
     int m_topBarHeight = 0;
 };

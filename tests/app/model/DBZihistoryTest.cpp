@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "Classes/common/HostBridge.h"
 #include "Classes/model/DBUtil.h"
 #include "Classes/model/DBZihistory.h"
+#include "Classes/model/PendingRecords.h"
 #include "Classes/model/PicInfo.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
@@ -244,16 +247,74 @@ TEST_F(RecordsTest, FailedInsertIsRolledBackAndLogged) {
     EXPECT_EQ(db.searchData("select v from checked").size(), 2u);
 }
 
-TEST_F(RecordsTest, SearchLogsEachColumnAndReadsNullAsEmpty) {
+// A query logs one line; its columns only in verbose mode, and a value from outside is cut short.
+TEST_F(RecordsTest, SearchLogsOneLineAndTheColumnsOnlyWhenVerbose) {
     DBZihistory::sharedDBZihistory();
     DBUtil db;
     db.openDBWithName("table_zi");
+    const std::string query = "select ? as a, null as b, 'x' as a";
+    const std::string summary = "DBUtil: 1 row(s) from " + query;
+    struct Case {
+        bool verbose;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {false, {"path=" + dbFile(), summary}},
+        {true, {"path=" + dbFile(), "a", "50%", "b", "", "a", "x", summary}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verbose ? "verbose" : "quiet");
+        DBUtil::setVerbose(c.verbose);
+        log.clear();
+        const std::vector<DBRow> rows = db.searchData(query, {"50%"});
+        DBUtil::setVerbose(false);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].at("a"), "50%");  // the first of two equal names wins
+        EXPECT_EQ(rows[0].at("b"), "");
+        EXPECT_EQ(log, c.lines);
+    }
+    // A megabyte of text in a column (a path from outside) is logged as its first bytes, whole
+    // characters only.
+    const std::string huge = "字" + std::string(1 << 20, 'x');
+    DBUtil::setVerbose(true);
     log.clear();
-    const std::vector<DBRow> rows = db.searchData("select ? as a, null as b, 'x' as a", {"50%"});
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].at("a"), "50%");  // the first of two equal names wins
-    EXPECT_EQ(rows[0].at("b"), "");
-    EXPECT_EQ(log, (std::vector<std::string>{"path=" + dbFile(), "a", "50%", "b", "", "a", "x"}));
+    EXPECT_EQ(db.searchData("select ? as v", {"字" + huge}).at(0).at("v"), "字" + huge);
+    DBUtil::setVerbose(false);
+    for (const std::string& line : log) EXPECT_LT(line.size(), DBUtil::kMaxLoggedBytes + 40);
+    EXPECT_EQ(DBUtil::cutForLog("字字字").size(), 9u);
+    const std::string cut = DBUtil::cutForLog(std::string(DBUtil::kMaxLoggedBytes - 1, 'a') + "字字");
+    EXPECT_EQ(cut.substr(0, DBUtil::kMaxLoggedBytes - 1), std::string(DBUtil::kMaxLoggedBytes - 1, 'a'));
+    EXPECT_NE(cut[DBUtil::kMaxLoggedBytes - 1], '\xe5');  // no half character
+}
+
+// The clock of the device can be set back or forward between two writings: the one written last
+// still comes first, in its day, its character and the lists of days and characters.
+TEST_F(RecordsTest, TheWritingAddedLastComesFirstWhateverTheClockDid) {
+    struct Move {
+        const char* name;
+        int year, month, day, hour;
+    } moves[] = {
+        {"back an hour, same day", 2026, 3, 5, 9},
+        {"back a day", 2026, 3, 4, 10},
+        {"back a year", 2025, 3, 5, 10},
+        {"forward a year", 2027, 3, 5, 10},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        ::detail::resetSharedDBZihistory();
+        std::filesystem::remove(dbFile());
+        DBZihistory* store = DBZihistory::sharedDBZihistory();
+        at(2026, 3, 5, 10, 0, 0);
+        store->addItem(writing("ri", "/p/before.png"));
+        store->addItem(writing("yue", "/p/other.png"));
+        at(move.year, move.month, move.day, move.hour, 0, 0);
+        PicInfo* last = writing("ri", "/p/after.png");
+        store->addItem(last);
+        EXPECT_EQ(field(store->getAllItemByZi("ri"), &PicInfo::ziHistory),
+                  (std::vector<std::string>{"/p/after.png", "/p/before.png"}));
+        EXPECT_EQ(store->getAllDate()->at<PicInfo>(0)->date, last->date);
+        EXPECT_EQ(store->getAllItemByDate(last->date)->at<PicInfo>(0)->ziHistory, "/p/after.png");
+        EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"ri", "yue"}));
+    }
 }
 
 TEST_F(RecordsTest, TableTestNeedsAnOpenConnection) {
@@ -277,59 +338,106 @@ struct Damage {
 
 class DamagedRecordsTest : public RecordsTest, public ::testing::WithParamInterface<Damage> {};
 
-TEST_P(DamagedRecordsTest, IsSetAsideAndANewFileTakesTheNextWritings) {
+// The first bytes of a PNG of that size: what the store reads of a saved picture.
+void writePngHeader(const std::string& path, unsigned width, unsigned height) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (unsigned v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(char((v >> shift) & 0xff));
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST_P(DamagedRecordsTest, IsSetAsideAndTheRecordsAreMadeAgainFromThePictures) {
     DBZihistory* store = DBZihistory::sharedDBZihistory();
+    store->setDispRect(Rect(388, 84, 600, 600));
     // Enough rows for several pages, so that a damaged page is one the table uses.
     for (int i = 0; i < 200; ++i)
         store->addItem(writing("old" + std::to_string(i), "/p/old" + std::to_string(i) + ".png"));
-    const std::string picture = dir / "sd/org.test/history_ri_1.png";
+    const std::string folder = dir / "sd/org.test";
+    const std::string picture = folder + "/history_ri_1.png";
     std::ofstream(picture) << "a saved writing";
+    // Two saved writings of earlier days, by name; the second written before the first's day.
+    const std::string march4 = folder + "/history_ri4_cn_2026-3-4-9-0-0--123.png";
+    const std::string march3 = folder + "/history_yue_2026-3-3-8-30-5-77.png";
+    writePngHeader(march4, 1024, 768);
+    writePngHeader(march3, 320, 240);  // smaller than the rectangle of the last save
+    std::ofstream(folder + "/history_notes.png") << "no moment in the name";
     ::detail::resetSharedDBZihistory();
     GetParam().apply(dbFile());
-    const std::string damaged = fileBytes(dbFile());
+    const bool regular = std::filesystem::is_regular_file(dbFile());
+    const std::string damaged = regular ? fileBytes(dbFile()) : "";
 
     log.clear();
+    DBZihistory::setCourseFiller([](PicInfo* r) { r->thumb = "thumb of " + r->keyZi; });
     store = DBZihistory::sharedDBZihistory();
     EXPECT_TRUE(store->addItem(writing("ri", picture)));
     EXPECT_TRUE(logged("is damaged")) << GetParam().name;
-    EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), std::vector<std::string>{"ri"});
+    EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"ri", "ri4_cn", "yue"}));
+    Array* remade = store->getAllItemByZi("ri4_cn");
+    ASSERT_EQ(remade->count(), 1u);
+    EXPECT_EQ(remade->at<PicInfo>(0)->ziHistory, march4);
+    EXPECT_EQ(remade->at<PicInfo>(0)->date, "2026/3月4日");
+    EXPECT_EQ(remade->at<PicInfo>(0)->thumb, "thumb of ri4_cn");
+    EXPECT_EQ(remade->at<PicInfo>(0)->rect, Rect(388, 84, 600, 600));
+    EXPECT_EQ(store->getAllItemByZi("yue")->at<PicInfo>(0)->rect, Rect());  // the whole picture
+    EXPECT_EQ(field(store->getAllDate(), &PicInfo::date),
+              (std::vector<std::string>{"2026/3月5日", "2026/3月4日", "2026/3月3日"}));
+    DBZihistory::setCourseFiller(nullptr);
     // A later run finds the new file sound, and the damaged one kept aside as it was.
     ::detail::resetSharedDBZihistory();
     log.clear();
     EXPECT_TRUE(DBZihistory::sharedDBZihistory()->addItem(writing("yi", picture)));
     EXPECT_FALSE(logged("is damaged"));
-    EXPECT_EQ(DBZihistory::sharedDBZihistory()->getAllZi()->count(), 2u);
-    EXPECT_EQ(fileBytes(dbFile() + ".corrupt"), damaged);
+    EXPECT_EQ(DBZihistory::sharedDBZihistory()->getAllZi()->count(), 4u);
+    if (regular) EXPECT_EQ(fileBytes(dbFile() + ".corrupt"), damaged);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dbFile() + ".corrupt")));
     EXPECT_EQ(fileBytes(picture), "a saved writing");
 }
 
-INSTANTIATE_TEST_SUITE_P(Damages, DamagedRecordsTest,
-                         ::testing::Values(Damage{"garbage",
-                                                  [](const std::string& path) {
-                                                      std::ofstream(path, std::ios::binary | std::ios::trunc)
-                                                          << std::string(5000, 'x') << "not a database";
-                                                  }},
-                                           Damage{"truncated",
-                                                  [](const std::string& path) {
-                                                      std::filesystem::resize_file(
-                                                          path, std::filesystem::file_size(path) / 3 + 100);
-                                                  }},
-                                           Damage{"bad pages",
-                                                  [](const std::string& path) {
-                                                      // Page 2 onwards (the table's pages) overwritten; page
-                                                      // 1 intact.
-                                                      std::fstream f(path, std::ios::binary | std::ios::in |
-                                                                               std::ios::out);
-                                                      f.seekp(4096);
-                                                      const std::string junk(8192, char(0x5a));
-                                                      f.write(junk.data(), std::streamsize(junk.size()));
-                                                  }}),
-                         [](const ::testing::TestParamInfo<Damage>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (c == ' ') c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedRecordsTest,
+    ::testing::Values(Damage{"garbage",
+                             [](const std::string& path) {
+                                 std::ofstream(path, std::ios::binary | std::ios::trunc)
+                                     << std::string(5000, 'x') << "not a database";
+                             }},
+                      Damage{"truncated",
+                             [](const std::string& path) {
+                                 std::filesystem::resize_file(path,
+                                                              std::filesystem::file_size(path) / 3 + 100);
+                             }},
+                      Damage{"cut to 5000 bytes",
+                             [](const std::string& path) { std::filesystem::resize_file(path, 5000); }},
+                      Damage{"a folder",
+                             [](const std::string& path) {
+                                 std::filesystem::remove(path);
+                                 std::filesystem::create_directory(path);
+                                 std::ofstream(path + "/inside") << "x";
+                             }},
+                      Damage{"a pipe",
+                             [](const std::string& path) {
+                                 std::filesystem::remove(path);
+                                 ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                             }},
+                      Damage{"a link to dev zero",
+                             [](const std::string& path) {
+                                 std::filesystem::remove(path);
+                                 std::filesystem::create_symlink("/dev/zero", path);
+                             }},
+                      Damage{"bad pages",
+                             [](const std::string& path) {
+                                 // Page 2 onwards (the table's pages) overwritten; page
+                                 // 1 intact.
+                                 std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+                                 f.seekp(4096);
+                                 const std::string junk(8192, char(0x5a));
+                                 f.write(junk.data(), std::streamsize(junk.size()));
+                             }}),
+    [](const ::testing::TestParamInfo<Damage>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (c == ' ') c = '_';
+        return name;
+    });
 
 // Holds a write lock on the file from another connection, as a second copy or a backup would.
 class Locker {
@@ -362,21 +470,92 @@ TEST_F(RecordsTest, ABrieflyLockedFileIsWaitedFor) {
     EXPECT_EQ(store->getAllZi()->count(), 1u);
 }
 
-TEST_F(RecordsTest, AFileLockedForLongerThanTheWaitRefusesTheRowAndSaysWhy) {
+// Another program holds the file for a while: every writing is recorded in the order written, at
+// once, by the retries while the app runs, or by the next start when the run ends first.
+TEST_F(RecordsTest, EveryWritingIsRecordedInOrderWhateverTheLockLasts) {
+    enum class Freed { BeforeTheWaitEnds, WhileRunning, AfterTheRunEnded };
+    struct Case {
+        const char* name;
+        int lockMs;  // how long the lock lasts from the first writing
+        Freed freed;
+    } cases[] = {
+        {"shorter than the wait", 100, Freed::BeforeTheWaitEnds},
+        {"longer than the wait, freed while the app runs", 900, Freed::WhileRunning},
+        {"longer than the run", 0, Freed::AfterTheRunEnded},
+    };
+    const int wait = DBUtil::busyTimeoutMs();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::detail::resetSharedDBZihistory();
+        std::filesystem::remove(dbFile());
+        DBUtil::setBusyTimeoutMs(c.freed == Freed::BeforeTheWaitEnds ? 2000 : 100);
+        DBZihistory* store = DBZihistory::sharedDBZihistory();
+        store->addItem(writing("first", "/p/0.png"));
+        auto locker = std::make_unique<Locker>(dbFile());
+        std::thread later;
+        if (c.freed != Freed::AfterTheRunEnded)
+            later = std::thread([&locker, ms = c.lockMs] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                locker->release();
+            });
+        log.clear();
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_TRUE(store->addItem(writing("w" + std::to_string(i), "/p/" + std::to_string(i) + ".png")));
+        if (c.freed != Freed::BeforeTheWaitEnds) {
+            EXPECT_TRUE(logged("is kept until it is free"));
+            EXPECT_EQ(PendingRecords::count(dbFile()), 3u);
+            // Kept on disk, one file a row, in the order they came.
+            size_t files = 0;
+            for (const auto& e : std::filesystem::directory_iterator(dbFile() + ".pending"))
+                files += e.path().extension() == ".row";
+            EXPECT_EQ(files, 3u);
+        }
+        if (c.freed == Freed::AfterTheRunEnded) {
+            // The run ends while the file is held; the next one finds the file free.
+            ::detail::resetSharedDBZihistory();
+            locker->release();
+            store = DBZihistory::sharedDBZihistory();
+        } else {
+            later.join();
+            // The retries wait half a second, then a second, then two.
+            for (int i = 0; i < 100 && PendingRecords::count(dbFile()) > 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(PendingRecords::count(dbFile()), 0u);
+        store->addItem(writing("after", "/p/4.png"));
+        DBUtil db;
+        db.openDBWithName("table_zi");
+        std::vector<std::string> keys;
+        for (const DBRow& row : db.searchData("select keyZi from table_zi order by rowid"))
+            keys.push_back(row.at("keyZi"));
+        EXPECT_EQ(keys, (std::vector<std::string>{"first", "w1", "w2", "w3", "after"}));
+        // A lock is not damage: the file stays where it is.
+        EXPECT_FALSE(std::filesystem::exists(dbFile() + ".corrupt"));
+        if (std::filesystem::exists(dbFile() + ".pending"))
+            EXPECT_TRUE(std::filesystem::is_empty(dbFile() + ".pending"));
+    }
+    DBUtil::setBusyTimeoutMs(wait);
+}
+
+// A row kept by a run that was killed after adding it but before removing its file is not added
+// twice by the next start.
+TEST_F(RecordsTest, AKeptRowAlreadyAddedIsNotAddedAgain) {
     const int wait = DBUtil::busyTimeoutMs();
     DBUtil::setBusyTimeoutMs(100);
     DBZihistory* store = DBZihistory::sharedDBZihistory();
     {
         Locker locker(dbFile());
-        log.clear();
-        EXPECT_FALSE(store->addItem(writing("ri", "/p/1.png")));
+        EXPECT_TRUE(store->addItem(writing("ri", "/p/1.png")));
+        ::detail::resetSharedDBZihistory();
     }
     DBUtil::setBusyTimeoutMs(wait);
-    EXPECT_TRUE(logged("database is locked"));
-    // A lock is not damage: the file stays where it is, with what it holds.
-    EXPECT_FALSE(std::filesystem::exists(dbFile() + ".corrupt"));
-    EXPECT_TRUE(store->addItem(writing("yi", "/p/2.png")));
-    EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), std::vector<std::string>{"yi"});
+    // As if the kill came between the row going in and its file going away.
+    std::filesystem::copy(dbFile() + ".pending", dir / "kept", std::filesystem::copy_options::recursive);
+    DBZihistory::sharedDBZihistory();
+    ::detail::resetSharedDBZihistory();
+    std::filesystem::copy(dir / "kept", dbFile() + ".pending", std::filesystem::copy_options::recursive);
+    EXPECT_EQ(field(DBZihistory::sharedDBZihistory()->getAllItemByZi("ri"), &PicInfo::ziHistory),
+              std::vector<std::string>{"/p/1.png"});
 }
 
 TEST_F(RecordsTest, EachRecordKeepsItsOwnRectangle) {
@@ -406,7 +585,9 @@ TEST_F(RecordsTest, AFileFromTheEarlierBuildOpensAndShowsAsBefore) {
         sqlite3_exec(db,
                      "create table table_zi (title, keyZi, ziHistory, date, thumb, addtime);"
                      "insert into table_zi values ('letter_ri', 'ri', '/p/old.png', '2026/3月4日', "
-                     "'data/t.png', '2026-03-04 09-00-00');",
+                     "'data/t.png', '2026-03-04 09-00-00');"
+                     "insert into table_zi values ('letter_yue', 'yue', '/p/older.png', '2026/3月3日', "
+                     "'data/y.png', '2026-03-03 09-00-00');",
                      nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
@@ -422,21 +603,30 @@ TEST_F(RecordsTest, AFileFromTheEarlierBuildOpensAndShowsAsBefore) {
     EXPECT_EQ(old->at<PicInfo>(0)->date, "2026/3月4日");
     EXPECT_EQ(store->displayRectOf(old->at<PicInfo>(0)), Rect(388, 84, 600, 600));
 
-    // The new row keeps its own rectangle; the old one still has none of its own.
+    // A save at another window size moves the shared rectangle; the old rows keep the one they
+    // were shown with, now their own, through later runs too.
     store->setDispRect(Rect(776, 168, 1200, 1200));
     EXPECT_TRUE(store->addItem(writing("ri", "/p/new.png")));
+    restart();
+    ::detail::resetSharedDBZihistory();
+    store = DBZihistory::sharedDBZihistory();
+    EXPECT_EQ(store->getDispRect(), Rect(776, 168, 1200, 1200));
     Array* both = store->getAllItemByZi("ri");
     ASSERT_EQ(both->count(), 2u);
     EXPECT_EQ(both->at<PicInfo>(0)->rect, Rect(776, 168, 1200, 1200));
-    EXPECT_EQ(both->at<PicInfo>(1)->rect, Rect());
+    for (PicInfo* oldRow : {both->at<PicInfo>(1), store->getAllItemByZi("yue")->at<PicInfo>(0)}) {
+        SCOPED_TRACE(oldRow->ziHistory);
+        EXPECT_EQ(oldRow->rect, Rect(388, 84, 600, 600));
+        EXPECT_EQ(store->displayRectOf(oldRow), Rect(388, 84, 600, 600));
+    }
     // An earlier build still reads the file: its columns and its query are as they were.
     DBUtil db;
     db.openDBWithName("table_zi");
     const std::vector<DBRow> rows =
         db.searchData("select title, keyZi, ziHistory, date, thumb, addtime from table_zi order by rowid");
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].at("ziHistory"), "/p/old.png");
-    EXPECT_EQ(rows[1].at("ziHistory"), "/p/new.png");
+    EXPECT_EQ(rows[2].at("ziHistory"), "/p/new.png");
 }
 
 }  // namespace

@@ -45,7 +45,17 @@ protected:
     }
     ZiHistoryViewController* openBrowser() {
         show(ZiHistoryViewController::scene());
-        return running<ZiHistoryViewController>();
+        auto* browser = running<ZiHistoryViewController>();
+        settle(browser);
+        return browser;
+    }
+    // The rows asked of the store come on a worker: pumps frames until they are shown.
+    void settle(ZiHistoryViewController* browser) {
+        if (browser) EXPECT_TRUE(headless().pumpUntil([browser] { return !browser->isLoading(); }));
+    }
+    void tapBubble(ZiHistoryViewController* browser, size_t index) {
+        headless().tap(centreOf(bubble(browser, index)));
+        settle(browser);
     }
     // keyZi of the grid's records, in grid order.
     static std::vector<std::string> gridKeys(ZiHistoryViewController* browser) {
@@ -65,6 +75,7 @@ protected:
     void tapTab(ZiHistoryViewController* browser, int tab) {
         headless().tap(centreOf(browser->getSegment()->getItem(tab)));
         headless().step();
+        settle(browser);
     }
 };
 
@@ -106,7 +117,8 @@ TEST_F(HistoryTest, NineRecordsOfOneDayFillRowsOf4_4_1NewestFirst) {
     for (int i = 0; i < 9; ++i) addRecord(i, "2014/5月3日", moment(i));
     ZiHistoryViewController* browser = openBrowser();
     ASSERT_EQ(browser->getBubbles()->count(), 1u);
-    EXPECT_EQ(bubble(browser, 0)->getDateLabel()->getString(), "5月3日");
+    // A day of another year than this one says its year.
+    EXPECT_EQ(bubble(browser, 0)->getDateLabel()->getString(), "2014年\n5月3日");
     ASSERT_EQ(browser->getTable()->numberOfCells(), 3);
     std::vector<std::string> expected;
     for (int i = 8; i >= 0; --i) expected.push_back(word(i)->keyZi);
@@ -161,7 +173,7 @@ TEST_F(HistoryTest, TwoCharactersOnOneDayInBothGroupings) {
     EXPECT_TRUE(bubble(browser, 0)->isSelected());
 
     // A tap on the other bubble shows its records, and the selected look moves with it.
-    headless().tap(centreOf(bubble(browser, 1)));
+    tapBubble(browser, 1);
     EXPECT_EQ(gridKeys(browser), (std::vector<std::string>{a, a}));
     EXPECT_FALSE(bubble(browser, 0)->isSelected());
     EXPECT_FALSE(bubble(browser, 0)->getDownSprite()->isVisible());
@@ -290,7 +302,7 @@ TEST_F(HistoryTest, ADragFromJustInsideAPictureOrABubbleOpensAndChoosesNothing) 
     // A tap on the bubble still chooses it.
     browser->getBubbleRow()->setContentOffset(Vec2(0, 0));
     headless().step();
-    headless().tap(centreOf(bubble(browser, 1)));
+    tapBubble(browser, 1);
     EXPECT_TRUE(bubble(browser, 1)->isSelected());
 }
 
@@ -307,7 +319,7 @@ TEST_F(HistoryTest, ChoosingAnotherBubbleShowsItsNewestRecordsAtTheTop) {
         SCOPED_TRACE(name);
         table->setContentOffset(table->maxContainerOffset());  // scrolled to the oldest
         headless().step();
-        headless().tap(centreOf(bubble(browser, index)));
+        tapBubble(browser, index);
         EXPECT_TRUE(bubble(browser, index)->isSelected());
         EXPECT_EQ(table->getContentOffset().y, top);
         ASSERT_NE(row(browser, 0), nullptr);
@@ -316,15 +328,34 @@ TEST_F(HistoryTest, ChoosingAnotherBubbleShowsItsNewestRecordsAtTheTop) {
 }
 
 TEST_F(HistoryTest, ManyDaysScrollAsFarAsTheLastBubble) {
-    for (int d = 1; d <= 12; ++d) addRecord(0, "2014/5月" + std::to_string(d) + "日", moment(d));
+    const int days = 40;
+    for (int d = 0; d < days; ++d)
+        addRecord(0, "2014/" + std::to_string(1 + d / 28) + "月" + std::to_string(1 + d % 28) + "日",
+                  moment(d));
     ZiHistoryViewController* browser = openBrowser();
-    ASSERT_EQ(browser->getBubbles()->count(), 12u);
-    EXPECT_EQ(bubble(browser, 0)->getDateLabel()->getString(), "5月12日");
+    EXPECT_EQ(browser->getDateList()->count(), size_t(days));
+    EXPECT_EQ(bubble(browser, 0)->getDateLabel()->getString(), "2014年\n2月12日");
+    // Bubbles are made a page ahead of the row's end in view; scrolling to the end makes the rest.
     ScrollView* bubbles = browser->getBubbleRow();
-    const Rect last = bubble(browser, 11)->getBoundingBox();
-    EXPECT_EQ(bubbles->getContainer()->getContentSize().width, last.getMaxX());
+    EXPECT_LT(browser->getBubbles()->count(), size_t(days));
     bubbles->setContentOffset(Vec2(-100000, 0));
+    ASSERT_EQ(browser->getBubbles()->count(), size_t(days));
+    const Rect last = bubble(browser, days - 1)->getBoundingBox();
+    EXPECT_EQ(bubbles->getContainer()->getContentSize().width, last.getMaxX());
     EXPECT_EQ(bubbles->getContentOffset().x, bubbles->getViewSize().width - last.getMaxX());
+    EXPECT_EQ(bubble(browser, days - 1)->getDateLabel()->getString(), "2014年\n1月1日");
+}
+
+// A day of this year shows as before; another year's day says which year.
+TEST_F(HistoryTest, ADayOfAnotherYearShowsItsYear) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2027/1月1日", "1月1日"},
+        {"2026/1月1日", "2026年\n1月1日"},
+        {"2028/12月31日", "2028年\n12月31日"},
+        {"no day", ""},
+    };
+    for (const auto& [date, label] : cases)
+        EXPECT_EQ(UIViewHistoryDate::labelOfDate(date, 2027), label) << date;
 }
 
 TEST_F(HistoryTest, BackButtonAndBackKeyReturnToTheMenuWithTheButtonSound) {
