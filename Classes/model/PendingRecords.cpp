@@ -149,7 +149,8 @@ bool drain(Queue& q) {
         if (!insert(q.target, q.rows.front().values, true, rc)) return false;
         std::remove(q.rows.front().file.c_str());
         syncFolderOf(q.rows.front().file);
-        log("PendingRecords: added a kept row for %s", DBUtil::cutForLog(q.rows.front().values[kPictureValue]).c_str());
+        log("PendingRecords: added a kept row for %s",
+            DBUtil::cutForLog(q.rows.front().values[kPictureValue]).c_str());
         q.rows.pop_front();
     }
     return true;

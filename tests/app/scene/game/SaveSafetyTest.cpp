@@ -6,13 +6,20 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "Classes/common/UIViewAlert.h"
+#include "Classes/common/UIViewText.h"
 #include "Classes/model/DBUtil.h"
 #include "Classes/scene/game/SaveWordToPic.h"
 #include "Classes/scene/game/WriteEndViewController.h"
+#include "Classes/scene/game/WriteFinishViewController.h"
 #include "engine/render/Image.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 #include "tests/app/scene/game/LessonFixture.h"
 
 using namespace engine;
@@ -97,8 +104,9 @@ TEST_F(SaveSafetyTest, AFullDiskLeavesNoPictureAndNoRecord) {
     EXPECT_TRUE(lesson()->getWord()->ziHistory.empty());
 }
 
-// A records file that stays locked longer than the wait refuses the row: the picture goes too.
-TEST_F(SaveSafetyTest, ARecordThatCannotBeAddedTakesItsPictureAway) {
+// A records file that stays locked longer than the wait keeps the row for later: the picture
+// keeps its own name, the sheet shows it as saved, and the record is added once the file is free.
+TEST_F(SaveSafetyTest, ARecordThatMustWaitForALockedFileKeepsItsPictureAndIsAddedLater) {
     writeLast("shi2_cn");
     DBZihistory::sharedDBZihistory();
     const int wait = DBUtil::busyTimeoutMs();
@@ -108,15 +116,97 @@ TEST_F(SaveSafetyTest, ARecordThatCannotBeAddedTakesItsPictureAway) {
     sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr);
     headless().clearLog();
     waitForPendingWordSaves();
+    headless().step();
+    EXPECT_TRUE(headless().logContains("database is locked"));
+    EXPECT_TRUE(headless().logContains("kept until the records file is free"));
+    ASSERT_EQ(savedPictures().size(), 1u);
+    EXPECT_TRUE(decodes(savedPictures()[0]));
+    EXPECT_TRUE(temporaryFiles().empty());
+    EXPECT_EQ(wordSaveFailure(lesson()->getWord()), "");
     sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     DBUtil::setBusyTimeoutMs(wait);
-    headless().step();
+    EXPECT_TRUE(headless().pumpUntil([this] { return recordCount() == 1; }));
+    EXPECT_EQ(DBZihistory::sharedDBZihistory()->getAllItemByDate(today())->at<PicInfo>(0)->ziHistory,
+              savedPictures()[0]);
+}
 
-    EXPECT_EQ(recordCount(), 0u);
-    EXPECT_TRUE(savedPictures().empty());
-    EXPECT_TRUE(headless().logContains("database is locked"));
-    EXPECT_TRUE(headless().logContains("saveWordToPic: could not record"));
+// A save that fails is told: the log, the writing sheet where the writing would be, and the app's
+// alert with the reason in a parent's words; nothing is left that passes for saved.
+TEST_F(SaveSafetyTest, AFailedSaveIsToldOnTheSheetAndInAnAlert) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> breakIt, mendIt;
+        const char* reason;
+    } cases[] = {
+        {"the data folder gone", [](const std::string& f) { std::filesystem::rename(f, f + ".gone"); },
+         [](const std::string& f) {
+             std::filesystem::remove_all(f);
+             std::filesystem::rename(f + ".gone", f);
+         },
+         kSaveReasonFolderMissing},
+        // The journal cannot be made beside the records file.
+        {"a records file that cannot be written",
+         [](const std::string& f) { std::filesystem::create_directory(f + "/table_zi.db-journal"); },
+         [](const std::string& f) { std::filesystem::remove_all(f + "/table_zi.db-journal"); },
+         kSaveReasonRecords},
+        {"a full disk",
+         [](const std::string&) {
+             rlimit small{};
+             getrlimit(RLIMIT_FSIZE, &small);
+             small.rlim_cur = 16 * 1024;
+             setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [](const std::string&) {
+             rlimit all{};
+             getrlimit(RLIMIT_FSIZE, &all);
+             all.rlim_cur = all.rlim_max;
+             setrlimit(RLIMIT_FSIZE, &all);
+         },
+         kSaveReasonFull},
+    };
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeLast("shi2_cn");
+        DBZihistory::sharedDBZihistory();
+        c.breakIt(folder());
+        headless().clearLog();
+        waitForPendingWordSaves();
+        headless().step();
+        c.mendIt(folder());
+        EXPECT_TRUE(headless().logContains(std::string("saveWordToPic: told the child: ") + c.reason));
+        EXPECT_EQ(recordCount(), 0u);
+        EXPECT_TRUE(savedPictures().empty());
+        EXPECT_TRUE(temporaryFiles().empty());
+        // The reward runs out; the sheet says so where the writing would be, then the alert.
+        headless().step(WriteEndViewController::kDuration + 0.2f);
+        auto* sheet = findInScene<WriteFinishViewController>();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_NE(sheet->getNotSavedLabel(), nullptr);
+        EXPECT_EQ(sheet->getNotSavedLabel()->getString(), std::string("这次的字没有保存好……\n") + c.reason);
+        EXPECT_FALSE(sheet->getWritingSprite()->isVisible());
+        headless().step();
+        UIViewAlert* alert = findInScene<UIViewAlert>();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->getTitleLabel()->getString(), "这次的字没有保存好……");
+        std::string message = alert->getMessageView()->getLabel()->getString();
+        message.erase(std::remove(message.begin(), message.end(), '\n'), message.end());
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        alert->close();
+    }
+    sigaction(SIGXFSZ, &previous, nullptr);
+    // A save that works afterwards is shown as saved again.
+    writeLast("shi2_cn");
+    waitForPendingWordSaves();
+    headless().step(WriteEndViewController::kDuration + 0.2f);
+    auto* sheet = findInScene<WriteFinishViewController>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->getNotSavedLabel(), nullptr);
+    EXPECT_EQ(recordCount(), 1u);
 }
 
 // What a killed save can leave: a temporary picture with its record (killed between the record and
