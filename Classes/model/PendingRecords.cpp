@@ -1,6 +1,7 @@
 #include "Classes/model/PendingRecords.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,10 +46,17 @@ struct State {
     unsigned long generation = 0;         // bumped by forget: older retry threads stop
 };
 
-// Never destroyed: a retry thread may still run while the process exits.
+// Never destroyed: a retry thread may still run while the process exits. A child made by fork has
+// no retry thread: it starts afresh and reads the kept rows from their files again.
+State* s_state = nullptr;
 State& state() {
-    static State* s = new State();
-    return *s;
+    static bool once = [] {
+        s_state = new State();
+        pthread_atfork(nullptr, nullptr, [] { s_state = new State(); });
+        return true;
+    }();
+    (void)once;
+    return *s_state;
 }
 
 std::string folderOf(const std::string& path) {

@@ -1,5 +1,7 @@
 #include "Classes/model/RecordsWorker.h"
 
+#include <pthread.h>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -19,10 +21,17 @@ struct Worker {
     std::thread::id id;
 };
 
-// Never destroyed: the thread may still run while the process exits.
+// Never destroyed: the thread may still run while the process exits. A child made by fork has no
+// worker thread (and perhaps a mutex held by one): it starts afresh.
+Worker* s_worker = nullptr;
 Worker& worker() {
-    static Worker* w = new Worker();
-    return *w;
+    static bool once = [] {
+        s_worker = new Worker();
+        pthread_atfork(nullptr, nullptr, [] { s_worker = new Worker(); });
+        return true;
+    }();
+    (void)once;
+    return *s_worker;
 }
 
 void loop() {

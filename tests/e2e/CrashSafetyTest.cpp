@@ -1,7 +1,9 @@
 // The settings file and the records database survive the app being killed at any moment. A child
 // process writes settings and adds writing records in a loop and reports each write through a pipe
 // once it has returned; the parent kills it with SIGKILL at a random moment, again and again, and
-// after every kill opens both files as the next start of the app would.
+// after every kill opens both files as the next start of the app would. The same again with the
+// records file held by another program for longer than the app waits for it: the records kept
+// meanwhile are all there after the next start.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -45,8 +47,9 @@ std::string keyZiOf(int number) {
 }
 
 // Writes a setting and a record per number, from `first` on, until killed.
-[[noreturn]] void writeUntilKilled(int reportFd, int first) {
+[[noreturn]] void writeUntilKilled(int reportFd, int first, int busyTimeoutMs) {
     // A run of the app: its own store and its own connection to the database.
+    DBUtil::setBusyTimeoutMs(busyTimeoutMs);
     ::detail::resetSharedDBZihistory();
     const std::string storePath = UserDefault::getStorePath();
     UserDefault::setStorePath(storePath);
@@ -73,7 +76,38 @@ std::string keyZiOf(int number) {
     }
 }
 
-class CrashSafetyTest : public ::testing::Test {
+// Another program holding the records file: a process of its own with an exclusive lock, until
+// killed (which lets go of the lock, as any ending of a program does).
+pid_t holdRecordsFile(const std::string& path) {
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        DBUtil db;
+        db.openDBWithPath(path);
+        const char ok = db.executeOn("begin exclusive", {}, "lock: %d %s\n") ? 1 : 0;
+        if (::write(fds[1], &ok, 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+    ::close(fds[1]);
+    char ok = 0;
+    const bool locked = ::read(fds[0], &ok, 1) == 1 && ok == 1;
+    ::close(fds[0]);
+    if (!locked) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
+
+struct LockCase {
+    const char* name;
+    bool locked;  // held by another program for the whole round
+};
+
+class CrashSafetyTest : public ::testing::TestWithParam<LockCase> {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(dir / "sd");
@@ -117,8 +151,11 @@ protected:
     std::vector<std::string> log;
 };
 
-TEST_F(CrashSafetyTest, SettingsAndRecordsHoldEverythingReportedWrittenAfterAnyKill) {
+TEST_P(CrashSafetyTest, SettingsAndRecordsHoldEverythingReportedWrittenAfterAnyKill) {
     ASSERT_FALSE(dir.path().empty());
+    const bool locked = GetParam().locked;
+    // The records file exists before another program can hold it.
+    DBZihistory::sharedDBZihistory();
     std::mt19937 random(11);
     int lastSetting = -1;  // the last value reported written
     int nextNumber = 0;    // the number of records on disk: the next one to add
@@ -126,13 +163,19 @@ TEST_F(CrashSafetyTest, SettingsAndRecordsHoldEverythingReportedWrittenAfterAnyK
         SCOPED_TRACE("round " + std::to_string(round));
         // No connection may be open across the fork.
         ::detail::resetSharedDBZihistory();
+        pid_t locker = -1;
+        if (locked) {
+            locker = holdRecordsFile(DBUtil::pathForName(DBZihistory::kTableName));
+            ASSERT_GT(locker, 0);
+        }
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(fds[0]);
-            writeUntilKilled(fds[1], nextNumber);
+            // Locked, each record waits 50 ms for the file before it is kept for later.
+            writeUntilKilled(fds[1], nextNumber, locked ? 50 : DBUtil::busyTimeoutMs());
         }
         ::close(fds[1]);
 
@@ -140,10 +183,14 @@ TEST_F(CrashSafetyTest, SettingsAndRecordsHoldEverythingReportedWrittenAfterAnyK
         Report r{};
         // Kill at a random moment after the first write of the round went through.
         if (::read(fds[0], &r, sizeof r) == sizeof r && r.kind == Report::kSetting) lastSetting = r.number;
-        ::usleep(random() % 30000);
+        ::usleep(random() % (locked ? 300000 : 30000));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        if (locker > 0) {
+            ::kill(locker, SIGKILL);
+            ::waitpid(locker, nullptr, 0);
+        }
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself, status " << status;
         while (::read(fds[0], &r, sizeof r) == sizeof r) {
             if (r.kind == Report::kSetting) lastSetting = r.number;
@@ -167,8 +214,12 @@ TEST_F(CrashSafetyTest, SettingsAndRecordsHoldEverythingReportedWrittenAfterAnyK
         EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey(kCountKey), count);
         EXPECT_FALSE(FileUtils::getInstance()->isFileExist(storePath() + ".corrupt"));
 
-        // The records: a sound database holding every record reported added, once each and in
-        // order, and at most the one being added when the kill came.
+        // The records, as the next start finds them (it adds the rows kept on disk first): a sound
+        // database holding every record reported added, once each and in order, and at most the
+        // one being added when the kill came.
+        ::detail::resetSharedDBZihistory();
+        DBZihistory::sharedDBZihistory();
+        ::detail::resetSharedDBZihistory();
         EXPECT_EQ(integrityOfDatabase(), "ok");
         const std::vector<std::string> keys = recordsOnDisk();
         ASSERT_GE(int(keys.size()), lastRecord + 1);
@@ -178,6 +229,15 @@ TEST_F(CrashSafetyTest, SettingsAndRecordsHoldEverythingReportedWrittenAfterAnyK
     }
     // Records were added across the rounds, so kills met both kinds of write.
     EXPECT_GT(nextNumber, 0);
+    if (locked)
+        EXPECT_TRUE(std::filesystem::exists(DBUtil::pathForName(DBZihistory::kTableName) + ".pending"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Locks, CrashSafetyTest,
+                         ::testing::Values(LockCase{"free", false},
+                                           LockCase{"locked_longer_than_the_wait", true}),
+                         [](const ::testing::TestParamInfo<LockCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
