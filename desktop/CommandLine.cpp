@@ -21,9 +21,9 @@ bool parseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
-// Folders are taken against the working directory at start: the app later reads saved pictures by
-// path, and a relative one would be looked for among the resources.
-std::string absoluteFolder(const std::string& path) {
+// Paths are taken against the working directory at start: the app later reads saved pictures and
+// the files it is given by path, and a relative one would be looked for among the resources.
+std::string absolutePath(const std::string& path) {
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(path, ec);
     if (ec) return path;
@@ -60,6 +60,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             o.help = true;
         } else if (name == "--headless") {
             o.headless = true;
+        } else if (name == "--verbose") {
+            o.verbose = true;
         } else if (name == "--size") {
             if (!takeValue()) return o;
             if (!parseSize(value, o.width, o.height)) {
@@ -73,17 +75,17 @@ Options parseCommandLine(const std::vector<std::string>& args) {
                 o.error = "--data-dir needs a folder";
                 return o;
             }
-            o.dataDir = absoluteFolder(value);
+            o.dataDir = absolutePath(value);
         } else if (name == "--cache-dir") {
             if (!takeValue()) return o;
             if (value.empty()) {
                 o.error = "--cache-dir needs a folder";
                 return o;
             }
-            o.cacheDir = absoluteFolder(value);
+            o.cacheDir = absolutePath(value);
         } else if (name == "--screenshot") {
             if (!takeValue()) return o;
-            o.screenshot = value;
+            o.screenshot = absolutePath(value);
         } else if (name == "--frames") {
             if (!takeValue()) return o;
             char* end = nullptr;
@@ -95,10 +97,10 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             o.frames = int(n);
         } else if (name == "--tour") {
             if (!takeValue()) return o;
-            o.tour = value;
+            o.tour = absolutePath(value);
         } else if (name == "--check-traces") {
             if (!takeValue()) return o;
-            o.traces = value;
+            o.traces = absolutePath(value);
         } else if (name == "--path-factor") {
             if (!takeValue()) return o;
             char* end = nullptr;
@@ -110,7 +112,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             o.pathFactor = k;
         } else if (name == "--course") {
             if (!takeValue()) return o;
-            o.courseDir = value;
+            o.courseDir = absolutePath(value);
         } else if (name == "--server") {
             if (!takeValue()) return o;
             o.server = value;
@@ -140,6 +142,7 @@ std::string usageText() {
            "  --server URL        the maker's server (default: the build setting)\n"
            "  --course DIR        take the course from DIR (tools/coursegen/run --large), the rest from "
            "Resources\n"
+           "  --verbose           log every column of every records query\n"
            "  --help              this text\n"
            "Resources come from LIANZI_RESOURCES when set, else from the build's Resources folder.\n";
 }

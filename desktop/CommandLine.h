@@ -1,5 +1,6 @@
 #pragma once
-// The flags of the desktop program. Parsing never exits; it reports a message instead.
+// The flags of the desktop program. Parsing never exits; it reports a message instead. Every path
+// given is made absolute against the working directory at start.
 
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct Options {
     std::string courseDir;   // a course folder searched before Resources/; empty: Resources/ alone
     std::string traces;      // headless: judge the stroke traces of this file, print the verdicts
     float pathFactor = -1;   // with traces: another path-length factor (benchmarks); -1: the app's
+    bool verbose = false;    // the records' queries log every column
     bool help = false;
     std::string error;  // non-empty when the command line is wrong
 };

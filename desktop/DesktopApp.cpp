@@ -13,6 +13,7 @@
 
 #include "Classes/AppLaunch.h"
 #include "Classes/common/MakerServer.h"
+#include "Classes/model/DBUtil.h"
 #include "Classes/scene/game/GuankaParser.h"
 #include "Classes/scene/game/SaveWordToPic.h"
 #include "Classes/scene/game/TraceChecker.h"
@@ -97,6 +98,8 @@ bool DesktopApp::setUp() {
     std::error_code ec;
     std::filesystem::create_directories(m_dataDir, ec);
     std::filesystem::create_directories(m_cacheDir, ec);
+
+    DBUtil::setVerbose(m_options.verbose);
 
     // The maker's server: the build setting unless --server names another.
     if (!m_options.server.empty()) setServerUrl(m_options.server);
@@ -206,8 +209,9 @@ void DesktopApp::stop() {
 }
 
 int DesktopApp::run() {
-    // A second copy on the same data folder leaves quietly: not an error.
-    if (!begin()) return m_alreadyRunning ? 0 : 1;
+    // A second copy on the same data folder leaves quietly: not an error for a window, which the
+    // user sees in the first copy; a headless job (a tour, a screenshot) has not done its work.
+    if (!begin()) return m_alreadyRunning && !m_options.headless ? 0 : 1;
     int status = 0;
     if (!m_options.traces.empty()) {
         // A tool run: the lesson's writing set-up judges the traces; no app screens.

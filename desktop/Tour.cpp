@@ -229,14 +229,17 @@ private:
         settle(1.0f);
         WriteFinishViewController* sheet = findInScene<WriteFinishViewController>();
         if (!sheet->getWritingSprite()->hasTexture()) return fail("the writing sheet shows no saved writing");
-        Array* days = DBZihistory::sharedDBZihistory()->getAllDate();
-        Array* today = days->empty()
-                           ? nullptr
-                           : DBZihistory::sharedDBZihistory()->getAllItemByDate(days->at<PicInfo>(0)->date);
-        PicInfo* record = today && !today->empty() ? today->at<PicInfo>(0) : nullptr;
-        if (!record) return fail("no writing record was added");
-        m_records = int(today->count());
-        m_savedPath = record->ziHistory;
+        // The writing just saved is the lesson's own: its picture and the record naming it, not
+        // whichever record a day's list puts first (a clock set back puts it elsewhere).
+        PicInfo* word = UIViewXuehanzi::sharedUIViewXuehanzi()->getWord();
+        if (!word || word->ziHistory.empty()) return fail("the lesson kept no saved writing");
+        m_savedPath = word->ziHistory;
+        DBZihistory* store = DBZihistory::sharedDBZihistory();
+        PicInfo* record = nullptr;
+        for (Ref* r : *store->getAllItemByZi(word->keyZi))
+            if (static_cast<PicInfo*>(r)->ziHistory == m_savedPath) record = static_cast<PicInfo*>(r);
+        if (!record) return fail("no writing record names the saved writing " + m_savedPath);
+        m_records = int(store->getAllItemByDate(record->date)->count());
         std::error_code ec;
         if (!fs::is_regular_file(m_savedPath, ec))
             return fail("the saved writing " + m_savedPath + " is missing");
@@ -251,15 +254,20 @@ private:
         tap(centreOf(sheet->getButton(WriteFinishViewController::kTagHistory)));
         if (!waitFor([] { return findInScene<ZiHistoryViewController>() != nullptr; }))
             return fail("the records button did not open the records browser");
-        settle(1.0f);
         ZiHistoryViewController* browser = findInScene<ZiHistoryViewController>();
+        if (!waitForRows(browser)) return fail("the records browser's rows did not come");
+        settle(1.0f);
         m_gridPictures = int(browser->getRecordList()->count());
         if (browser->getBubbles()->empty() || m_gridPictures < 1 || browser->getTable()->numberOfCells() < 1)
             return fail("the records browser shows no writing");
+        if (browser->getRecordList()->at<PicInfo>(0)->ziHistory != m_savedPath)
+            return fail("the records browser does not open on the writing just saved");
         if (!shot("12-records-by-date.png")) return false;
 
         m_step = "records by character";
         tap(centreOf(browser->getSegment()->getItem(1)));
+        frames(1);
+        if (!waitForRows(browser)) return fail("the records browser's rows did not come");
         settle(1.0f);
         if (browser->getSortType() != 1 || browser->getBubbles()->empty())
             return fail("\"按汉字\" did not group the records by character");
@@ -307,6 +315,16 @@ private:
     }
     void settle(float seconds) {
         frames(std::max(1, int(std::lround(seconds / Director::getInstance()->getAnimationInterval()))));
+    }
+    // The browser's rows come from the records worker: wait for them in real time.
+    bool waitForRows(ZiHistoryViewController* browser) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSaveTimeout);
+        while (browser->isLoading()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
     bool waitFor(const std::function<bool()>& done, float seconds = kScreenTimeout) {
         for (float t = 0; t <= seconds; t += frames(1))

@@ -169,9 +169,15 @@ TEST_F(DataSafetyTest, ASecondCopyLeavesTheFirstOnesDataAlone) {
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);  // the first copy, as the program takes it
     const auto entriesBefore = std::distance(fs::directory_iterator(appFolder), fs::directory_iterator());
 
-    EXPECT_EQ(startBriefly(), 0);
+    // A headless job that cannot do its work says so in its exit status too.
+    EXPECT_EQ(startBriefly(), 1);
     EXPECT_NE(readWholeFile(root + "/brief.txt").find("already running"), std::string::npos)
         << readWholeFile(root + "/brief.txt");
+    Program tour(tourArgs(), root + "/second-tour.txt");
+    const int tourStatus = tour.wait();
+    EXPECT_TRUE(WIFEXITED(tourStatus) && WEXITSTATUS(tourStatus) == 1) << tour.output();
+    EXPECT_NE(tour.output().find("already running"), std::string::npos);
+    EXPECT_FALSE(fs::exists(root + "/tour/01-menu.png"));
     EXPECT_EQ(readWholeFile(settings), "the first copy's settings");
     EXPECT_EQ(std::distance(fs::directory_iterator(appFolder), fs::directory_iterator()), entriesBefore);
     EXPECT_FALSE(fs::exists(root + "/shot.png"));
@@ -203,6 +209,20 @@ TEST_F(DataSafetyTest, RelativeFoldersWorkAndTheCacheRootKeepsTheUsersFiles) {
     EXPECT_EQ(recordedPictures().size(), 1u);
     expectEveryRecordWholeAndNoStrays();
     for (const std::string& path : recordedPictures()) EXPECT_EQ(path.rfind(appFolder + "/", 0), 0u) << path;
+
+    // Every other path flag is taken against the working directory as well.
+    std::ofstream(root + "/traces.json")
+        << R"({"traces": [{"id": "t1", "key": "ri4_cn", "stroke": 0, "points": [[103, 274], [105, 291]]}]})";
+    Program tools(
+        {"--headless", "--data-dir", "data", "--cache-dir", "cache", "--check-traces", "traces.json"},
+        root + "/traces.txt", root);
+    EXPECT_EQ(tools.wait(), 0) << tools.output();
+    EXPECT_NE(tools.output().find("t1 "), std::string::npos) << tools.output();
+    Program shot({"--headless", "--data-dir", "data", "--cache-dir", "cache", "--screenshot", "shot.png",
+                  "--frames", "2", "--server", "http://127.0.0.1:1"},
+                 root + "/shot.txt", root);
+    EXPECT_EQ(shot.wait(), 0) << shot.output();
+    EXPECT_TRUE(fs::is_regular_file(root + "/shot.png"));
 
     EXPECT_EQ(readWholeFile(cache + "/notes.txt"), "mine");
     EXPECT_TRUE(fs::is_directory(cache + "/someone-elses-cache"));

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/common/DateUtil.h"
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
 #include "engine/base/Ref.h"
@@ -21,11 +22,13 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/host/recording/RecordingHost.h"
 #include "engine/render/Image.h"
+#include "engine/render/PngFile.h"
 #include "tests/e2e/ProgramRun.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
 using lianzi::test::ProgramRun;
+using lianzi::test::readWholeFile;
 using lianzi::test::runProgram;
 
 namespace {
@@ -185,6 +188,42 @@ TEST_F(TourTest, WholeRoadFromAnEmptyDataFolder) {
     // Ink in the first picture of the grid (left quarter, under the bubbles), none further right.
     EXPECT_GT(redPixels(*browser, 0, kHeight / 3, kWidth / 4, kHeight), 300);
     EXPECT_EQ(redPixels(*browser, kWidth / 4 + 20, kHeight / 3, kWidth, kHeight), 0);
+}
+
+// The clock was set back after a writing: its record carries a later day and moment than the one
+// the tour writes. The tour still checks, and the browser still opens on, the writing just saved.
+TEST_F(TourTest, AfterTheClockWasSetBackTheTourChecksTheWritingItJustSaved) {
+    auto host = std::make_unique<RecordingHost>();
+    host->setString("getDownloadPath", data);
+    host->setString("getPackege", kPackage);
+    Host::setInstance(std::move(host));
+    const std::string earlier = data + "/" + kPackage + "/history_yi1_cn_2099-1-1-9-0-0-1.png";
+    ImageData pixels;
+    pixels.width = pixels.height = 4;
+    pixels.rgba.assign(4 * 4 * 4, 0x80);
+    fs::create_directories(data + "/" + kPackage);
+    ASSERT_TRUE(writePngFile(pixels, earlier));
+    ::detail::setWallClock([] {
+        timeval tv{};
+        tv.tv_sec = 4070941200;  // 2099-01-01
+        return tv;
+    });
+    PicInfo* old = PicInfo::create();
+    old->keyZi = "yi1_cn";
+    old->ziHistory = earlier;
+    ASSERT_TRUE(DBZihistory::sharedDBZihistory()->addItem(old));
+    ::detail::setWallClock(nullptr);
+    ::detail::resetSharedDBZihistory();
+
+    const ProgramRun run = runProgram(tourArgs(), root + "/output.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<fs::path> saved;
+    for (const auto& entry : fs::directory_iterator(data + "/" + kPackage))
+        if (entry.path().filename().string().rfind("history_", 0) == 0 && entry.path() != earlier)
+            saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(readWholeFile(tour + "/writing.png"), readWholeFile(saved[0].string()));
+    EXPECT_EQ(readSummary(tour + "/tour.txt").at("records today"), "1");
 }
 
 // A course folder given with --course is the course: the grid's first character is the folder's
