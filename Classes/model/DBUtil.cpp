@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <fstream>
 
 #include "Classes/common/HostBridge.h"
 #include "engine/base/Log.h"
@@ -31,12 +30,6 @@ std::atomic<bool> s_verbose{false};
 bool exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
-}
-
-unsigned bigEndian(const unsigned char* p, int bytes) {
-    unsigned v = 0;
-    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
-    return v;
 }
 
 }  // namespace
@@ -98,14 +91,6 @@ void DBUtil::openDBWithPath(const std::string& path) {
 void DBUtil::openPath() {
     closeDB();
     log("path=%s", cutForLog(m_path).c_str());
-    // A pipe or a device at the path would block or feed SQLite for ever: only a regular file (or
-    // none, which SQLite creates) is opened.
-    struct stat st;
-    if (::stat(m_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        m_lastResult = SQLITE_NOTADB;
-        log("打开数据库失败，错误码:%d，错误原因:%s\n", SQLITE_NOTADB, "not a regular file");
-        return;
-    }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -154,6 +139,14 @@ bool DBUtil::setAside(int resultCode) {
     ++m_setAsideCount;
     if (!reopen()) return false;
     if (!m_createStatement.empty()) execute(m_createStatement, {}, "创建表失败，错误码:%d，错误原因:%s\n");
+    if (m_onSetAside) {
+        // Once: what the hook adds must not set aside again through it.
+        auto hook = std::move(m_onSetAside);
+        m_onSetAside = nullptr;
+        hook(*this);
+        // The hook's own operations close the connection; the caller goes on with one.
+        if (!m_db && !reopen()) return false;
+    }
     return true;
 }
 
@@ -179,27 +172,8 @@ int DBUtil::execute(const std::string& statement, const DBValues& values, const 
 
 std::string DBUtil::fileDamage() const {
     struct stat st;
-    if (::stat(m_path.c_str(), &st) != 0) {
-        // A link to nothing: SQLite would create the file at the link's target.
-        return exists(m_path) ? "a link to nothing" : "";
-    }
+    if (::stat(m_path.c_str(), &st) != 0) return "";  // none yet: SQLite makes it
     if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? "a folder" : "not a regular file";
-    if (st.st_size == 0) return "";  // a new file, not written yet
-    unsigned char header[100];
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return "shorter than a header";
-    if (std::string(reinterpret_cast<char*>(header), 16) != std::string("SQLite format 3\0", 16))
-        return "not a database";
-    unsigned pageSize = bigEndian(header + 16, 2);
-    if (pageSize == 1) pageSize = 65536;
-    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return "a bad page size";
-    const auto size = static_cast<unsigned long long>(st.st_size);
-    if (size % pageSize != 0) return "cut short";
-    // The page count in the header counts only when the header says it is current.
-    const unsigned pages = bigEndian(header + 28, 4);
-    if (pages != 0 && bigEndian(header + 92, 4) == bigEndian(header + 96, 4) &&
-        static_cast<unsigned long long>(pages) * pageSize > size)
-        return "cut short";
     return "";
 }
 

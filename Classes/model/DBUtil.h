@@ -10,13 +10,14 @@
 // A connection waits up to busyTimeoutMs for a lock that another connection or program holds (a
 // second copy's write, a backup tool's read) before an operation fails. When the table is made
 // (createTable) the file is checked first: something that is not a regular file (a folder, a pipe,
-// a device), a file whose size does not match its own header (cut short) and one that fails
-// SQLite's quick check are damaged. A damaged file, and one that SQLite later finds damaged ("file
+// a device) and a file that fails SQLite's quick check (garbage, cut short, bad pages) are
+// damaged. A damaged file, and one that SQLite later finds damaged ("file
 // is not a database", "malformed"), is renamed aside to <file>.corrupt (.corrupt.2 ... when that is
 // taken), with its journal, logged, and a new file started in its place (the table made again from
 // the create statement last given to createTable); the insert that found it is tried once more.
 // Each query logs one line; its columns and values only in verbose mode, cut to kMaxLoggedBytes.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -70,6 +71,10 @@ public:
     // Each column's name and value go to the log.
     std::vector<DBRow> searchData(const std::string& statement, const DBValues& values = {});
 
+    // Called after a damaged file was set aside and the new one's table made, before the operation
+    // that found the damage goes on (the record store makes its records again there).
+    void setOnSetAside(std::function<void(DBUtil&)> hook) { m_onSetAside = std::move(hook); }
+
     // Statements on a connection that are not single inserts (adding columns): true on success.
     bool executeOn(const std::string& statement, const DBValues& values, const char* failureFormat);
 
@@ -103,8 +108,9 @@ private:
     // Closes, renames the damaged file (and its journal) aside, opens a new one and makes the
     // table again. True when the new file is open.
     bool setAside(int resultCode);
-    // Why the file at m_path cannot serve as a records file ("" when it can, or is missing). Reads
-    // only its type, size and header, so a pipe or a device is never opened.
+    // Why the thing at m_path cannot serve as a records file ("" when it can, or is missing): not a
+    // regular file. Looks only at its type, so a pipe or a device is never opened; what is inside a
+    // regular file is SQLite's quick check's to judge (a file cut short fails it too).
     std::string fileDamage() const;
     // SQLite's own quick check on the open connection: "" when it says ok.
     std::string quickCheckDamage();
@@ -118,4 +124,5 @@ private:
     std::string m_createStatement, m_tableName;
     int m_lastResult = 0;
     int m_setAsideCount = 0;
+    std::function<void(DBUtil&)> m_onSetAside;
 };

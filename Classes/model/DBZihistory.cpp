@@ -306,6 +306,14 @@ DBZihistory::PendingRow DBZihistory::prepareRow(PicInfo* item) const {
 PendingRecords::Result DBZihistory::insertRow(const PendingRow& row, int* sqliteResult) {
     PendingRecords::Target t{row.path, row.createStatement, row.tableName, row.insertStatement,
                              row.insertOnceStatement};
+    // A damaged file found while adding: the writings before it are made again from their
+    // pictures, with this row's rectangle (the latest).
+    float v[4] = {};
+    for (int i = 0; i < 4; ++i)
+        v[i] = row.values.size() > size_t(6 + i) ? std::strtof(row.values[6 + i].c_str(), nullptr) : 0.0f;
+    const Rect dispRect(v[0], v[1], v[2], v[3]);
+    PendingRecords::Target plain = t;
+    t.afterSetAside = [plain, dispRect](DBUtil& db) { rebuildFromPictures(db, plain, dispRect); };
     PendingRecords::Result result = PendingRecords::Result::Failed;
     int rc = 0;
     // On the worker, behind the opening of the file and before what is posted later.

@@ -143,6 +143,7 @@ bool insert(const Target& t, const DBValues& values, bool once, int& rc) {
     DBUtil db;
     db.setTableSchema(t.createStatement, t.tableName);
     db.openDBWithPath(t.path);
+    if (t.afterSetAside) db.setOnSetAside(t.afterSetAside);
     DBValues bound = values;
     if (once) bound.push_back(values[kPictureValue]);
     const bool ok = db.insertData(once ? t.insertOnceStatement : t.insertStatement, bound);

@@ -6,6 +6,7 @@
 // dropped. A row added again after a kill in the middle (added, its file not yet removed) is not
 // added twice: a kept row is added only when no row names its picture. Any thread.
 
+#include <functional>
 #include <string>
 
 #include "Classes/model/DBUtil.h"
@@ -20,6 +21,9 @@ struct Target {
     std::string tableName;
     std::string insertStatement;      // the row's values
     std::string insertOnceStatement;  // the row's values, then the picture's path again
+    // Called on the connection after it set a damaged file aside and started a new one, before the
+    // row goes in (DBUtil::setOnSetAside).
+    std::function<void(DBUtil&)> afterSetAside;
 };
 constexpr size_t kPictureValue = 2;
 constexpr int kFirstRetryPauseMs = 500;

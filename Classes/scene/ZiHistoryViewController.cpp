@@ -144,30 +144,26 @@ void ZiHistoryViewController::loadingEnds() {
     if (m_loading > 0 && --m_loading == 0) m_loadingView->stopAnimating();
 }
 
+// The store answers in the order it was asked, so the answer to the last tap is the last to come
+// and the one that stays.
 void ZiHistoryViewController::loadDatelist() {
-    const unsigned request = ++m_listRequest;
-    const int sortType = m_sortType;
     RefPtr<ZiHistoryViewController> self(this);
-    auto done = [self, request, sortType](Array* list) {
+    auto done = [self](Array* list) {
         self->loadingEnds();
-        // A later tap on the other tab asked again: this answer is stale.
-        if (request != self->m_listRequest || sortType != self->m_sortType) return;
         self->updateDatelist(list);
     };
     loadingBegins();
     DBZihistory* store = DBZihistory::sharedDBZihistory();
-    if (sortType == UIViewHistoryDate::kSortByDate)
+    if (m_sortType == UIViewHistoryDate::kSortByDate)
         store->loadAllDate(done);
     else
         store->loadAllZi(done);
 }
 
 void ZiHistoryViewController::loadRecords(PicInfo* entry) {
-    const unsigned request = ++m_recordRequest;
     RefPtr<ZiHistoryViewController> self(this);
-    auto done = [self, request](Array* records) {
+    auto done = [self](Array* records) {
         self->loadingEnds();
-        if (request != self->m_recordRequest) return;
         self->m_recordList->removeAllObjects();
         if (records)
             for (Ref* record : *records) self->m_recordList->addObject(record);

@@ -85,7 +85,7 @@ protected:
     friend T* engine::createAndInit(Args&&... args);
 
 private:
-    // Asks the store for a grouping's list / a bubble's records; only the latest answer is used.
+    // Asks the store for a grouping's list / a bubble's records.
     void loadDatelist();
     void loadRecords(PicInfo* entry);
     void loadingBegins();
@@ -96,7 +96,6 @@ private:
     int m_sortType = 0;
     int m_loading = 0;
     int m_selectedBubble = 0;
-    unsigned m_listRequest = 0, m_recordRequest = 0;
     UIViewLoadingAnimate* m_loadingView = nullptr;  // child
     engine::RefPtr<engine::Array> m_dateList;
     engine::RefPtr<engine::Array> m_recordList;

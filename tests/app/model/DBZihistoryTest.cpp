@@ -29,6 +29,14 @@ using namespace engine;
 
 namespace {
 
+// The first bytes of a PNG of that size: what the store reads of a saved picture.
+void writePngHeader(const std::string& path, unsigned width, unsigned height) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (unsigned v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(char((v >> shift) & 0xff));
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 // A store in a fresh download folder (<temp>/sd/org.test), a fixed clock in UTC and a captured log.
 class RecordsTest : public GameStateFixture {
 protected:
@@ -338,14 +346,6 @@ struct Damage {
 
 class DamagedRecordsTest : public RecordsTest, public ::testing::WithParamInterface<Damage> {};
 
-// The first bytes of a PNG of that size: what the store reads of a saved picture.
-void writePngHeader(const std::string& path, unsigned width, unsigned height) {
-    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-    for (unsigned v : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(char((v >> shift) & 0xff));
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 TEST_P(DamagedRecordsTest, IsSetAsideAndTheRecordsAreMadeAgainFromThePictures) {
     DBZihistory* store = DBZihistory::sharedDBZihistory();
     store->setDispRect(Rect(388, 84, 600, 600));
@@ -439,6 +439,38 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A pipe or a folder put in the file's place while the app runs neither blocks the next writing nor
+// loses it, nor the writings before, which are made again from their pictures.
+TEST_F(RecordsTest, SomethingPutInTheFilesPlaceWhileRunningIsSetAside) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> put;
+        std::filesystem::file_type type;
+    } cases[] = {
+        {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         std::filesystem::file_type::fifo},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+         std::filesystem::file_type::directory},
+    };
+    // The second is set aside beside the first: .corrupt, then .corrupt.2.
+    const char* asides[] = {".corrupt", ".corrupt.2"};
+    for (size_t i = 0; i < 2; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        ::detail::resetSharedDBZihistory();
+        std::filesystem::remove(dbFile());
+        DBZihistory* store = DBZihistory::sharedDBZihistory();
+        const std::string before = dir / "sd/org.test/history_ri_2026-3-5-9-0-0-1.png";
+        writePngHeader(before, 64, 48);
+        EXPECT_TRUE(store->addItem(writing("ri", before)));
+        std::filesystem::remove(dbFile());
+        c.put(dbFile());
+        EXPECT_TRUE(store->addItem(writing("yue", "/p/2.png")));
+        EXPECT_EQ(std::filesystem::symlink_status(dbFile() + asides[i]).type(), c.type);
+        EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"yue", "ri"}));
+    }
+}
+
 // Holds a write lock on the file from another connection, as a second copy or a backup would.
 class Locker {
 public:
@@ -506,7 +538,8 @@ TEST_F(RecordsTest, EveryWritingIsRecordedInOrderWhateverTheLockLasts) {
             EXPECT_EQ(PendingRecords::count(dbFile()), 3u);
             // Kept on disk, one file a row, in the order they came.
             size_t files = 0;
-            for (const auto& e : std::filesystem::directory_iterator(dbFile() + ".pending"))
+            std::error_code ec;
+            for (const auto& e : std::filesystem::directory_iterator(dbFile() + ".pending", ec))
                 files += e.path().extension() == ".row";
             EXPECT_EQ(files, 3u);
         }

@@ -14,6 +14,7 @@
 #include "Classes/common/UIViewAlert.h"
 #include "Classes/common/UIViewText.h"
 #include "Classes/model/DBUtil.h"
+#include "Classes/model/PendingRecords.h"
 #include "Classes/scene/game/SaveWordToPic.h"
 #include "Classes/scene/game/WriteEndViewController.h"
 #include "Classes/scene/game/WriteFinishViewController.h"
@@ -207,6 +208,35 @@ TEST_F(SaveSafetyTest, AFailedSaveIsToldOnTheSheetAndInAnAlert) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->getNotSavedLabel(), nullptr);
     EXPECT_EQ(recordCount(), 1u);
+}
+
+// Killed after its record was kept for a locked file but before the rename: the next start, with
+// the file still locked, completes the picture rather than taking it for an unrecorded one.
+TEST_F(SaveSafetyTest, APictureWhoseRecordIsKeptForALockedFileIsCompletedAtTheNextStart) {
+    std::filesystem::create_directories(folder());
+    const std::string path = folder() + "/history_ri4_cn_3.png";
+    std::ofstream(path + ".part") << "whole picture";
+    DBZihistory::sharedDBZihistory();
+    const int wait = DBUtil::busyTimeoutMs();
+    DBUtil::setBusyTimeoutMs(100);
+    sqlite3* other = nullptr;
+    sqlite3_open((folder() + "/table_zi.db").c_str(), &other);
+    sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr);
+    PicInfo* item = PicInfo::create();
+    item->keyZi = "ri4_cn";
+    item->ziHistory = path;
+    EXPECT_TRUE(DBZihistory::sharedDBZihistory()->addItem(item));
+    ::detail::resetSharedDBZihistory();
+    recoverWordSaves();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    DBUtil::setBusyTimeoutMs(wait);
+    // The retries add it once the file is free.
+    const std::string records = folder() + "/table_zi.db";
+    EXPECT_TRUE(headless().pumpUntil([&records] { return PendingRecords::count(records) == 0; }));
+    EXPECT_TRUE(DBZihistory::sharedDBZihistory()->hasRecordOf(path));
 }
 
 // What a killed save can leave: a temporary picture with its record (killed between the record and
