@@ -2,6 +2,8 @@
 
 #include "Classes/GameState.h"
 #include "Classes/common/HostBridge.h"
+#include "Classes/model/DBZihistory.h"
+#include "Classes/model/PicInfo.h"
 #include "Classes/scene/MenuViewController.h"
 #include "Classes/scene/game/SaveWordToPic.h"
 #include "engine/scene/Director.h"
@@ -21,6 +23,17 @@ bool AppDelegate::applicationDidFinishLaunching() {
     cleanCache();
     // A save cut off by a crash or a kill is completed or cleared away before anything lists them.
     recoverWordSavesInBackground();
+    // Records made again from their pictures name only the character: the course has the rest.
+    DBZihistory::setCourseFiller([](PicInfo* record) {
+        if (!g_arrayWords) return;
+        for (Ref* w : *g_arrayWords) {
+            auto* word = static_cast<PicInfo*>(w);
+            if (word->keyZi != record->keyZi) continue;
+            if (record->title.empty()) record->title = word->title;
+            if (record->thumb.empty()) record->thumb = word->thumb;
+            return;
+        }
+    });
 
     director->runWithScene(MenuViewController::scene());
     return true;

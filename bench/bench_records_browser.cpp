@@ -47,11 +47,14 @@ void addYearOfRecords(bool withPictures) {
         const int month = 1 + day / 31 % 12, date = 1 + day % 28;
         PicInfo* w = g_arrayWords->at<PicInfo>(size_t(i) % words);
         char addtime[32];
-        std::snprintf(addtime, sizeof addtime, "2026-%02d-%02d 10-%02d-%02d", month, date, i / 60 % 60, i % 60);
-        db.executeOn("insert into table_zi (title, keyZi, ziHistory, date, thumb, addtime, dispX, dispY, dispW, "
-                     "dispH) values (?, ?, ?, ?, ?, ?, '', '', '', '')",
-                     {w->title, w->keyZi, withPictures ? w->picLetter : "/nowhere.png", DBZihistory::dateText(2026, month, date), w->thumb, addtime},
-                     "insert: %d %s\n");
+        std::snprintf(addtime, sizeof addtime, "2026-%02d-%02d 10-%02d-%02d", month, date, i / 60 % 60,
+                      i % 60);
+        db.executeOn(
+            "insert into table_zi (title, keyZi, ziHistory, date, thumb, addtime, dispX, dispY, dispW, "
+            "dispH) values (?, ?, ?, ?, ?, ?, '', '', '', '')",
+            {w->title, w->keyZi, withPictures ? w->picLetter : "/nowhere.png",
+             DBZihistory::dateText(2026, month, date), w->thumb, addtime},
+            "insert: %d %s\n");
     }
     db.comitTransaction(0);
     db.closeDB();
@@ -109,7 +112,9 @@ BENCHMARK(BM_OpenBrowserOnAYear)
     ->Args({1, 1})
     ->Args({0, 0})
     ->Args({1, 0})
-    ->ArgNames({"by_character", "pictures"})->UseManualTime()->Iterations(3)
+    ->ArgNames({"by_character", "pictures"})
+    ->UseManualTime()
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

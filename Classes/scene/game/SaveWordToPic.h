@@ -60,13 +60,13 @@ void recoverWordSavesInBackground();
 
 // Why the last save of `word` failed, for a parent; "" when it did not (or none was made).
 std::string wordSaveFailure(const PicInfo* word);
-// The reasons it gives.
-constexpr const char* kSaveReasonFolderMissing = "存放作品的文件夹不见了（可能被移走或删除了）。";
-constexpr const char* kSaveReasonReadOnly = "存放作品的文件夹不能写入（只读）。";
-constexpr const char* kSaveReasonFull = "存储空间满了，请删掉一些不用的文件再写。";
+// The reasons it gives, short enough for the alert's message box at any window size.
+constexpr const char* kSaveReasonFolderMissing = "存放作品的文件夹不见了。";
+constexpr const char* kSaveReasonReadOnly = "存放作品的文件夹不能写入。";
+constexpr const char* kSaveReasonFull = "存储空间满了，请删掉些文件。";
 constexpr const char* kSaveReasonRecords = "练字记录文件不能写入。";
-constexpr const char* kSaveReasonRecordsReadOnly = "练字记录文件是只读的，不能写入。";
-constexpr const char* kSaveReasonDrawing = "这次的字没能画成图片。";
+constexpr const char* kSaveReasonRecordsReadOnly = "练字记录文件是只读的。";
+constexpr const char* kSaveReasonDrawing = "字没能画成图片。";
 
 namespace detail {
 // Waits for the workers, then forgets every pending save without finishing it (tests).

@@ -170,7 +170,8 @@ void WriteFinishViewController::onEnter() {
     scheduleOnce(
         [reason](float) {
             UIViewAlert* alert =
-                UIViewAlert::create(kNotSavedTitle, reason, std::vector<std::string>{"知道了"});
+                UIViewAlert::create(kNotSavedAlertTitle, std::string(kNotSavedTitle) + reason,
+                                    std::vector<std::string>{"知道了"});
             alert->show();
         },
         0.0f, "notSavedAlert");

@@ -38,6 +38,8 @@ public:
     void onEnter() override;
 
     static constexpr const char* kNotSavedTitle = "这次的字没有保存好……";
+    // The alert's title: one short line (the box is half the window wide); the message says the rest.
+    static constexpr const char* kNotSavedAlertTitle = "没有保存";
     // The notice where the writing would be, when its save failed (null otherwise).
     engine::Label* getNotSavedLabel() const { return m_notSavedLabel; }
     const std::string& getSaveFailure() const { return m_saveFailure; }

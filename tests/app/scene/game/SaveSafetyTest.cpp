@@ -193,10 +193,12 @@ TEST_F(SaveSafetyTest, AFailedSaveIsToldOnTheSheetAndInAnAlert) {
         headless().step();
         UIViewAlert* alert = findInScene<UIViewAlert>();
         ASSERT_NE(alert, nullptr);
-        EXPECT_EQ(alert->getTitleLabel()->getString(), "这次的字没有保存好……");
+        EXPECT_EQ(alert->getTitleLabel()->getString(), "没有保存");
         std::string message = alert->getMessageView()->getLabel()->getString();
         message.erase(std::remove(message.begin(), message.end(), '\n'), message.end());
+        EXPECT_EQ(message.rfind("这次的字没有保存好……", 0), 0u) << message;
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        shot(std::string("not-saved ") + c.name);
         alert->close();
     }
     sigaction(SIGXFSZ, &previous, nullptr);
