@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "Classes/AppDelegate.h"
+#include "Classes/common/HostBridge.h"
+#include "Classes/model/DBUtil.h"
+#include "Classes/model/DBZihistory.h"
+#include "Classes/model/RecordsWorker.h"
 #include "tests/app/GameStateFixture.h"
 
 using engine::Director;
@@ -41,6 +46,41 @@ TEST_F(Launch, RunsTheEightSteps) {
     EXPECT_TRUE(g_app_check_has_finished);
     EXPECT_FALSE(fs::exists(dir / "cache/old.json"));
     EXPECT_NE(Director::getInstance()->getRunningScene(), nullptr);
+}
+
+// Another program holds the records file far longer than a frame at start: the launch and the
+// first frames do not wait for it; the file is opened (and checked) on the records worker.
+TEST_F(Launch, ARecordsFileHeldByAnotherProgramDoesNotHoldUpTheStart) {
+    fs::create_directories(dir / "sd");
+    host->setString("getDownloadPath", dir / "sd");
+    host->setString("getPackege", "org.test");
+    ::detail::resetDownloadPathAttempt();
+    ::detail::resetSharedDBZihistory();
+    const std::string records = DBUtil::pathForName(DBZihistory::kTableName);
+    DBUtil other;
+    other.openDBWithPath(records);
+    ASSERT_TRUE(other.executeOn("create table t (v)", {}, "create: %d %s\n"));
+    ASSERT_TRUE(other.executeOn("begin exclusive", {}, "lock: %d %s\n"));
+    const int wait = DBUtil::busyTimeoutMs();
+    DBUtil::setBusyTimeoutMs(20000);
+
+    const auto start = std::chrono::steady_clock::now();
+    AppDelegate app;
+    EXPECT_TRUE(app.applicationDidFinishLaunching());
+    for (int i = 0; i < 3; ++i) Director::getInstance()->step(1.0f / 60);
+    // Had the start waited for the lock, it would have taken 20 s at least.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+    other.comitTransaction(0);
+    other.closeDB();
+    RecordsWorker::waitUntilIdle();
+    DBUtil::setBusyTimeoutMs(wait);
+    EXPECT_TRUE(DBZihistory::sharedDBZihistory()->getAllDate()->empty());
+    DBUtil check;
+    check.openDBWithPath(records);
+    EXPECT_TRUE(check.isExistTableByName(DBZihistory::kTableName));
+    check.closeDB();
+    ::detail::resetSharedDBZihistory();
 }
 
 TEST_F(Launch, BackgroundAndForegroundChangeNothingElse) {

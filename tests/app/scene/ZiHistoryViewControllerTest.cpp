@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "Classes/common/DateUtil.h"
+#include "Classes/common/UIViewLoadingAnimate.h"
 #include "Classes/common/UIViewSegment.h"
+#include "Classes/model/DBUtil.h"
 #include "Classes/model/DBZihistory.h"
 #include "Classes/scene/MenuViewController.h"
 #include "Classes/scene/UIViewCellZiHistory.h"
@@ -344,6 +348,34 @@ TEST_F(HistoryTest, ManyDaysScrollAsFarAsTheLastBubble) {
     EXPECT_EQ(bubbles->getContainer()->getContentSize().width, last.getMaxX());
     EXPECT_EQ(bubbles->getContentOffset().x, bubbles->getViewSize().width - last.getMaxX());
     EXPECT_EQ(bubble(browser, days - 1)->getDateLabel()->getString(), "2014年\n1月1日");
+}
+
+// Another program holds the records file far longer than a frame: the browser's frames go on with
+// the spinner over the grid, and the rows come when the file is free.
+TEST_F(HistoryTest, ARecordsFileHeldByAnotherProgramFreezesNoFrame) {
+    for (int i = 0; i < 3; ++i) addRecord(i, "2014/5月3日", moment(i));
+    const int wait = DBUtil::busyTimeoutMs();
+    DBUtil::setBusyTimeoutMs(20000);
+    DBUtil other;
+    other.openDBWithPath(DBZihistory::sharedDBZihistory()->getDBUtil()->getPath());
+    ASSERT_TRUE(other.executeOn("begin exclusive", {}, "lock: %d %s\n"));
+    const auto start = std::chrono::steady_clock::now();
+    show(ZiHistoryViewController::scene());
+    auto* browser = running<ZiHistoryViewController>();
+    ASSERT_NE(browser, nullptr);
+    for (int i = 0; i < 10; ++i) headless().step();
+    // Had a frame waited for the lock, it would have taken the whole 20 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(browser->isLoading());
+    EXPECT_TRUE(browser->getLoadingView()->getAnimationSprite()->isVisible());
+    EXPECT_TRUE(browser->getBubbles()->empty());
+    other.comitTransaction(0);
+    other.closeDB();
+    settle(browser);
+    DBUtil::setBusyTimeoutMs(wait);
+    EXPECT_EQ(browser->getBubbles()->count(), 1u);
+    EXPECT_EQ(browser->getRecordList()->count(), 3u);
+    EXPECT_FALSE(browser->getLoadingView()->getAnimationSprite()->isVisible());
 }
 
 // A day of this year shows as before; another year's day says which year.
