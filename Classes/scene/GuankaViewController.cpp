@@ -56,7 +56,8 @@ bool GuankaViewController::init() {
     addCoverBackground(this, kScreenBackground);
     addCentredSparkles(this, kScreenSparkles);
 
-    m_pageSize = Sprite::create(UIViewGuankaPage::pathPicture())->getContentSize();
+    // The path picture at the window's scale: a whole page of 25 characters in view.
+    m_pageSize = UIViewGuankaPage::pageSize();
     buildPages();
 
     const int fontSize = evenFloor(u * 120.0);
@@ -130,7 +131,7 @@ void GuankaViewController::setInitialOffset() {
 
     Sprite* stage =
         Sprite::create(isIpadNew() ? "ui/ipad/GK_stage_playing.png" : "ui/iphone/GK_stage_playing.png");
-    const int sw = stage ? static_cast<int>(stage->getContentSize().width) : 0;
+    const int sw = stage ? static_cast<int>(stage->getContentSize().width * UIViewGuankaPage::pageScale()) : 0;
     const Size view = m_scrollView->getViewSize();
     Vec2 offset(-pageIndex * m_pageSize.width, 0);
     if (station.x + sw / 2 > view.width) offset.x += view.width - m_pageSize.width;

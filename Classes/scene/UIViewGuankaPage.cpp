@@ -48,6 +48,26 @@ std::string UIViewGuankaPage::stationFile() {
                                                               : "ui/iphone/line_point.json";
 }
 
+namespace {
+Size pathPictureSize() {
+    Sprite* picture = Sprite::create(UIViewGuankaPage::pathPicture());
+    return picture ? picture->getContentSize() : Size();
+}
+}  // namespace
+
+float UIViewGuankaPage::pageScale() {
+    const Size win = Director::getInstance()->getWinSize();
+    const Size picture = pathPictureSize();
+    if (picture.width <= 0 || picture.height <= 0 || win.width <= 0 || win.height <= 0) return 1.0f;
+    return std::min(win.width / picture.width, win.height / picture.height);
+}
+
+Size UIViewGuankaPage::pageSize() {
+    const Size picture = pathPictureSize();
+    const float k = pageScale();
+    return Size(static_cast<int>(picture.width * k), static_cast<int>(picture.height * k));
+}
+
 Array* UIViewGuankaPage::readStations(const std::string& file) {
     Array* points = Array::create();
     const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
@@ -86,20 +106,25 @@ bool UIViewGuankaPage::initWithFrame(const Rect& rect, int type) {
     m_listener = listener;
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 
-    m_points = readStations(stationFile());
+    const float k = pageScale();
+    m_points = Array::create();
+    for (Ref* point : *readStations(stationFile())) {
+        const Vec2 p = static_cast<ObjPoint*>(point)->getPoint();
+        m_points->addObject(ObjPoint::createWithCCPoint(Vec2(std::round(p.x * k), std::round(p.y * k))));
+    }
 
     m_path = Sprite::create(pathPicture());
     m_path->setAnchorPoint(Vec2(0, 0));
     m_path->setPosition(Vec2(0, 0));
+    m_path->setScale(k);
     addChild(m_path);
 
-    const float u = getLayoutUnit();
-    Sprite* stage =
-        Sprite::create(isIpadNew() ? "ui/ipad/GK_stage_finish.png" : "ui/iphone/GK_stage_finish.png");
-    stage->setScale(u);
-    const Size itemSize = stage->getBoundingBox().size;
-    m_itemWidth = static_cast<int>(itemSize.width);
-    m_itemHeight = static_cast<int>(itemSize.height);
+    // A thumbnail covers its station's whole pad, so a finger anywhere on the circle opens it.
+    const float pictureWidth = m_path->getContentSize().width;
+    const int pad = static_cast<int>(kStationPadDiameter * pictureWidth / 2048 * k);
+    m_itemWidth = pad;
+    m_itemHeight = pad;
+    m_thumbnailScale = 0.6f * pictureWidth / 2048 * k;
     return true;
 }
 
@@ -124,6 +149,7 @@ void UIViewGuankaPage::updateItemGuanka() {
         item->setName("guankaItem_" + std::to_string(index));
         item->setDelegate(this);
         item->setThumbnailShown(m_thumbnailsShown);
+        item->setThumbnailScale(m_thumbnailScale);
         item->updateInfo(std::to_string(index + 1));
         m_items->addObject(item);
     }

@@ -34,6 +34,13 @@ public:
     // window is more than 768 high.
     static std::string pathPicture();
     static std::string stationFile();
+    // The path picture is shown scaled to fit the window whole (never enlarged beyond the window:
+    // a page is at most one window); its stations and thumbnails scale with it.
+    static float pageScale();
+    // The page's size on the window: the path picture's size times pageScale(), whole points.
+    static engine::Size pageSize();
+    // Diameter of a station's round pad on a path picture 2048 wide: the whole pad takes the tap.
+    static constexpr float kStationPadDiameter = 168;
     // The stations of a station file as ObjPoint (x from the page's left edge, y from its top
     // edge); an empty array when the file is missing or is not the expected JSON.
     static engine::Array* readStations(const std::string& file);
@@ -54,7 +61,8 @@ public:
     // pictures in memory, not all of them.
     void update(float dt) override;
     void onEnter() override;
-    engine::Array* getPointsArray() const { return m_points; }  // ObjPoint stations
+    // ObjPoint stations, scaled as the page is (x from its left edge, y from its top edge).
+    engine::Array* getPointsArray() const { return m_points; }
     engine::Array* getItems() const { return m_items; }         // UIViewGuankaItem, station order
 
     void viewGuankaItemClick(UIViewGuankaItem* item, int index) override;
@@ -87,6 +95,7 @@ private:
     int m_rowNums = 0, m_columnNums = 0;
     int m_itemWidth = 0, m_itemHeight = 0;
     int m_type = 0;
+    float m_thumbnailScale = 0;
     bool m_thumbnailsShown = false;
     engine::RefPtr<engine::Array> m_points;
     engine::RefPtr<engine::Array> m_items;

@@ -19,7 +19,8 @@ using lianzi::test::NavTest;
 
 namespace {
 
-// The grid at 1024 x 768: one half-size page (1024 x 768) per window, thumbnails 80 x 80.
+// The grid at 1024 x 768: one half-size page (1024 x 768) per window; a thumbnail takes the taps on
+// its station's whole pad, 84 x 84.
 class GuankaTest : public NavTest {
 protected:
     GuankaViewController* openGrid() {
@@ -70,8 +71,8 @@ TEST_F(GuankaTest, SixtyCharactersGiveThreePagesOf25_25_10) {
     EXPECT_EQ(level26->getIndex(), 25);
     EXPECT_EQ(level26->getParent(), pages->at<UIViewGuankaPage>(1));
     const Vec2 station = pages->at<UIViewGuankaPage>(1)->getPointsArray()->at<ObjPoint>(0)->getPoint();
-    EXPECT_EQ(level26->getContentSize(), Size(80, 80));
-    EXPECT_EQ(level26->getPosition(), Vec2(int(station.x) - 40, 768 - int(station.y) - 40));
+    EXPECT_EQ(level26->getContentSize(), Size(84, 84));
+    EXPECT_EQ(level26->getPosition(), Vec2(int(station.x) - 42, 768 - int(station.y) - 42));
     // Its picture is the 26th character's thumbnail.
     ASSERT_TRUE(level26->getPicture()->hasTexture());
     EXPECT_EQ(level26->getPicture()->getTexture(), TextureCache::getInstance()->addImage(word(25)->thumb));
@@ -127,7 +128,7 @@ TEST_F(GuankaTest, TwentyStationsLimitEveryPageToTwenty) {
         EXPECT_EQ(grid->getPages()->at<UIViewGuankaPage>(p)->getItems()->count(), expected[p]) << p;
     // Page 1 still starts at level 25: levels 45..49 have no station.
     EXPECT_EQ(item(grid, 25)->getIndex(), 25);
-    EXPECT_EQ(item(grid, 25)->getPosition(), Vec2(100 - 40, 768 - 200 - 40));
+    EXPECT_EQ(item(grid, 25)->getPosition(), Vec2(100 - 42, 768 - 200 - 42));
 }
 
 TEST_F(GuankaTest, BrokenStationFileStillOpensWithAWorkingBackButton) {
@@ -201,8 +202,8 @@ TEST_F(GuankaTest, BackButtonSitsInTheTopBar) {
     EXPECT_EQ(back->getLocalZOrder(), 20000);
 }
 
-// At 1600 x 1200 the full-size page (2048 x 1536) is larger than the window both ways, so the
-// start offset shows the station after the last opened level.
+// At 1600 x 1200 the full-size page (2048 x 1536) is scaled to the window: the page is the window,
+// so the start offset only picks the page of the station after the last opened level.
 class GuankaOffsetTest : public GuankaTest {
 protected:
     Size windowSize() const override { return Size(1600, 1200); }
@@ -213,13 +214,12 @@ TEST_F(GuankaOffsetTest, InitialOffsetFollowsTheProgress) {
         int progress;  // g_arrayGameOkLevel[0]
         Vec2 offset;
     };
-    // Stations: 0 (346, 330), 3 (1394, 306), 4 (1714, 342), 10 (320, 846), 15 (x 346 as 0, low);
-    // progress 39 leads to level 40, station 15 of the second page.
     const Case cases[] = {
-        {-1, Vec2(0, 1200 - 1536)},
-        {2, Vec2(0, 1200 - 1536)},
-        {3, Vec2(1600 - 2048, 0)},
-        {9, Vec2(0, 0)},
+        {-1, Vec2(0, 0)},
+        {3, Vec2(0, 0)},
+        {24, Vec2(-1600, 0)},  // level 26 is on the second page
+        {39, Vec2(-1600, 0)},
+        {58, Vec2(-3200, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.progress);
@@ -256,3 +256,71 @@ TEST_F(GuankaTest, OpensOnThePageOfTheNextCharacterToWrite) {
 }
 
 }  // namespace
+
+// At every window shape the first page is the path picture scaled to the window: its 25
+// characters all whole in view, each taking the taps on its station's whole pad.
+class GuankaWindowTest : public GuankaTest, public ::testing::WithParamInterface<Size> {
+protected:
+    Size windowSize() const override { return GetParam(); }
+};
+
+TEST_P(GuankaWindowTest, TheWholePageIsInViewAndTheWholePadTakesTheTap) {
+    const Size win = GetParam();
+    g_arrayGameOkLevel[0] = -1;
+    GuankaViewController* grid = openGrid();
+    auto* page = grid->getPages()->at<UIViewGuankaPage>(0);
+    ASSERT_NE(page, nullptr);
+    const bool large = win.height > 768;
+    const float picture = large ? 2048 : 1024;
+    const float k = std::min(win.width / picture, win.height / (picture * 0.75f));
+    EXPECT_EQ(page->getContentSize(), Size(int(picture * k), int(picture * 0.75f * k)));
+    const int pad = int(168 * picture / 2048 * k);
+    ASSERT_EQ(page->getItems()->count(), 25u);
+    const Rect window(0, 0, win.width, win.height);
+    for (Ref* ref : *page->getItems()) {
+        auto* item = static_cast<UIViewGuankaItem*>(ref);
+        SCOPED_TRACE(item->getIndex());
+        EXPECT_EQ(item->getContentSize(), Size(pad, pad));
+        const Vec2 a = item->convertToWorldSpace(Vec2()), b = item->convertToWorldSpace(Vec2(pad, pad));
+        EXPECT_TRUE(window.containsPoint(a) && window.containsPoint(b));
+        // Its picture is shown as large as on the page's own scale.
+        EXPECT_FLOAT_EQ(item->getPicture()->getScale(), 0.6f * picture / 2048 * k);
+    }
+    // A finger near the rim of the fourth pad opens the fourth character.
+    UIViewGuankaItem* fourth = item(grid, 3);
+    headless().tap(fourth->convertToWorldSpace(Vec2(pad * 0.95f, pad * 0.5f)));
+    headless().step();
+    EXPECT_EQ(opened(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, GuankaWindowTest,
+                         ::testing::Values(Size(1024, 768), Size(2048, 1536), Size(1296, 972), Size(1067, 800),
+                                           Size(1366, 1024), Size(1920, 1080), Size(2340, 1080),
+                                           Size(1366, 768), Size(800, 600)),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
+
+// A finger that lands on the surface while it still glides after a flick only stops it; the
+// next tap opens. The records' grid asks the same rule.
+TEST_F(GuankaTest, TapOnTheGlidingSurfaceStopsItAndOpensNothing) {
+    GuankaViewController* grid = openGrid();
+    const Vec2 from = centreOf(item(grid, 12));
+    headless().touchDown(from);
+    headless().step();
+    for (int i = 1; i <= 6; ++i) {
+        headless().touchMove(from - Vec2(40.0f * i, 0));
+        headless().step();
+    }
+    headless().touchUp(from - Vec2(240, 0));
+    headless().step(0.03f);
+    ASSERT_TRUE(grid->getScrollView()->isScrolling());
+    UIViewGuankaItem* target = item(grid, 12);
+    headless().tap(centreOf(target));
+    headless().step();
+    EXPECT_EQ(opened(), -1);
+    headless().tap(centreOf(target));
+    headless().step();
+    EXPECT_EQ(opened(), 12);
+}

@@ -250,6 +250,31 @@ TEST_F(HistoryTest, DragOnAPictureScrollsAndOpensNothingAndATapOpensTheSheet) {
     EXPECT_TRUE(sheet->getWritingSprite()->hasTexture());
 }
 
+// A tap 30 ms after a flick lands on the still gliding grid: it stops the grid and opens nothing, as
+// on the character grid; the next tap opens.
+TEST_F(HistoryTest, TapOnTheGlidingGridStopsItAndOpensNothing) {
+    for (int i = 0; i < 40; ++i) addRecord(i % 20, "2014/5月3日", moment(i));
+    ZiHistoryViewController* browser = openBrowser();
+    const Vec2 from = centreOf(row(browser, 0)->getPictures()->at<UIViewZiHistory>(1));
+    headless().touchDown(from);
+    headless().step();
+    for (int i = 1; i <= 6; ++i) {
+        headless().touchMove(from + Vec2(0, 30.0f * i));
+        headless().step();
+    }
+    headless().touchUp(from + Vec2(0, 180));
+    headless().step(0.03f);
+    ASSERT_TRUE(browser->getTable()->isScrolling());
+    const Vec2 at = browser->getTable()->convertToWorldSpace(
+        Vec2(browser->getTable()->getViewSize().width * 0.4f, browser->getTable()->getViewSize().height * 0.5f));
+    headless().tap(at);
+    headless().step();
+    EXPECT_EQ(running<ZiHistoryViewController>(), browser);
+    headless().tap(at);
+    headless().step();
+    EXPECT_NE(running<WriteFinishViewController>(), nullptr);
+}
+
 // The list under the finger follows it, so each move lands just off the view it began on and the
 // end lands back on it: only the distance from the start tells the drag.
 TEST_F(HistoryTest, ADragFromJustInsideAPictureOrABubbleOpensAndChoosesNothing) {
