@@ -1,6 +1,7 @@
 #include "Classes/common/SizeClass.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/Director.h"
 
@@ -43,4 +44,19 @@ int evenFloor(double x) {
 
 int getStandardFontSize() {
     return evenFloor(getLayoutUnit() * 120.0);
+}
+
+float pixelsPerMillimetre(float windowWidth, float windowHeight) {
+    const float diagonal = std::hypot(windowWidth, windowHeight);
+    const bool phone = std::min(windowWidth, windowHeight) < kPhoneShortSide;
+    return diagonal / ((phone ? kPhoneDiagonalInches : kTabletDiagonalInches) * 25.4f);
+}
+
+float minimumTargetSize() {
+    Director* director = Director::getInstance();
+    const CanvasFit fit = director->getCanvasFit();
+    const float perMm = pixelsPerMillimetre(fit.window.width, fit.window.height);
+    // Window pixels to canvas points.
+    const float scale = fit.placed.size.width > 0 ? fit.canvas.width / fit.placed.size.width : 1.0f;
+    return kMinimumTargetMillimetres * perMm * scale;
 }

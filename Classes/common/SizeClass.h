@@ -13,3 +13,14 @@ float getLayoutUnit();
 int getStandardFontSize();
 // int(x) rounded down to an even number (x >= 0).
 int evenFloor(double x);
+
+// The device a window stands for when sizing touch targets: a 6.1-inch phone when the window's
+// shorter side is below kPhoneShortSide points, else a 10-inch tablet, of the window's own shape.
+constexpr int kPhoneShortSide = 600;
+constexpr float kPhoneDiagonalInches = 6.1f, kTabletDiagonalInches = 10.0f;
+// The smallest side of a control a child's finger hits reliably.
+constexpr float kMinimumTargetMillimetres = 9.0f;
+// Window pixels per millimetre on that device, for a window of width x height.
+float pixelsPerMillimetre(float windowWidth, float windowHeight);
+// kMinimumTargetMillimetres in the canvas's points on the running window.
+float minimumTargetSize();
