@@ -33,8 +33,25 @@ bool isIpad1024_768() {
     return a == 1024 && b == 768;
 }
 
+bool isPortrait() {
+    const Size& win = Director::getInstance()->getWinSize();
+    return win.height > win.width;
+}
+
 float getLayoutUnit() {
-    return Director::getInstance()->getWinSize().width / 2048.0f;
+    const Size& win = Director::getInstance()->getWinSize();
+    return (win.height > win.width ? win.height : win.width) / 2048.0f;
+}
+
+float getArtworkScale() {
+    const Size& win = Director::getInstance()->getWinSize();
+    if (win.height <= win.width) return win.height / 1536;
+    return std::min(win.width * kPortraitSheetShare, win.height * kPortraitSheetHeightShare) / 1200;
+}
+
+float getArtworkHeight() {
+    const Size& win = Director::getInstance()->getWinSize();
+    return win.height <= win.width ? win.height : 1536 * getArtworkScale();
 }
 
 int evenFloor(double x) {

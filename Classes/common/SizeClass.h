@@ -7,8 +7,19 @@ bool isIpad();
 bool isIpadNew();
 bool isIpad1024_768();
 
-// u = window width / 2048, the unit of interface metrics.
+// True when the window is taller than wide: the screens lay themselves out for portrait.
+bool isPortrait();
+// u, the unit of interface metrics: window width / 2048; in portrait window height / 2048, so a
+// picture is as large as on the same window turned on its side.
 float getLayoutUnit();
+// The scale of artwork and stroke data (the writing sheet, the model character, the markers): window
+// height / 1536; in portrait the writing sheet (1200 artwork pixels) as wide as
+// kPortraitSheetShare of the window, at most kPortraitSheetHeightShare of its height.
+constexpr float kPortraitSheetShare = 0.9f, kPortraitSheetHeightShare = 0.66f;
+float getArtworkScale();
+// 1536 * getArtworkScale(): the window height in landscape, the height stroke data is laid out in.
+float getArtworkHeight();
+
 // int(u * 120) rounded down to an even number: the standard font size.
 int getStandardFontSize();
 // int(x) rounded down to an even number (x >= 0).

@@ -17,6 +17,8 @@
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/game/UIViewWordWrite.h"
+#include "Classes/common/SizeClass.h"
+#include "Classes/scene/game/UIViewWorld.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
@@ -169,12 +171,14 @@ void draw(Job* job) {
     RenderTexture* picture = job->picture;
     Sprite* letter = Sprite::create(job->word->picLetter);
     if (!letter->hasTexture()) return;
-    const float scale = win.height / 1536;
+    const float scale = getArtworkScale();
     letter->setScale(scale);
     letter->setAnchorPoint(Vec2(0, 0));
     const int pw = int(letter->getContentSize().width * scale);
     const int ph = int(letter->getContentSize().height * scale);
-    letter->setPosition(Vec2(int(win.width - pw), int((win.height - ph) * 0.5f)));
+    // Where the model view shows it: at the window's right in landscape, over the sheet in portrait.
+    letter->setPosition(isPortrait() ? Vec2(wordOffsetx, wordOffsety)
+                                     : Vec2(int(win.width - pw), int((win.height - ph) * 0.5f)));
     picture->begin();
     picture->drawNode(letter);
     picture->end();

@@ -4,6 +4,7 @@
 #include "Classes/common/ObjPoint.h"
 #include "Classes/common/WholeFrame.h"
 #include "Classes/model/PicInfo.h"
+#include "Classes/common/SizeClass.h"
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
 #include "engine/action/FadeIn.h"
@@ -32,8 +33,9 @@ const char* const kMarkerPictures[4] = {
 const float kMarkerExtraScale[4] = {1, 1, 1, 1.5f};
 constexpr float kMarkerArtworkSize = 80;  // the markers' picture size, used when a picture is missing
 
+// The height the course's stroke data is laid out in (the window's in landscape).
 float winHeight() {
-    return Director::getInstance()->getWinSize().height;
+    return getArtworkHeight();
 }
 float winWidth() {
     return Director::getInstance()->getWinSize().width;
@@ -88,6 +90,20 @@ bool UIViewWorld::init() {
         if (m_type == kGuide) m_letterSprite->setVisible(false);
     }
     return true;
+}
+
+float UIViewWorld::winHeightOfData() {
+    return winHeight();
+}
+
+bool UIViewWorld::isPortraitData() {
+    return isPortrait();
+}
+
+void UIViewWorld::placeLetter(int x, int y) {
+    wordOffsetx = x;
+    wordOffsety = y;
+    if (m_letterSprite) m_letterSprite->setPosition(Point(x, y));
 }
 
 Sprite* UIViewWorld::getTishiSprite(int type) const {

@@ -137,6 +137,12 @@ private:
     // Gives `count` buttons from `first` on the scale `scale` and, when the row is then taller
     // than maxHeight or wider than maxWidth (less `gap` around each button), scales it down.
     void fitRow(int first, int count, float scale, int maxHeight, int maxWidth, int gap);
+    // Portrait: the top bar, the picture card and the other buttons above a sheet as wide as the
+    // window.
+    void layoutPortrait();
+    void fitPictureToFrame();
+    // The scale that makes a button's shorter side a finger's target on the device.
+    static float smallestScale(engine::Node* button);
     // Marks the button of `mode` with its "_3" pictures, the other mode buttons with "_2".
     void showModeButtons(WordWriteMode mode);
     void playVoice(int voice);
