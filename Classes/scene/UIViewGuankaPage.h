@@ -30,16 +30,25 @@ class UIViewGuankaPage : public engine::Layer,
                          public ViewProperties<UIViewGuankaPageDelegate>,
                          public UIViewGuankaItemDelegate {
 public:
-    // The path picture and the station file of the grid for the window: the large set when the
-    // window is more than 768 high.
+    // The page's design: the usual landscape page, an upright one whose road runs down a portrait
+    // window, or a wide, low one of three rows for a window too low for the usual page's pads.
+    enum class Shape { Landscape, Portrait, Wide };
+    static Shape pageShape();
+    // The path picture and the station file of the grid for the window: for the usual page the
+    // large set when the window is more than 768 high; the other shapes come in the large set only.
     static std::string pathPicture();
+    // 1 for a large path picture, 0.5 for a small one: a pad is kStationPadDiameter * this.
+    static float pictureUnit();
+    // The height kept free above the pages for the back button's bar: in portrait the pages lie
+    // under it; in landscape (0) the bar stands over the page as it always has.
+    static int topBarShare();
     static std::string stationFile();
     // The path picture is shown scaled to fit the window whole (never enlarged beyond the window:
     // a page is at most one window); its stations and thumbnails scale with it.
     static float pageScale();
     // The page's size on the window: the path picture's size times pageScale(), whole points.
     static engine::Size pageSize();
-    // Diameter of a station's round pad on a path picture 2048 wide: the whole pad takes the tap.
+    // Diameter of a station's round pad on a large path picture: the whole pad takes the tap.
     static constexpr float kStationPadDiameter = 168;
     // The stations of a station file as ObjPoint (x from the page's left edge, y from its top
     // edge); an empty array when the file is missing or is not the expected JSON.

@@ -1,6 +1,7 @@
 #include "Classes/scene/ZiHistoryViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Classes/GameState.h"
 #include "Classes/common/AppFont.h"
@@ -73,7 +74,11 @@ bool ZiHistoryViewController::init() {
     m_backButton = createBtn(
         kBackButtonPicture, kBackButtonPressedPicture, " ", 18, 18, kAppFont, s,
         [this](Ref* sender, ControlEvent) { onBtnClick(sender); }, Color3B::WHITE, Color3B::WHITE, false);
-    m_backButton->setScale(u);
+    {
+        const Size own = m_backButton->getContentSize();
+        const float shortest = std::min(own.width, own.height);
+        m_backButton->setScale(std::max(u, shortest > 0 ? minimumTargetSize() / shortest : 0.0f));
+    }
     m_backButton->setTag(kBackTag);
     m_backButton->setName("historyBack");
     addChild(m_backButton, kBackButtonZ);
@@ -88,8 +93,10 @@ bool ZiHistoryViewController::init() {
     m_titleLabel->setPosition(Vec2(0, static_cast<int>(win.height - m_barHeight + (m_barHeight - fh) / 2)));
     addChild(m_titleLabel);
 
-    const int segmentY = static_cast<int>(win.height - m_barHeight - fh - u * 8);
-    m_segment = UIViewSegment::createWithFrame(Rect(m, segmentY, static_cast<int>(win.width - 2 * m), fh));
+    // The tabs are one line high, but never lower than a finger's target on the device.
+    const int tabH = std::max(fh, static_cast<int>(std::ceil(minimumTargetSize())));
+    const int segmentY = static_cast<int>(win.height - m_barHeight - tabH - u * 8);
+    m_segment = UIViewSegment::createWithFrame(Rect(m, segmentY, static_cast<int>(win.width - 2 * m), tabH));
     m_segment->normalColor = kTabColor;
     m_segment->selectedColor = kSelectedTabColor;
     m_segment->setDelegate(this);
