@@ -31,11 +31,17 @@ void UIViewCellZiHistory::updateItem(int row, Array* records) {
     const float u = getLayoutUnit();
     const float rowWidth = m_frame.size.width, rowHeight = m_frame.size.height;
     const int gap = static_cast<int>(u * 40);
-    const int itemW = static_cast<int>((rowWidth - gap * (m_cellItemNum + 1)) / m_cellItemNum);
+    int itemW = static_cast<int>((rowWidth - gap * (m_cellItemNum + 1)) / m_cellItemNum);
     const int itemH = static_cast<int>(rowHeight - 2 * u * 8);
+    // A single column holds square pictures, centred in the row.
+    int left = gap;
+    if (m_cellItemNum == 1 && itemW > itemH) {
+        itemW = itemH;
+        left = static_cast<int>((rowWidth - itemW) * 0.5f);
+    }
     for (int i = 0; i < m_cellItemNum && i < m_cellItemTotal; ++i) {
         UIViewZiHistory* picture = UIViewZiHistory::createWithFrame(
-            Rect(gap + i * (gap + itemW), static_cast<int>((rowHeight - itemH) * 0.5f), itemW, itemH));
+            Rect(left + i * (gap + itemW), static_cast<int>((rowHeight - itemH) * 0.5f), itemW, itemH));
         picture->setAnchorPoint(Vec2(0, 0));
         addChild(picture);
         m_pictures->addObject(picture);

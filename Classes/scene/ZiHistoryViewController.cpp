@@ -127,6 +127,11 @@ bool ZiHistoryViewController::init() {
     m_table->setDelegate(this);
     addChild(m_table);
     m_cellHeight = static_cast<int>(std::min<float>(static_cast<int>((win.width - 2 * m) * 0.25f), tableH));
+    // Portrait: one column of pictures, each at most half the grid's height so two rows show.
+    if (isPortrait()) {
+        m_picturesPerRow = 1;
+        m_cellHeight = static_cast<int>(std::min<float>(win.width - 2 * m, tableH * 0.5f));
+    }
 
     m_sortType = UIViewHistoryDate::kSortByDate;
     updateDatelist(DBZihistory::sharedDBZihistory()->getAllDate());
@@ -208,7 +213,7 @@ void ZiHistoryViewController::viewSegmenDidClick(UIViewSegment*, UIViewSegmentIt
 
 ssize_t ZiHistoryViewController::numberOfCellsInTableView(TableView*) {
     const ssize_t n = static_cast<ssize_t>(m_recordList->count());
-    return (n + kPicturesPerRow - 1) / kPicturesPerRow;
+    return (n + m_picturesPerRow - 1) / m_picturesPerRow;
 }
 
 Size ZiHistoryViewController::cellSizeForTable(TableView* table) {
@@ -219,11 +224,11 @@ TableViewCell* ZiHistoryViewController::tableCellAtIndex(TableView* table, ssize
     TableViewCell* cell = nullptr;
     auto* row = reuseOrMakeRow<UIViewCellZiHistory>(table, kRowTag, cellSizeForTable(table), this, cell);
     if (!row) return cell;
-    row->setCellItemNum(kPicturesPerRow);
+    row->setCellItemNum(m_picturesPerRow);
     const ssize_t rows = numberOfCellsInTableView(table);
     const int total = idx == rows - 1 ? static_cast<int>(m_recordList->count()) -
-                                            kPicturesPerRow * static_cast<int>(rows - 1)
-                                      : kPicturesPerRow;
+                                            m_picturesPerRow * static_cast<int>(rows - 1)
+                                      : m_picturesPerRow;
     row->setCellItemTotal(total);
     row->updateItem(static_cast<int>(idx), m_recordList);
     return cell;

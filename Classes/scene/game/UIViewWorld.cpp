@@ -101,6 +101,13 @@ bool UIViewWorld::isPortraitData() {
 }
 
 void UIViewWorld::placeLetter(int x, int y) {
+    // Markers already shown move with the character (each view's own character tells where they
+    // were placed: both views share the offsets).
+    const Point from = m_letterSprite ? m_letterSprite->getPosition() : Point(float(wordOffsetx), float(wordOffsety));
+    const Point shift(float(x) - from.x, float(y) - from.y);
+    if (m_tishiSprites)
+        for (Ref* ref : *m_tishiSprites)
+            if (auto* marker = dynamic_cast<Node*>(ref)) marker->setPosition(marker->getPosition() + shift);
     wordOffsetx = x;
     wordOffsety = y;
     if (m_letterSprite) m_letterSprite->setPosition(Point(x, y));
@@ -184,7 +191,7 @@ void UIViewWorld::placeMarker(PicInfo* guide) {
     marker->setAnchorPoint(Point(0.5f, 0.5f));
     marker->setPosition(
         Point(static_cast<int>(wordOffsetx + guide->pos.x + size.width * 0.5f),
-              static_cast<int>(wordOffsety + m_frame.size.height - guide->pos.y - size.height * 0.5f)));
+              static_cast<int>(markerTop() - guide->pos.y - size.height * 0.5f)));
     marker->setRotation(static_cast<float>(guide->angle));
     addChild(marker);
     m_tishiSprites->addObject(marker);

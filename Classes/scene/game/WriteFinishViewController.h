@@ -53,4 +53,6 @@ private:
     engine::Label* m_titleLabel = nullptr;
     int m_margin = 0;
     int m_topBarHeight = 0;
+    // Portrait: the card on top, the writing under it, the buttons at the bottom, all centred.
+    bool m_stacked = false;
 };
