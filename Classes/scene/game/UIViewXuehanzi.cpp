@@ -37,6 +37,7 @@ UIViewXuehanzi* s_shared = nullptr;  // one reference held for the run
 unsigned s_lessonsBuilt = 0;
 
 constexpr const char* kVoiceTimer = "voice_repeat";
+constexpr const char* kNavigationTimer = "navigation_settle";
 constexpr const char* kElementFrame = "data/qiaolumen/common/letter_image_bg.png";
 constexpr const char* kBtnBg = "data/qiaolumen/common/btn_bg.png";
 constexpr const char* kBtnBgPressed = "data/qiaolumen/common/btn_bg_d.png";
@@ -186,6 +187,8 @@ void UIViewXuehanzi::initWithLevelQiaolumen(int level) {
     AudioEngine::getInstance()->playEffect(m_word->sound);
     setMode(kModeTrace);
     layoutSubView();
+    m_navigationSettled = false;
+    scheduleOnce([this](float) { m_navigationSettled = true; }, kNavigationSettle, kNavigationTimer);
 }
 
 void UIViewXuehanzi::clearLesson() {
@@ -624,6 +627,7 @@ void UIViewXuehanzi::onBackKey() {
 }
 
 void UIViewXuehanzi::onPre() {
+    if (!m_navigationSettled) return;
     playButtonSound();
     if (g_game_level <= 0) return;
     g_game_level -= 1;
@@ -631,6 +635,7 @@ void UIViewXuehanzi::onPre() {
 }
 
 void UIViewXuehanzi::onNext() {
+    if (!m_navigationSettled) return;
     playButtonSound();
     const int count = g_arrayWords ? int(g_arrayWords->count()) : 0;
     if (g_game_level + 1 >= count) return;

@@ -39,6 +39,11 @@ public:
     static constexpr const char* kButtonSound = kButtonTapSound;
     static constexpr const char* kBackgroundEffect = kScreenSparkles;
     static constexpr float kVoiceRepeatDelay = 1.2f;  // seconds until a pronunciation plays again
+    // Seconds a new lesson ignores "previous" and "next" for: the second and third press of a
+    // child's quick triple press belong to the first, which replaced the lesson. Bigger = more
+    // presses are taken as one.
+    static constexpr float kNavigationSettle = 0.3f;
+    bool isNavigationSettled() const { return m_navigationSettled; }
 
     // The one lesson view, window-sized, made on first use.
     static UIViewXuehanzi* sharedUIViewXuehanzi();
@@ -165,6 +170,7 @@ private:
     int m_topBarHeight = 0;
     int m_lastAdHeight = 0;
     int m_voice = kVoiceMandarin;
+    bool m_navigationSettled = true;
     // Counts lessons built, so that a save finishing after its lesson was left opens no sheet.
     unsigned m_lessonNumber = 0;
     bool m_savePending = false;     // this lesson's writing is still being saved
