@@ -11,12 +11,12 @@
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/UIViewSegmentItem.h"
 #include "Classes/scene/UIViewAppItem.h"
-#include "Classes/scene/VideoInfo.h"
 #include "Classes/scene/UIViewCellSetting.h"
 #include "Classes/scene/UIViewGuankaItem.h"
-#include "Classes/scene/UIViewHomeItemTop.h"
 #include "Classes/scene/UIViewHistoryDate.h"
+#include "Classes/scene/UIViewHomeItemTop.h"
 #include "Classes/scene/UIViewZiHistory.h"
+#include "Classes/scene/VideoInfo.h"
 #include "Classes/scene/game/UIViewWordWrite.h"
 #include "engine/render/Label.h"
 #include "engine/render/Scale9Sprite.h"
@@ -138,7 +138,8 @@ void LayoutReport::addScreen(const std::string& name, const Rect& sheet) {
                 control["rect"] = windowRect(fit, box);
                 if (list) control["list"] = list;
                 // Partly scrolled out of its list: its size in view says nothing of its target.
-                if (list && (box.size.width + 0.01f < whole.size.width || box.size.height + 0.01f < whole.size.height))
+                if (list && (box.size.width + 0.01f < whole.size.width ||
+                             box.size.height + 0.01f < whole.size.height))
                     control["cut"] = true;
                 controls.append(control);
             }

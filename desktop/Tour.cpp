@@ -12,12 +12,12 @@
 
 #include "Classes/GameState.h"
 #include "Classes/common/UIViewAlert.h"
+#include "Classes/common/UIViewPlayTitleBar.h"
 #include "Classes/common/UIViewSegment.h"
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/GameViewController.h"
 #include "Classes/scene/GuankaViewController.h"
-#include "Classes/common/UIViewPlayTitleBar.h"
 #include "Classes/scene/MenuViewController.h"
 #include "Classes/scene/MoreAppViewController.h"
 #include "Classes/scene/SettingViewController.h"

@@ -46,10 +46,10 @@ bool UIViewText::initWithFrame(const Rect& rect, int type) {
 }
 
 int UIViewText::scrollingTextHeight(const std::string& text, int width, int fontSize) {
-    Label* label = Label::createWithTTF(
-        multiLineString(cutForDisplay(text), static_cast<float>(width), kFont, fontSize), kFont,
-        static_cast<float>(fontSize), Size(static_cast<float>(width), 0), TextHAlignment::LEFT,
-        TextVAlignment::TOP);
+    Label* label =
+        Label::createWithTTF(multiLineString(cutForDisplay(text), static_cast<float>(width), kFont, fontSize),
+                             kFont, static_cast<float>(fontSize), Size(static_cast<float>(width), 0),
+                             TextHAlignment::LEFT, TextVAlignment::TOP);
     return label ? static_cast<int>(std::ceil(label->getContentSize().height)) : 0;
 }
 

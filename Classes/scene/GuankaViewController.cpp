@@ -70,7 +70,8 @@ bool GuankaViewController::init() {
     m_backButton->setScale(1.0f);
     const Size backSize = m_backButton->getContentSize();
     const float smallest = std::min(backSize.width, backSize.height);
-    m_backButton->setScale(std::max(std::min(u, pageUnit), smallest > 0 ? minimumTargetSize() / smallest : 0.0f));
+    m_backButton->setScale(
+        std::max(std::min(u, pageUnit), smallest > 0 ? minimumTargetSize() / smallest : 0.0f));
     m_backButton->setName("guankaBack");
     const int bar = static_cast<int>(g_navibar_height * 1.3);
     const float bh = m_backButton->getBoundingBox().size.height;
@@ -112,7 +113,8 @@ void GuankaViewController::buildPages() {
     container->setPosition(Vec2(0, 0));
     container->setContentSize(portrait ? Size(std::max(pw, win.width), pages * ph) : Size(pages * pw, ph));
 
-    m_scrollView = ScrollView::create(Size(win.width, win.height - UIViewGuankaPage::topBarShare()), container);
+    m_scrollView =
+        ScrollView::create(Size(win.width, win.height - UIViewGuankaPage::topBarShare()), container);
     m_scrollView->setAnchorPoint(Vec2(0, 0));
     m_scrollView->setPosition(Vec2(0, 0));
     m_scrollView->setContentOffset(Vec2(0, 0));
@@ -141,11 +143,13 @@ void GuankaViewController::setInitialOffset() {
 
     Sprite* stage =
         Sprite::create(isIpadNew() ? "ui/ipad/GK_stage_playing.png" : "ui/iphone/GK_stage_playing.png");
-    const int sw = stage ? static_cast<int>(stage->getContentSize().width * UIViewGuankaPage::pageScale()) : 0;
+    const int sw =
+        stage ? static_cast<int>(stage->getContentSize().width * UIViewGuankaPage::pageScale()) : 0;
     const Size view = m_scrollView->getViewSize();
     if (isPortrait()) {
         // The page's top at the top of the window (the scroll view keeps the offset in range).
-        m_scrollView->setContentOffset(Vec2(0, view.height - (pageCount - pageIndex) * m_pageSize.height), false);
+        m_scrollView->setContentOffset(Vec2(0, view.height - (pageCount - pageIndex) * m_pageSize.height),
+                                       false);
         return;
     }
     Vec2 offset(-pageIndex * m_pageSize.width, 0);

@@ -1,6 +1,7 @@
 #include "Classes/scene/MoreAppViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Classes/GameState.h"
 #include "Classes/common/AppFont.h"
@@ -171,8 +172,9 @@ void MoreAppViewController::addCategoryBar() {
     const Size win = Director::getInstance()->getWinSize();
     const float F = getLayoutUnit();
     const int margin = sideMargin();
-    const float barHeight = 128 * F;
-    const float barY = float(int(m_banner->getPositionY() - 128 * F));
+    // Never lower than a finger's target on the device (a phone's narrow window).
+    const float barHeight = std::max(128 * F, std::ceil(minimumTargetSize()));
+    const float barY = float(int(m_banner->getPositionY() - barHeight));
     m_categoryBar =
         UIViewMoreAppMid::createWithFrame(Rect(float(margin), barY, win.width - 2 * margin, barHeight));
     m_categoryBar->setDelegate(this);

@@ -41,7 +41,8 @@ int coordinateOf(const Json::Value& value) {
 
 namespace {
 std::string landscapePicture() {
-    return Director::getInstance()->getWinSize().height > 768 ? "ui/ipad/GK_line.png" : "ui/iphone/GK_line.png";
+    return Director::getInstance()->getWinSize().height > 768 ? "ui/ipad/GK_line.png"
+                                                              : "ui/iphone/GK_line.png";
 }
 Size pictureSize(const std::string& file) {
     Sprite* picture = Sprite::create(file);

@@ -72,7 +72,7 @@ public:
     void onEnter() override;
     // ObjPoint stations, scaled as the page is (x from its left edge, y from its top edge).
     engine::Array* getPointsArray() const { return m_points; }
-    engine::Array* getItems() const { return m_items; }         // UIViewGuankaItem, station order
+    engine::Array* getItems() const { return m_items; }  // UIViewGuankaItem, station order
 
     void viewGuankaItemClick(UIViewGuankaItem* item, int index) override;
 

@@ -2,8 +2,8 @@
 // Where the canvas the app lays out on stands in the window. The canvas has the window's
 // orientation: landscape (also for a square window) with an aspect between 4:3 and 19.5:9, or
 // portrait between 9:19.5 and 3:4 (tablets held upright, phones); it is scaled to fit the window
-// (keeping its aspect) and centred, the margins left to the back end to fill. Both rectangles are in pixels, origin
-// bottom-left, y up, as everywhere in the engine.
+// (keeping its aspect) and centred, the margins left to the back end to fill. Both rectangles are in pixels,
+// origin bottom-left, y up, as everywhere in the engine.
 
 #include "engine/base/Types.h"
 

@@ -121,11 +121,13 @@ TEST_P(TourLayoutTest, EveryControlInsideTheWindowNoneOverlappingAndTheSheetWhol
 
 INSTANTIATE_TEST_SUITE_P(Windows, TourLayoutTest,
                          ::testing::Values(WindowSize{2048, 1536}, WindowSize{1024, 768},
-                                           WindowSize{1296, 972}, WindowSize{1067, 800}, WindowSize{1366, 1024},
-                                           WindowSize{1280, 720}, WindowSize{1366, 768},
-                                           WindowSize{1920, 1080}, WindowSize{2560, 1080}, WindowSize{800, 600},
-                                           WindowSize{640, 480}, WindowSize{768, 1024}, WindowSize{800, 1280},
-                                           WindowSize{1080, 1920}, WindowSize{390, 844}, WindowSize{844, 390}),
+                                           WindowSize{1296, 972}, WindowSize{1067, 800},
+                                           WindowSize{1366, 1024}, WindowSize{1280, 720},
+                                           WindowSize{1366, 768}, WindowSize{1920, 1080},
+                                           WindowSize{2560, 1080}, WindowSize{800, 600}, WindowSize{640, 480},
+                                           WindowSize{768, 1024}, WindowSize{800, 1280},
+                                           WindowSize{1080, 1920}, WindowSize{390, 844},
+                                           WindowSize{844, 390}),
                          [](const ::testing::TestParamInfo<WindowSize>& info) { return nameOf(info.param); });
 
 }  // namespace

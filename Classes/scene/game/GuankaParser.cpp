@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Classes/GameState.h"
-#include "Classes/model/PicInfo.h"
 #include "Classes/common/SizeClass.h"
+#include "Classes/model/PicInfo.h"
 #include "engine/base/Array.h"
 #include "engine/base/Log.h"
 #include "engine/platform/BinaryPlist.h"

@@ -2,9 +2,9 @@
 
 #include "Classes/GameState.h"
 #include "Classes/common/ObjPoint.h"
+#include "Classes/common/SizeClass.h"
 #include "Classes/common/WholeFrame.h"
 #include "Classes/model/PicInfo.h"
-#include "Classes/common/SizeClass.h"
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
 #include "engine/action/FadeIn.h"
@@ -103,7 +103,8 @@ bool UIViewWorld::isPortraitData() {
 void UIViewWorld::placeLetter(int x, int y) {
     // Markers already shown move with the character (each view's own character tells where they
     // were placed: both views share the offsets).
-    const Point from = m_letterSprite ? m_letterSprite->getPosition() : Point(float(wordOffsetx), float(wordOffsety));
+    const Point from =
+        m_letterSprite ? m_letterSprite->getPosition() : Point(float(wordOffsetx), float(wordOffsety));
     const Point shift(float(x) - from.x, float(y) - from.y);
     if (m_tishiSprites)
         for (Ref* ref : *m_tishiSprites)
@@ -189,9 +190,8 @@ void UIViewWorld::placeMarker(PicInfo* guide) {
     if (!marker) return;
     const Size size = marker->getBoundingBox().size;
     marker->setAnchorPoint(Point(0.5f, 0.5f));
-    marker->setPosition(
-        Point(static_cast<int>(wordOffsetx + guide->pos.x + size.width * 0.5f),
-              static_cast<int>(markerTop() - guide->pos.y - size.height * 0.5f)));
+    marker->setPosition(Point(static_cast<int>(wordOffsetx + guide->pos.x + size.width * 0.5f),
+                              static_cast<int>(markerTop() - guide->pos.y - size.height * 0.5f)));
     marker->setRotation(static_cast<float>(guide->angle));
     addChild(marker);
     m_tishiSprites->addObject(marker);

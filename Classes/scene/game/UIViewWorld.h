@@ -96,7 +96,9 @@ private:
     engine::Size markerSize(int type) const;  // on-screen size of a fresh marker of that type
     void placeMarker(PicInfo* guide);
     // Where guide y = 0 lies: the top of the stroke data's height above wordOffsety.
-    float markerTop() const { return wordOffsety + (isPortraitData() ? winHeightOfData() : m_frame.size.height); }
+    float markerTop() const {
+        return wordOffsety + (isPortraitData() ? winHeightOfData() : m_frame.size.height);
+    }
     static bool isPortraitData();
     static float winHeightOfData();
     void playEffect(const char* path) const;

@@ -347,8 +347,8 @@ void UIViewXuehanzi::layoutPortrait() {
     float bestFit = 0;
     for (int c = 1; c <= count; ++c) {
         const int rows = (count + c - 1) / c;
-        const float fit = std::min({1.0f, (areaW - (c - 1) * m) / (c * widest),
-                                    (bandH - (rows - 1) * m) / (rows * tallest)});
+        const float fit = std::min(
+            {1.0f, (areaW - (c - 1) * m) / (c * widest), (bandH - (rows - 1) * m) / (rows * tallest)});
         if (fit > bestFit + 1e-3f) {
             bestFit = fit;
             columns = c;
@@ -369,8 +369,9 @@ void UIViewXuehanzi::layoutPortrait() {
         ControlButton* button = m_buttons[first + i];
         const int col = i % columns, row = i / columns;
         const Size box = button->getBoundingBox().size;
-        button->setPosition(Vec2(int(x0 + col * (cellW + gapX) + (cellW - box.width) * 0.5f),
-                                 int(y0 + gridH - (row + 1) * cellH - row * m + (cellH - box.height) * 0.5f)));
+        button->setPosition(
+            Vec2(int(x0 + col * (cellW + gapX) + (cellW - box.width) * 0.5f),
+                 int(y0 + gridH - (row + 1) * cellH - row * m + (cellH - box.height) * 0.5f)));
     }
 }
 
@@ -438,14 +439,15 @@ void UIViewXuehanzi::layoutSubView() {
         view->setOffsetX(sx);
         view->setOffsetY(sy);
         if (sy != centredY)
-            view->placeLetter(wordOffsetx, int((win.height - getArtworkScale() * 1536) * 0.5f) + sy - centredY);
+            view->placeLetter(wordOffsetx,
+                              int((win.height - getArtworkScale() * 1536) * 0.5f) + sy - centredY);
     }
 
     // The picture card leaves room under it for the row of buttons (a short window shrinks it).
     {
         const int bottom = std::max(sy, g_adHeight);
-        const int rowH = int(std::max(m_buttons[kBtnPth]->getContentSize().height * getLayoutUnit(),
-                                      minimumTargetSize()));
+        const int rowH =
+            int(std::max(m_buttons[kBtnPth]->getContentSize().height * getLayoutUnit(), minimumTargetSize()));
         const int room = int(sy + sheet.size.height) - bottom - rowH - 2 * m;
         const float frameSide = m_elementFrame->getContentSize().height;
         m_elementFrame->setScale(getLayoutUnit());

@@ -130,8 +130,10 @@ bool WriteFinishViewController::init() {
     ControlButton* history = m_buttons[kTagHistory];
     if (m_stacked) {
         // Under the writing, the pair centred.
-        const float pairW = history->getBoundingBox().size.width + g + m_buttons[kTagRetry]->getBoundingBox().size.width;
-        const float y = m_elementFrame->getPositionY() - frameH - 2 * int(g) - history->getBoundingBox().size.height;
+        const float pairW =
+            history->getBoundingBox().size.width + g + m_buttons[kTagRetry]->getBoundingBox().size.width;
+        const float y =
+            m_elementFrame->getPositionY() - frameH - 2 * int(g) - history->getBoundingBox().size.height;
         history->setPosition(Vec2(int((W - pairW) * 0.5f), int(y)));
     } else {
         history->setPosition(
@@ -172,8 +174,9 @@ void WriteFinishViewController::updateItem(PicInfo* record) {
     const float width = m_writingSprite->getContentSize().width;
     if (width > 0) m_writingSprite->setScale(m_elementFrame->getBoundingBox().size.width / width);
     if (m_stacked)
-        m_writingSprite->setPosition(Vec2(m_margin, int(m_elementFrame->getPositionY() - getLayoutUnit() * 40 -
-                                                        m_writingSprite->getBoundingBox().size.height)));
+        m_writingSprite->setPosition(
+            Vec2(m_margin, int(m_elementFrame->getPositionY() - getLayoutUnit() * 40 -
+                               m_writingSprite->getBoundingBox().size.height)));
     else
         m_writingSprite->setPosition(Vec2(int(m_writingSprite->getBoundingBox().size.width) + 2 * m_margin,
                                           m_elementFrame->getPositionY()));

@@ -215,11 +215,8 @@ TEST_F(GuankaOffsetTest, InitialOffsetFollowsTheProgress) {
         Vec2 offset;
     };
     const Case cases[] = {
-        {-1, Vec2(0, 0)},
-        {3, Vec2(0, 0)},
-        {24, Vec2(-1600, 0)},  // level 26 is on the second page
-        {39, Vec2(-1600, 0)},
-        {58, Vec2(-3200, 0)},
+        {-1, Vec2(0, 0)},     {3, Vec2(0, 0)},      {24, Vec2(-1600, 0)},  // level 26 is on the second page
+        {39, Vec2(-1600, 0)}, {58, Vec2(-3200, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.progress);
@@ -294,9 +291,9 @@ TEST_P(GuankaWindowTest, TheWholePageIsInViewAndTheWholePadTakesTheTap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, GuankaWindowTest,
-                         ::testing::Values(Size(1024, 768), Size(2048, 1536), Size(1296, 972), Size(1067, 800),
-                                           Size(1366, 1024), Size(1920, 1080), Size(2340, 1080),
-                                           Size(1366, 768), Size(800, 600)),
+                         ::testing::Values(Size(1024, 768), Size(2048, 1536), Size(1296, 972),
+                                           Size(1067, 800), Size(1366, 1024), Size(1920, 1080),
+                                           Size(2340, 1080), Size(1366, 768), Size(800, 600)),
                          [](const ::testing::TestParamInfo<Size>& info) {
                              return std::to_string(int(info.param.width)) + "x" +
                                     std::to_string(int(info.param.height));

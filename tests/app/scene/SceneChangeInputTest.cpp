@@ -107,7 +107,8 @@ TEST_F(SceneChangeInputTest, AQuickTriplePressMovesOneCharacterAndSlowerPressesE
         show(GameViewController::sceneWithLevel(0));
         headless().step(0.5f);
         for (int i = 0; i < 3; ++i) {
-            headless().tap(centreOf(UIViewXuehanzi::sharedUIViewXuehanzi()->getButton(UIViewXuehanzi::kBtnNext)));
+            headless().tap(
+                centreOf(UIViewXuehanzi::sharedUIViewXuehanzi()->getButton(UIViewXuehanzi::kBtnNext)));
             if (c.between > 0) headless().step(c.between);
         }
         headless().step(0.5f);

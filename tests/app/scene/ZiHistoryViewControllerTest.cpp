@@ -265,8 +265,8 @@ TEST_F(HistoryTest, TapOnTheGlidingGridStopsItAndOpensNothing) {
     headless().touchUp(from + Vec2(0, 180));
     headless().step(0.03f);
     ASSERT_TRUE(browser->getTable()->isScrolling());
-    const Vec2 at = browser->getTable()->convertToWorldSpace(
-        Vec2(browser->getTable()->getViewSize().width * 0.4f, browser->getTable()->getViewSize().height * 0.5f));
+    const Vec2 at = browser->getTable()->convertToWorldSpace(Vec2(
+        browser->getTable()->getViewSize().width * 0.4f, browser->getTable()->getViewSize().height * 0.5f));
     headless().tap(at);
     headless().step();
     EXPECT_EQ(running<ZiHistoryViewController>(), browser);

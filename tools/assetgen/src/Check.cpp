@@ -169,9 +169,10 @@ int checkResources(const std::string& root) {
         }
     }
     // The upright and the wide page: 25 stations, each pad whole on its page and apart from the others.
-    for (const auto& [file, picture] : {std::pair<std::string, std::string>{"ui/ipad/line_point_portrait.json",
-                                                                            "ui/ipad/GK_line_portrait.png"},
-                                        {"ui/ipad/line_point_wide.json", "ui/ipad/GK_line_wide.png"}}) {
+    for (const auto& [file, picture] :
+         {std::pair<std::string, std::string>{"ui/ipad/line_point_portrait.json",
+                                              "ui/ipad/GK_line_portrait.png"},
+          {"ui/ipad/line_point_wide.json", "ui/ipad/GK_line_wide.png"}}) {
         bool ok = false;
         const auto points = stations(root + "/" + file, ok);
         const Size page = pngSize(root + "/" + picture);
@@ -182,8 +183,8 @@ int checkResources(const std::string& root) {
                    file + " station " + std::to_string(i) + " has its whole pad on the page");
             for (size_t j = 0; j < i; ++j) {
                 const int dx = x - points[j].first, dy = y - points[j].second;
-                expect(dx * dx + dy * dy >= 168 * 168,
-                       file + " stations " + std::to_string(j) + " and " + std::to_string(i) + " are a pad apart");
+                expect(dx * dx + dy * dy >= 168 * 168, file + " stations " + std::to_string(j) + " and " +
+                                                           std::to_string(i) + " are a pad apart");
             }
         }
     }
