@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "Classes/common/ObjPoint.h"
+#include "Classes/common/SizeClass.h"
 #include "Classes/scene/GuankaViewController.h"
 #include "Classes/scene/MenuViewController.h"
 #include "Classes/scene/UIViewGuankaItem.h"
@@ -11,6 +12,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/ControlButton.h"
+#include "engine/ui/ScrollView.h"
 #include "tests/app/scene/NavFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -321,3 +323,65 @@ TEST_F(GuankaTest, TapOnTheGlidingSurfaceStopsItAndOpensNothing) {
     headless().step();
     EXPECT_EQ(opened(), 12);
 }
+
+// Portrait windows get the upright page, one under the other, under the back button's bar; a window
+// too low for the usual page's pads (a phone on its side) gets the wide page. Either way the first
+// page's 25 characters are whole in view, none under the back button, each a finger's size.
+struct ShapeCase {
+    Size window;
+    UIViewGuankaPage::Shape shape;
+};
+
+class GuankaShapeTest : public GuankaTest, public ::testing::WithParamInterface<ShapeCase> {
+protected:
+    Size windowSize() const override { return GetParam().window; }
+};
+
+TEST_P(GuankaShapeTest, TheFirstPageIsWholeInViewAndEveryPadAFingersSize) {
+    const ShapeCase c = GetParam();
+    g_arrayGameOkLevel[0] = -1;
+    GuankaViewController* grid = openGrid();
+    EXPECT_EQ(UIViewGuankaPage::pageShape(), c.shape);
+    Array* pages = grid->getPages();
+    ASSERT_GE(pages->count(), 2u);
+    auto* first = pages->at<UIViewGuankaPage>(0);
+    auto* second = pages->at<UIViewGuankaPage>(1);
+    if (c.shape == UIViewGuankaPage::Shape::Portrait) {
+        EXPECT_EQ(second->getPositionX(), first->getPositionX());
+        EXPECT_EQ(second->getPositionY(), first->getPositionY() - first->getContentSize().height);
+        EXPECT_EQ(grid->getScrollView()->getDirection(), ScrollView::Direction::Vertical);
+    } else {
+        EXPECT_EQ(second->getPositionX(), first->getContentSize().width);
+    }
+    const Rect view = grid->getScrollView()->getViewRect();
+    const Rect back = grid->getBackButton()->getBoundingBox();
+    ASSERT_EQ(first->getItems()->count(), 25u);
+    for (Ref* ref : *first->getItems()) {
+        auto* item = static_cast<UIViewGuankaItem*>(ref);
+        SCOPED_TRACE(item->getIndex());
+        const Size size = item->getContentSize();
+        EXPECT_GE(size.width, minimumTargetSize() - 0.5f);
+        const Vec2 a = item->convertToWorldSpace(Vec2()),
+                   b = item->convertToWorldSpace(Vec2(size.width, size.height));
+        EXPECT_TRUE(view.containsPoint(a) && view.containsPoint(b));
+        EXPECT_FALSE(back.intersectsRect(Rect(a.x, a.y, b.x - a.x, b.y - a.y)))
+            << "under the back button " << back.origin.x << "," << back.origin.y << " " << back.size.width
+            << "x" << back.size.height << " item " << a.x << "," << a.y;
+    }
+    // A tap on the last character of the page opens it.
+    headless().tap(centreOf(item(grid, 24)));
+    headless().step();
+    EXPECT_EQ(opened(), 24);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, GuankaShapeTest,
+                         ::testing::Values(ShapeCase{Size(768, 1024), UIViewGuankaPage::Shape::Portrait},
+                                           ShapeCase{Size(390, 844), UIViewGuankaPage::Shape::Portrait},
+                                           ShapeCase{Size(1080, 1920), UIViewGuankaPage::Shape::Portrait},
+                                           ShapeCase{Size(844, 390), UIViewGuankaPage::Shape::Wide},
+                                           ShapeCase{Size(1024, 768), UIViewGuankaPage::Shape::Landscape},
+                                           ShapeCase{Size(640, 480), UIViewGuankaPage::Shape::Landscape}),
+                         [](const ::testing::TestParamInfo<ShapeCase>& info) {
+                             return std::to_string(int(info.param.window.width)) + "x" +
+                                    std::to_string(int(info.param.window.height));
+                         });
