@@ -389,3 +389,48 @@ TEST_F(HistoryTest, MenuPushesTheBrowserAndItsBackButtonReplacesItWithANewMenu) 
 }
 
 }  // namespace
+
+// A portrait window holds one column of pictures; a low window keeps four to a row. Either way each
+// picture's frame is whole inside its row and no wider than high, the writing as wide as its frame.
+struct GridShape {
+    Size window;
+    int perRow;
+};
+
+class HistoryShapeTest : public HistoryTest, public ::testing::WithParamInterface<GridShape> {
+protected:
+    Size windowSize() const override { return GetParam().window; }
+};
+
+TEST_P(HistoryShapeTest, PicturesAreWholeInTheirRows) {
+    const GridShape c = GetParam();
+    for (int i = 0; i < 6; ++i) addRecord(i, "2014/5月3日", moment(i));
+    ZiHistoryViewController* browser = openBrowser();
+    EXPECT_EQ(browser->picturesPerRow(), c.perRow);
+    EXPECT_EQ(browser->getTable()->numberOfCells(), (6 + c.perRow - 1) / c.perRow);
+    UIViewCellZiHistory* first = row(browser, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->getPictures()->count(), size_t(c.perRow));
+    const Size rowSize = first->getContentSize();
+    for (Ref* ref : *first->getPictures()) {
+        auto* picture = static_cast<UIViewZiHistory*>(ref);
+        SCOPED_TRACE(picture->getIndex());
+        const Rect box = picture->getBoundingBox();
+        // Never wider than high: the square writing, as wide as its frame, is never cut.
+        EXPECT_LE(box.size.width, box.size.height);
+        EXPECT_GE(box.getMinX(), 0);
+        EXPECT_LE(box.getMaxX(), rowSize.width);
+        EXPECT_GE(box.getMinY(), 0);
+        EXPECT_LE(box.getMaxY(), rowSize.height);
+        EXPECT_FLOAT_EQ(picture->getPicture()->getBoundingBox().size.width, box.size.width);
+        if (c.perRow == 1) EXPECT_NEAR(box.getMidX(), rowSize.width / 2, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, HistoryShapeTest,
+                         ::testing::Values(GridShape{Size(768, 1024), 1}, GridShape{Size(390, 844), 1},
+                                           GridShape{Size(844, 390), 4}, GridShape{Size(1024, 768), 4}),
+                         [](const ::testing::TestParamInfo<GridShape>& info) {
+                             return std::to_string(int(info.param.window.width)) + "x" +
+                                    std::to_string(int(info.param.window.height));
+                         });
