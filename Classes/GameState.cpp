@@ -1,6 +1,7 @@
 #include "Classes/GameState.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "Classes/GameKeys.h"
@@ -34,9 +35,16 @@ constexpr int kMaxStoredGold = 1000000000;
 constexpr int kMaxStoredLevel = 1000000;
 }  // namespace
 
+int navigationBarHeight() {
+    // A top bar holds a back button a finger hits on the device, however narrow the window.
+    return std::max(
+        static_cast<int>(getLayoutUnit() * 128.0),
+        static_cast<int>(std::ceil(minimumTargetSize())) + 2 * static_cast<int>(getLayoutUnit() * 8.0));
+}
+
 void loadLaunchState() {
     g_tabbar_height = static_cast<int>(getLayoutUnit() * 128.0);
-    g_navibar_height = static_cast<int>(getLayoutUnit() * 128.0);
+    g_navibar_height = navigationBarHeight();
 
     UserDefault* store = UserDefault::getInstance();
     g_gold = std::clamp(store->getIntegerForKey(kKeyGold), 0, kMaxStoredGold);

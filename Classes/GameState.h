@@ -27,6 +27,9 @@ constexpr const char* kGameNameWriting = "学汉字";
 // Launch: bar heights from the window width, balance and ad flag from the store, and the review
 // flag (read, then forced true for the run).
 void loadLaunchState();
+// The top bar's height for the running window: u * 128, but never too low for a back button a
+// finger hits on the device (SizeClass.h).
+int navigationBarHeight();
 
 // The first main-menu initialisation of a run: banner height, the game list, progress per game
 // (all -1 on the very first start, which marks "key_not_first_play"), the current level, and the

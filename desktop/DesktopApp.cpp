@@ -329,7 +329,13 @@ void DesktopApp::handleEvents(bool& quit) {
         handlers.wheel = [](const Vec2& at, const Vec2& delta) {
             scrollByWheel(Director::getInstance()->getRunningScene(), at, delta);
         };
-        handlers.fullscreenKey = [] { SdlSession::toggleFullscreen(Director::getInstance()->getRenderer()); };
+        // The canvas is refitted at once to the size the switch gave; a window manager's size
+        // event, if one comes, refits it again to the same.
+        handlers.fullscreenKey = [this] {
+            Size pixels;
+            if (SdlSession::toggleFullscreen(Director::getInstance()->getRenderer(), &pixels))
+                windowResized(int(pixels.width), int(pixels.height));
+        };
         m_events = std::make_unique<SdlEventPump>(options, std::move(handlers));
     }
     m_quitAsked = false;

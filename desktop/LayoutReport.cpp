@@ -8,10 +8,15 @@
 
 #include "Classes/common/JsonWriter.h"
 #include "Classes/common/PopViewController.h"
+#include "Classes/common/SizeClass.h"
 #include "Classes/common/UIViewSegmentItem.h"
+#include "Classes/scene/UIViewAppItem.h"
+#include "Classes/scene/UIViewCellSetting.h"
 #include "Classes/scene/UIViewGuankaItem.h"
 #include "Classes/scene/UIViewHistoryDate.h"
+#include "Classes/scene/UIViewHomeItemTop.h"
 #include "Classes/scene/UIViewZiHistory.h"
+#include "Classes/scene/VideoInfo.h"
 #include "Classes/scene/game/UIViewWordWrite.h"
 #include "engine/render/Label.h"
 #include "engine/render/Scale9Sprite.h"
@@ -62,6 +67,15 @@ std::string controlName(Node* node) {
                                                      : "tab " + std::to_string(tab->getIndex() + 1);
     }
     if (dynamic_cast<UIViewWordWrite*>(node)) return "writing pad";
+    if (auto* row = dynamic_cast<UIViewCellSetting*>(node)) {
+        const Label* label = row->getTitleLabel();
+        return label && !isBlank(label->getString()) ? label->getString() : "settings row";
+    }
+    if (auto* app = dynamic_cast<UIViewAppItem*>(node)) {
+        const Label* label = app->getTitleLabel();
+        return label && !isBlank(label->getString()) ? label->getString() : "app";
+    }
+    if (dynamic_cast<UIViewHomeItemTop*>(node)) return "featured app";
     return std::string();
 }
 
@@ -96,6 +110,12 @@ void LayoutReport::addScreen(const std::string& name, const Rect& sheet) {
     screen["window"]["width"] = int(fit.window.width);
     screen["window"]["height"] = int(fit.window.height);
     screen["canvas"] = windowRect(fit, Rect(Vec2(), fit.canvas));
+    // The device the window stands for, so a reader can tell a target's size in millimetres.
+    screen["device"]["inches"] = std::min(fit.window.width, fit.window.height) < kPhoneShortSide
+                                     ? std::round(kPhoneDiagonalInches * 10) / 10
+                                     : std::round(kTabletDiagonalInches * 10) / 10;
+    screen["device"]["pixelsPerMm"] =
+        std::round(pixelsPerMillimetre(fit.window.width, fit.window.height) * 1000) / 1000;
     if (sheet.size.width > 0 && sheet.size.height > 0) screen["sheet"] = windowRect(fit, sheet);
 
     Json::Value controls(Json::arrayValue);
@@ -110,12 +130,17 @@ void LayoutReport::addScreen(const std::string& name, const Rect& sheet) {
         if (!node->isVisible()) return;
         const std::string title = controlName(node);
         if (!title.empty()) {
-            const Rect box = list ? intersection(worldBox(node), view) : worldBox(node);
+            const Rect whole = worldBox(node);
+            const Rect box = list ? intersection(whole, view) : whole;
             if (box.size.width > 0 && box.size.height > 0) {
                 Json::Value control(Json::objectValue);
                 control["name"] = title;
                 control["rect"] = windowRect(fit, box);
                 if (list) control["list"] = list;
+                // Partly scrolled out of its list: its size in view says nothing of its target.
+                if (list && (box.size.width + 0.01f < whole.size.width ||
+                             box.size.height + 0.01f < whole.size.height))
+                    control["cut"] = true;
                 controls.append(control);
             }
             // A control's own parts are not controls of their own.

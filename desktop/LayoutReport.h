@@ -1,9 +1,10 @@
 #pragma once
 // The tour's layout report (layout.json beside its screenshots): for every screen photographed,
-// the window size, where the canvas stands in it, and each visible control that takes touches
+// the window size, where the canvas stands in it, the device it stands for (its diagonal in inches
+// and window pixels per millimetre, SizeClass.h), and each visible control that takes touches
 // with its title (or picture name) and its rectangle in window pixels, origin top-left, y down,
 // as in the screenshots. Controls scrolled inside a list or surface are cut to the part in view
-// and name the list they belong to.
+// ("cut": true when part of them is out of it) and name the list they belong to.
 
 #include <string>
 

@@ -12,12 +12,15 @@
 
 #include "Classes/GameState.h"
 #include "Classes/common/UIViewAlert.h"
+#include "Classes/common/UIViewPlayTitleBar.h"
 #include "Classes/common/UIViewSegment.h"
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/GameViewController.h"
 #include "Classes/scene/GuankaViewController.h"
 #include "Classes/scene/MenuViewController.h"
+#include "Classes/scene/MoreAppViewController.h"
+#include "Classes/scene/SettingViewController.h"
 #include "Classes/scene/ZiHistoryViewController.h"
 #include "Classes/scene/game/UIViewWordWrite.h"
 #include "Classes/scene/game/UIViewWorld.h"
@@ -72,7 +75,7 @@ public:
         fs::create_directories(m_dir, ec);
         if (!fs::is_directory(m_dir, ec)) return fail("start", "cannot make the tour folder " + m_dir);
         const bool done = menu() && grid() && lesson() && demonstration() && writings() && sheet() &&
-                          records() && backToMenu();
+                          records() && backToMenu() && settings() && appCenter();
         if (!done) return 1;
         writeSummary();
         finish();
@@ -283,6 +286,61 @@ private:
             return fail("the back button did not return to the menu");
         settle(1.0f);
         return shot("14-menu.png");
+    }
+
+    // The settings panel from the menu's "设置", closed by its title bar's back button.
+    bool settings() {
+        m_step = "settings";
+        dismissUpdateOffer();
+        ControlButton* button = menuButton(MenuViewController::kTagSettings);
+        if (!button) return fail("the menu has no \"设置\" button");
+        tap(centreOf(button));
+        SettingViewController* panel = nullptr;
+        if (!waitFor([&panel] { return (panel = findInScene<SettingViewController>()) != nullptr; }, 2.0f))
+            return fail("\"设置\" did not open the settings panel");
+        settle(0.5f);
+        if (!shot("15-settings.png")) return false;
+        tap(centreOf(panel->getTitleBar()->getBackButton()));
+        if (!waitFor([] { return findInScene<SettingViewController>() == nullptr; }, 2.0f))
+            return fail("the settings panel's back button did not close it");
+        return true;
+    }
+
+    // The app center from the menu's "更多" (shown once the version check has ended); without a
+    // server its lists fail and it shows the retry control.
+    bool appCenter() {
+        m_step = "app center";
+        dismissUpdateOffer();
+        ControlButton* button = menuButton(MenuViewController::kTagMoreApps);
+        if (button) {
+            tap(centreOf(button));
+        } else {
+            log("tour: the menu shows no \"更多\" (the version check has not ended); opening the app center");
+            MoreAppViewController::sharedMoreAppViewController()->show();
+        }
+        MoreAppViewController* panel = MoreAppViewController::sharedMoreAppViewController();
+        if (!waitFor([panel] { return panel->getParent() != nullptr; }, 2.0f))
+            return fail("\"更多\" did not open the app center");
+        // Its lists are asked for at once; an answer (or a failure) comes within the timeout.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (HttpTransport::runningWorkerCount() > 0 && std::chrono::steady_clock::now() < end) {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        settle(1.0f);
+        if (!shot("16-app-center.png")) return false;
+        tap(centreOf(panel->getTitleBar()->getBackButton()));
+        if (!waitFor([panel] { return panel->getParent() == nullptr; }, 2.0f))
+            return fail("the app center's back button did not close it");
+        return true;
+    }
+
+    ControlButton* menuButton(int tag) {
+        MenuViewController* menu = findInScene<MenuViewController>();
+        if (!menu) return nullptr;
+        for (Ref* b : *menu->getButtons())
+            if (static_cast<Node*>(b)->getTag() == tag) return static_cast<ControlButton*>(b);
+        return nullptr;
     }
 
     void writeSummary() {

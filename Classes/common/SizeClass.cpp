@@ -1,6 +1,7 @@
 #include "Classes/common/SizeClass.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/Director.h"
 
@@ -32,8 +33,25 @@ bool isIpad1024_768() {
     return a == 1024 && b == 768;
 }
 
+bool isPortrait() {
+    const Size& win = Director::getInstance()->getWinSize();
+    return win.height > win.width;
+}
+
 float getLayoutUnit() {
-    return Director::getInstance()->getWinSize().width / 2048.0f;
+    const Size& win = Director::getInstance()->getWinSize();
+    return (win.height > win.width ? win.height : win.width) / 2048.0f;
+}
+
+float getArtworkScale() {
+    const Size& win = Director::getInstance()->getWinSize();
+    if (win.height <= win.width) return win.height / 1536;
+    return std::min(win.width * kPortraitSheetShare, win.height * kPortraitSheetHeightShare) / 1200;
+}
+
+float getArtworkHeight() {
+    const Size& win = Director::getInstance()->getWinSize();
+    return win.height <= win.width ? win.height : 1536 * getArtworkScale();
 }
 
 int evenFloor(double x) {
@@ -43,4 +61,19 @@ int evenFloor(double x) {
 
 int getStandardFontSize() {
     return evenFloor(getLayoutUnit() * 120.0);
+}
+
+float pixelsPerMillimetre(float windowWidth, float windowHeight) {
+    const float diagonal = std::hypot(windowWidth, windowHeight);
+    const bool phone = std::min(windowWidth, windowHeight) < kPhoneShortSide;
+    return diagonal / ((phone ? kPhoneDiagonalInches : kTabletDiagonalInches) * 25.4f);
+}
+
+float minimumTargetSize() {
+    Director* director = Director::getInstance();
+    const CanvasFit fit = director->getCanvasFit();
+    const float perMm = pixelsPerMillimetre(fit.window.width, fit.window.height);
+    // Window pixels to canvas points.
+    const float scale = fit.placed.size.width > 0 ? fit.canvas.width / fit.placed.size.width : 1.0f;
+    return kMinimumTargetMillimetres * perMm * scale;
 }

@@ -1,5 +1,8 @@
 #include "Classes/common/UIViewAlert.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Classes/common/AppFont.h"
 #include "Classes/common/ButtonFactory.h"
 #include "Classes/common/NodeUtil.h"
@@ -46,12 +49,41 @@ bool UIViewAlert::init(const std::string& title, const std::string& message, Arr
     const float u = getLayoutUnit();
     const int fs = evenFloor(u * 120.0);
 
-    // Box: the picture stretched between 12-pixel caps, half the window, centred.
+    const std::string buttonPicture =
+        isIpad() ? "ui/ipad/mainmenu/FM_btn_kaishi.png" : "ui/iphone/mainmenu/FM_btn_kaishi.png";
+    const int n = static_cast<int>(m_buttonTitles->count());
+    std::vector<ControlButton*> buttons;
+    Size buttonSize;
+    for (int i = 0; i < n; ++i) {
+        auto* titleObject = m_buttonTitles->at<ObjString>(i);
+        const std::string buttonTitle = titleObject ? titleObject->getString() : "";
+        ControlButton* button = createBtnScale(
+            buttonPicture, buttonPicture, buttonTitle, 18, 18, kAppFont, static_cast<int>(fs * 0.9),
+            [this, i](Ref*, ControlEvent) { onButton(i); }, Color3B(255, 255, 255), kPressedTitle);
+        button->setTag(i);
+        button->setAnchorPoint(Vec2(0, 0));
+        buttonSize = button->getBoundingBox().size;
+        buttons.push_back(button);
+    }
+
+    // Box: the picture stretched between 12-pixel caps, half the window (nearly the whole width of
+    // a portrait window), centred; taller when the message needs it, up to nine tenths of the
+    // window, so a short note is read whole without scrolling.
+    const bool portrait = win.height > win.width;
+    const int boxWidth = static_cast<int>(win.width * (portrait ? 0.9f : 0.5f));
+    const int titleHeight = static_cast<int>(u * 176);
+    const int buttonGap = static_cast<int>(u * 20);
+    const int textWidth = static_cast<int>(boxWidth - 80);
+    const int messageFont = static_cast<int>(fs * 0.8);
+    const int messageHeight = UIViewText::scrollingTextHeight(message, textWidth, messageFont);
+    const int needed = titleHeight + messageHeight + buttonGap + static_cast<int>(buttonSize.height);
+    const int boxHeight = std::max(static_cast<int>(win.height * 0.5f),
+                                   std::min(needed + buttonGap, static_cast<int>(win.height * 0.9f)));
+    const Size box(static_cast<float>(boxWidth), static_cast<float>(boxHeight));
     const Size picture = Sprite::create(kBoxPicture)->getContentSize();
     m_box = Scale9Sprite::create(
         kBoxPicture, Rect(0, 0, picture.width, picture.height),
         Rect(kBoxInset, kBoxInset, picture.width - 2 * kBoxInset, picture.height - 2 * kBoxInset));
-    const Size box(static_cast<int>(win.width * 0.5f), static_cast<int>(win.height * 0.5f));
     m_box->setContentSize(box);
     m_box->setAnchorPoint(Vec2(0, 0));
     const float boxX = static_cast<int>((win.width - box.width) * 0.5f);
@@ -66,7 +98,6 @@ bool UIViewAlert::init(const std::string& title, const std::string& message, Arr
     setNodeFitWin(m_dim);
     addChild(m_dim);
 
-    const int titleHeight = static_cast<int>(u * 176);
     m_titleLabel = Label::createWithTTF(title, kAppFont, static_cast<float>(fs), Size(box.width, titleHeight),
                                         TextHAlignment::CENTER, TextVAlignment::CENTER);
     m_titleLabel->setAnchorPoint(Vec2(0, 0));
@@ -75,33 +106,21 @@ bool UIViewAlert::init(const std::string& title, const std::string& message, Arr
     m_titleLabel->setTextColor(Color4B::WHITE);
     addChild(m_titleLabel);
 
-    const std::string buttonPicture =
-        isIpad() ? "ui/ipad/mainmenu/FM_btn_kaishi.png" : "ui/iphone/mainmenu/FM_btn_kaishi.png";
-    const int n = static_cast<int>(m_buttonTitles->count());
-    float buttonY = boxY, buttonHeight = 0;
+    float buttonY = boxY;
     for (int i = 0; i < n; ++i) {
-        auto* titleObject = m_buttonTitles->at<ObjString>(i);
-        const std::string buttonTitle = titleObject ? titleObject->getString() : "";
-        ControlButton* button = createBtnScale(
-            buttonPicture, buttonPicture, buttonTitle, 18, 18, kAppFont, static_cast<int>(fs * 0.9),
-            [this, i](Ref*, ControlEvent) { onButton(i); }, Color3B(255, 255, 255), kPressedTitle);
-        button->setTag(i);
-        button->setAnchorPoint(Vec2(0, 0));
-        const Size size = button->getBoundingBox().size;
-        const int gap = static_cast<int>((box.width - n * size.width) / (n + 1));
-        buttonY = static_cast<int>(boxY + static_cast<int>(u * 20));
-        buttonHeight = size.height;
-        button->setPosition(Vec2(static_cast<int>(boxX + (i + 1) * gap + i * size.width), buttonY));
-        addChild(button);
+        const int gap = static_cast<int>((box.width - n * buttonSize.width) / (n + 1));
+        buttonY = static_cast<int>(boxY + buttonGap);
+        buttons[static_cast<size_t>(i)]->setPosition(
+            Vec2(static_cast<int>(boxX + (i + 1) * gap + i * buttonSize.width), buttonY));
+        addChild(buttons[static_cast<size_t>(i)]);
     }
 
-    const int textWidth = static_cast<int>(box.width - 80);
-    const float messageBottom = buttonY + buttonHeight;
+    const float messageBottom = buttonY + buttonSize.height;
     m_messageView =
         UIViewText::createWithFrame(Rect(static_cast<int>(boxX + (box.width - textWidth) * 0.5f),
                                          messageBottom, textWidth, static_cast<int>(titleY - messageBottom)),
                                     UIViewText::kTypeScrolling);
-    m_messageView->setFontSize(static_cast<int>(fs * 0.8));
+    m_messageView->setFontSize(messageFont);
     m_messageView->setText(message);
     addChild(m_messageView);
     return true;

@@ -1,5 +1,7 @@
 #include "Classes/common/UIViewLoadingAnimate.h"
 
+#include <algorithm>
+
 #include "Classes/common/AppFont.h"
 #include "Classes/common/ButtonFactory.h"
 #include "Classes/common/SizeClass.h"
@@ -62,7 +64,12 @@ bool UIViewLoadingAnimate::initWithFrame(const Rect& rect) {
 
     m_retryButton =
         createPictureButton("ui/common/player_reopen.png", "ui/common/player_reopen_h.png", " ", m_fontSize);
-    m_retryButton->setScale(u);
+    {
+        // Never smaller than a finger's target on the device.
+        const Size own = m_retryButton->getContentSize();
+        const float shortest = std::min(own.width, own.height);
+        m_retryButton->setScale(std::max(u, shortest > 0 ? minimumTargetSize() / shortest : 0.0f));
+    }
     const float buttonWidth = m_retryButton->getBoundingBox().size.width;
     m_retryButton->setPosition((size.width - buttonWidth) * 0.5f, float(2 * y3 + m_fontSize));
     m_retryButton->addTouchUpInsideHandler([this](Ref*) {

@@ -1,5 +1,7 @@
 #include "Classes/common/UIViewPlayTitleBar.h"
 
+#include <algorithm>
+
 #include "Classes/common/AppFont.h"
 #include "Classes/common/ButtonFactory.h"
 #include "Classes/common/SizeClass.h"
@@ -44,7 +46,10 @@ bool UIViewPlayTitleBar::initWithFrame(const Rect& rect) {
     addChild(m_titleLabel);
 
     m_backButton = createPictureButton("ui/navibar/back.png", "ui/navibar/back_d.png", "", m_fontSize);
-    m_backButton->setScale(u);
+    // Never smaller than a finger's target on the device, however narrow the window.
+    const Size buttonSize = m_backButton->getContentSize();
+    const float shortest = std::min(buttonSize.width, buttonSize.height);
+    m_backButton->setScale(shortest > 0 ? std::max(u, minimumTargetSize() / shortest) : u);
     const float buttonHeight = m_backButton->getBoundingBox().size.height;
     m_backButton->setPosition(margin, (size.height - buttonHeight) / 2);
     m_backButton->addTouchUpInsideHandler([this](Ref*) {

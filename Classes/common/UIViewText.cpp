@@ -45,6 +45,14 @@ bool UIViewText::initWithFrame(const Rect& rect, int type) {
     return true;
 }
 
+int UIViewText::scrollingTextHeight(const std::string& text, int width, int fontSize) {
+    Label* label =
+        Label::createWithTTF(multiLineString(cutForDisplay(text), static_cast<float>(width), kFont, fontSize),
+                             kFont, static_cast<float>(fontSize), Size(static_cast<float>(width), 0),
+                             TextHAlignment::LEFT, TextVAlignment::TOP);
+    return label ? static_cast<int>(std::ceil(label->getContentSize().height)) : 0;
+}
+
 void UIViewText::setFontSize(int size) {
     m_fontSize = size;
     m_label->setFontSize(static_cast<float>(size));
@@ -66,21 +74,32 @@ void UIViewText::setText(const std::string& fullText) {
     }
     shown = multiLineString(shown, static_cast<float>(width), kFont, size);
 
-    const int lines = width > 0 ? (textWidth + width - 1) / width : 0;
-    const float height = 2.0f * lines * lineHeight;
-    m_label->setDimensions(static_cast<float>(width), height);
-    m_label->setString(shown);
-
     if (m_type == kTypeScrolling) {
-        const float viewHeight = m_frame.size.height;
-        const int pages = viewHeight > 0 ? static_cast<int>(std::ceil(height / viewHeight)) : 0;
-        const float containerHeight = pages * viewHeight;
+        // The label is as tall as the lines it shows (line feeds in the text count), the content
+        // is the label or the view, whichever is taller, so the text scrolls as far as its last
+        // line and no further.
+        m_label->setDimensions(static_cast<float>(width), 0);
+        m_label->setString(shown);
+        const float height = m_label->getContentSize().height;
+        // The view shows whole lines: it stands at the top of the frame, and the space below its
+        // last whole line stays empty, so the line above the dialog's buttons is never cut.
+        const int labelLine = m_label->getLineHeight() > 0 ? m_label->getLineHeight() : lineHeight;
+        const float frameHeight = m_frame.size.height;
+        const int wholeLines = static_cast<int>(frameHeight / labelLine);
+        const float viewHeight = wholeLines > 0 ? static_cast<float>(wholeLines * labelLine) : frameHeight;
+        m_scrollView->setViewSize(Size(m_frame.size.width, viewHeight));
+        m_scrollView->setPosition(Vec2(0, static_cast<int>(frameHeight - viewHeight)));
+        const float containerHeight = std::max(height, viewHeight);
         m_container->setContentSize(Size(static_cast<float>(width), containerHeight));
         m_label->setPosition(Vec2(static_cast<int>((m_frame.size.width - width) * 0.5f),
                                   static_cast<int>(containerHeight - height)));
         // The top of the text shows first.
         m_scrollView->setContentOffset(Vec2(0, viewHeight - containerHeight), false);
-    } else {
-        m_label->setPosition(Vec2(0, static_cast<int>(m_frame.size.height - height)));
+        return;
     }
+    const int lines = width > 0 ? (textWidth + width - 1) / width : 0;
+    const float height = 2.0f * lines * lineHeight;
+    m_label->setDimensions(static_cast<float>(width), height);
+    m_label->setString(shown);
+    m_label->setPosition(Vec2(0, static_cast<int>(m_frame.size.height - height)));
 }

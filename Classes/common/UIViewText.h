@@ -38,6 +38,8 @@ public:
     void setText(const std::string& text);
 
     engine::Label* getLabel() const { return m_label; }
+    // The height a scrolling text box of this width needs to show `text` at `fontSize` whole.
+    static int scrollingTextHeight(const std::string& text, int width, int fontSize);
     engine::ScrollView* getScrollView() const { return m_scrollView; }  // type 0 only
     engine::Layer* getContainer() const { return m_container; }         // type 0 only
 

@@ -56,14 +56,22 @@ bool GuankaViewController::init() {
     addCoverBackground(this, kScreenBackground);
     addCentredSparkles(this, kScreenSparkles);
 
-    m_pageSize = Sprite::create(UIViewGuankaPage::pathPicture())->getContentSize();
+    // The path picture at the window's scale: a whole page of 25 characters in view.
+    m_pageSize = UIViewGuankaPage::pageSize();
     buildPages();
 
     const int fontSize = evenFloor(u * 120.0);
     m_backButton = createBtnNotScale(
         kBackButtonPicture, kBackButtonPressedPicture, " ", kAppFont, fontSize,
         [this](Ref*, ControlEvent) { goBack(); }, Color3B(255, 255, 255), Color3B(39, 203, 148));
-    m_backButton->setScale(u);
+    // As large as the page's own pictures (a wide window scales the page by its height), never below
+    // a finger's target.
+    const float pageUnit = UIViewGuankaPage::pageScale() * UIViewGuankaPage::pictureUnit();
+    m_backButton->setScale(1.0f);
+    const Size backSize = m_backButton->getContentSize();
+    const float smallest = std::min(backSize.width, backSize.height);
+    m_backButton->setScale(
+        std::max(std::min(u, pageUnit), smallest > 0 ? minimumTargetSize() / smallest : 0.0f));
     m_backButton->setName("guankaBack");
     const int bar = static_cast<int>(g_navibar_height * 1.3);
     const float bh = m_backButton->getBoundingBox().size.height;
@@ -83,11 +91,15 @@ void GuankaViewController::buildPages() {
     const int pages = (n + perPage - 1) / perPage;
     const int onLastPage = n - perPage * pages + perPage;
 
+    // In portrait the pages lie one under the other, the first on top, centred in the width: the
+    // road runs on down the screen from page to page.
+    const bool portrait = isPortrait();
+    const float columnX = portrait ? std::max(0.0f, static_cast<int>((win.width - pw) / 2) * 1.0f) : 0;
     m_pages = Array::create();
     Layer* container = Layer::create();
     for (int i = 0; i < pages; ++i) {
-        UIViewGuankaPage* page =
-            UIViewGuankaPage::createWithFrame(Rect(i * pw, 0, pw, ph), UIViewGuankaItem::kTypeLevel);
+        const Rect frame = portrait ? Rect(columnX, (pages - 1 - i) * ph, pw, ph) : Rect(i * pw, 0, pw, ph);
+        UIViewGuankaPage* page = UIViewGuankaPage::createWithFrame(frame, UIViewGuankaItem::kTypeLevel);
         page->setNumOfItem(pages == 1 ? n : (i == pages - 1 ? onLastPage : perPage));
         page->setPageTotalMax(perPage);
         page->setIndex(i);
@@ -99,14 +111,15 @@ void GuankaViewController::buildPages() {
     }
     container->setAnchorPoint(Vec2(0, 0));
     container->setPosition(Vec2(0, 0));
-    container->setContentSize(Size(pages * pw, ph));
+    container->setContentSize(portrait ? Size(std::max(pw, win.width), pages * ph) : Size(pages * pw, ph));
 
-    m_scrollView = ScrollView::create(win, container);
+    m_scrollView =
+        ScrollView::create(Size(win.width, win.height - UIViewGuankaPage::topBarShare()), container);
     m_scrollView->setAnchorPoint(Vec2(0, 0));
     m_scrollView->setPosition(Vec2(0, 0));
     m_scrollView->setContentOffset(Vec2(0, 0));
     m_scrollView->setDelegate(this);
-    m_scrollView->setDirection(ScrollView::Direction::Both);
+    m_scrollView->setDirection(portrait ? ScrollView::Direction::Vertical : ScrollView::Direction::Both);
     addChild(m_scrollView);
 }
 
@@ -130,8 +143,15 @@ void GuankaViewController::setInitialOffset() {
 
     Sprite* stage =
         Sprite::create(isIpadNew() ? "ui/ipad/GK_stage_playing.png" : "ui/iphone/GK_stage_playing.png");
-    const int sw = stage ? static_cast<int>(stage->getContentSize().width) : 0;
+    const int sw =
+        stage ? static_cast<int>(stage->getContentSize().width * UIViewGuankaPage::pageScale()) : 0;
     const Size view = m_scrollView->getViewSize();
+    if (isPortrait()) {
+        // The page's top at the top of the window (the scroll view keeps the offset in range).
+        m_scrollView->setContentOffset(Vec2(0, view.height - (pageCount - pageIndex) * m_pageSize.height),
+                                       false);
+        return;
+    }
     Vec2 offset(-pageIndex * m_pageSize.width, 0);
     if (station.x + sw / 2 > view.width) offset.x += view.width - m_pageSize.width;
     if (static_cast<int>(m_pageSize.height - station.y) > view.height)

@@ -117,6 +117,9 @@ void MenuViewController::menuInit() {
 
     m_logo = Sprite::create(kLogo);
     m_logo->setScale(2 * u);
+    // A narrow portrait window keeps the logo inside its width.
+    if (isPortrait() && m_logo->getContentSize().width > 0)
+        m_logo->setScale(std::min(2 * u, win.width * 0.9f / m_logo->getContentSize().width));
     m_logo->setAnchorPoint(Vec2(0, 0));
     {
         const int c = static_cast<int>(win.height * 0.5f - static_cast<int>(win.height / 6));
@@ -154,6 +157,10 @@ void MenuViewController::menuInit() {
     // A row wider than the window (four 250-wide buttons in 800) would overlap and run off both
     // edges: it is scaled down until it fits with a margin between the buttons.
     const int margin = static_cast<int>(u * 40);
+    if (isPortrait()) {
+        layoutPortraitButtons(n, widest, logoY, margin);
+        return;
+    }
     if (n > 0 && n * widest > win.width) {
         const float fit = (win.width - (n + 1) * margin) / float(n * widest);
         for (Ref* b : *m_buttons) static_cast<Node*>(b)->setScale(static_cast<Node*>(b)->getScale() * fit);
@@ -166,6 +173,35 @@ void MenuViewController::menuInit() {
         int y = static_cast<int>((logoY - bh) / 2);
         if (y < g_adHeight) y = g_adHeight;
         button->setPosition(Vec2(gap + i * (gap + bw), y));
+        addChild(button);
+    }
+}
+
+void MenuViewController::layoutPortraitButtons(int n, int widest, int logoY, int margin) {
+    // Two rows, two buttons to a row, centred between the bottom edge and the logo; each button
+    // narrower than half the window and never lower than a finger's target.
+    const Size win = Director::getInstance()->getWinSize();
+    const int columns = 2, rows = (n + columns - 1) / columns;
+    if (n > 0 && columns * widest + (columns + 1) * margin > win.width) {
+        const float fit = (win.width - (columns + 1) * margin) / float(columns * widest);
+        for (Ref* b : *m_buttons) {
+            auto* button = static_cast<Node*>(b);
+            const float shortest = std::min(button->getContentSize().width, button->getContentSize().height);
+            const float floor = shortest > 0 ? minimumTargetSize() / shortest : 0.0f;
+            button->setScale(std::max(button->getScale() * fit, floor));
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        auto* button = m_buttons->at<ControlButton>(static_cast<size_t>(i));
+        const Size box = button->getBoundingBox().size;
+        const int bw = static_cast<int>(box.width), bh = static_cast<int>(box.height);
+        const int inRow = std::min(columns, n - (i / columns) * columns);
+        const int gap = static_cast<int>((win.width - inRow * bw) / (inRow + 1));
+        const int blockH = rows * bh + (rows - 1) * margin;
+        int bottom = static_cast<int>((logoY - blockH) / 2);
+        if (bottom < g_adHeight) bottom = g_adHeight;
+        const int row = i / columns, col = i % columns;
+        button->setPosition(Vec2(gap + col * (gap + bw), bottom + (rows - 1 - row) * (bh + margin)));
         addChild(button);
     }
 }

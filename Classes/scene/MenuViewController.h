@@ -85,6 +85,8 @@ private:
     void menuInit();
     void addItem(const std::string& title, int tag);
     void startVersionCheck();
+    // Portrait: the buttons in two rows of two.
+    void layoutPortraitButtons(int n, int widest, int logoY, int margin);
 
     engine::RefPtr<engine::Array> m_items;
     engine::RefPtr<engine::Array> m_buttons;

@@ -1,6 +1,7 @@
 #include "Classes/scene/MoreAppViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Classes/GameState.h"
 #include "Classes/common/AppFont.h"
@@ -149,7 +150,9 @@ void MoreAppViewController::addBanner() {
     const float F = getLayoutUnit();
     const int margin = sideMargin();
     const float bannerWidth = win.width - 2 * margin;
-    const float bannerHeight = float(int(std::min(600 * F, win.height / 2 - 128 * F)));
+    float bannerHeight = float(int(std::min(600 * F, win.height / 2 - 128 * F)));
+    // Portrait: a banner page (1280 x 600) no wider than the window.
+    if (isPortrait()) bannerHeight = float(int(std::min(bannerHeight, bannerWidth * 600 / 1280)));
     // Transparent by drawing nothing: a see-through colour layer would pass its zero opacity on to
     // the pages.
     Layer* content = Layer::create();
@@ -169,8 +172,9 @@ void MoreAppViewController::addCategoryBar() {
     const Size win = Director::getInstance()->getWinSize();
     const float F = getLayoutUnit();
     const int margin = sideMargin();
-    const float barHeight = 128 * F;
-    const float barY = float(int(m_banner->getPositionY() - 128 * F));
+    // Never lower than a finger's target on the device (a phone's narrow window).
+    const float barHeight = std::max(128 * F, std::ceil(minimumTargetSize()));
+    const float barY = float(int(m_banner->getPositionY() - barHeight));
     m_categoryBar =
         UIViewMoreAppMid::createWithFrame(Rect(float(margin), barY, win.width - 2 * margin, barHeight));
     m_categoryBar->setDelegate(this);
@@ -379,9 +383,14 @@ void MoreAppViewController::viewPlayTitleBarDidClickBack(UIViewPlayTitleBar*) {
 
 // ---- List ----------------------------------------------------------------------------------------
 
+int MoreAppViewController::itemsPerRow() {
+    return isPortrait() ? 1 : kItemsPerRow;
+}
+
 ssize_t MoreAppViewController::numberOfCellsInTableView(TableView*) {
     const size_t n = m_appEntries ? m_appEntries->count() : 0;
-    return ssize_t((n + kItemsPerRow - 1) / kItemsPerRow);
+    const size_t perRow = size_t(itemsPerRow());
+    return ssize_t((n + perRow - 1) / perRow);
 }
 
 Size MoreAppViewController::cellSizeForTable(TableView* table) {
@@ -394,8 +403,9 @@ TableViewCell* MoreAppViewController::tableCellAtIndex(TableView* table, ssize_t
     if (!row) return cell;
     const int rows = int(numberOfCellsInTableView(table));
     const int count = int(m_appEntries->count());
-    row->setCellItemNum(kItemsPerRow);
-    row->setCellItemTotal(idx == rows - 1 ? count - kItemsPerRow * rows + kItemsPerRow : kItemsPerRow);
+    const int perRow = itemsPerRow();
+    row->setCellItemNum(perRow);
+    row->setCellItemTotal(idx == rows - 1 ? count - perRow * rows + perRow : perRow);
     row->setIndex(int(idx));
     row->updateItem(int(idx), m_appEntries);
     return cell;

@@ -37,6 +37,8 @@ public:
     static constexpr float kBannerAdvanceSeconds = 5.0f;
     static constexpr int kRowTag = 1001;  // the list row inside each table cell
     static constexpr int kItemsPerRow = 2;
+    // Apps in one list row: kItemsPerRow, one (a single column) in portrait.
+    static int itemsPerRow();
     static constexpr const char* kFailText = "获取列表失败！";
     // What the loading view's tag says failed.
     static constexpr int kFailedBanner = 0;

@@ -52,10 +52,14 @@ SettingViewController::~SettingViewController() {
 bool SettingViewController::init() {
     if (!PopViewController::init()) return false;
     setTitle(kTitle);
-    // The back key does nothing on this panel, and the menu below must not hear it either.
-    auto* keys = EventListenerKeyboard::create();
-    keys->setSwallowKeys(true);
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    // The back key closes the panel as its back button does; the menu below must not hear it.
+    listenForBackKey(
+        this,
+        [this] {
+            RefPtr<SettingViewController> self(this);
+            close();
+        },
+        /*swallow=*/true);
     const Size win = Director::getInstance()->getWinSize();
     const float W = win.width, H = win.height;
     const float u = getLayoutUnit();

@@ -3,7 +3,7 @@
 // app's store page once a version check has found it; "检查版本" with the installed version runs a
 // version check and answers with the update offer (0.2 s after the result) or "已经是最新版本了！".
 // The back button closes the panel, which then stops hearing from the version check. The menu makes
-// a new panel each time; the back key does nothing here.
+// a new panel each time; the back key closes it, as its back button does.
 
 #include <sys/types.h>
 

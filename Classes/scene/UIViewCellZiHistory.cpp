@@ -1,5 +1,7 @@
 #include "Classes/scene/UIViewCellZiHistory.h"
 
+#include <algorithm>
+
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/WholeFrame.h"
 #include "Classes/model/PicInfo.h"
@@ -31,11 +33,15 @@ void UIViewCellZiHistory::updateItem(int row, Array* records) {
     const float u = getLayoutUnit();
     const float rowWidth = m_frame.size.width, rowHeight = m_frame.size.height;
     const int gap = static_cast<int>(u * 40);
-    const int itemW = static_cast<int>((rowWidth - gap * (m_cellItemNum + 1)) / m_cellItemNum);
+    const int slotW = static_cast<int>((rowWidth - gap * (m_cellItemNum + 1)) / m_cellItemNum);
     const int itemH = static_cast<int>(rowHeight - 2 * u * 8);
+    // The pictures are square: a row lower than its slots are wide (a single column, a low window)
+    // holds pictures as wide as the row is high, each centred in its slot, so none is cut.
+    const int itemW = std::min(slotW, itemH);
+    const int inset = (slotW - itemW) / 2;
     for (int i = 0; i < m_cellItemNum && i < m_cellItemTotal; ++i) {
-        UIViewZiHistory* picture = UIViewZiHistory::createWithFrame(
-            Rect(gap + i * (gap + itemW), static_cast<int>((rowHeight - itemH) * 0.5f), itemW, itemH));
+        UIViewZiHistory* picture = UIViewZiHistory::createWithFrame(Rect(
+            gap + i * (gap + slotW) + inset, static_cast<int>((rowHeight - itemH) * 0.5f), itemW, itemH));
         picture->setAnchorPoint(Vec2(0, 0));
         addChild(picture);
         m_pictures->addObject(picture);

@@ -5,6 +5,7 @@
 #include "Classes/common/ViewTouch.h"
 #include "Classes/common/WholeFrame.h"
 #include "Classes/model/PicInfo.h"
+#include "engine/input/TapRule.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -35,8 +36,7 @@ void UIViewGuankaItem::updateInfo(const std::string& /*text*/) {
     PicInfo* word = g_arrayWords ? g_arrayWords->at<PicInfo>(static_cast<size_t>(m_index)) : nullptr;
     if (m_index < 0 || !word) return;
     if (m_thumbnailShown) loadThumbnail();
-    const float u = getLayoutUnit();
-    m_picture->setScale(u * 0.6f);
+    m_picture->setScale(m_thumbnailScale > 0 ? m_thumbnailScale : getLayoutUnit() * 0.6f);
     m_picture->setAnchorPoint(Vec2(0.5f, 0.5f));
     m_picture->setPosition(
         Vec2(static_cast<int>(m_frame.size.width * 0.5f), static_cast<int>(m_frame.size.height * 0.5f)));
@@ -82,6 +82,8 @@ void UIViewGuankaItem::onTouchMoved(Touch* touch) {
 }
 
 void UIViewGuankaItem::onTouchEnded(Touch* touch) {
-    if (!isInside(touch) || !m_clickable || m_moved) return;
+    // The app's one tap rule, as the records' pictures use it: a drag or a touch that stopped the
+    // gliding surface is no tap.
+    if (!isInside(touch) || !m_clickable || m_moved || !isTap(touch)) return;
     if (m_delegate) m_delegate->viewGuankaItemClick(this, m_index);
 }

@@ -47,6 +47,8 @@ public:
     void setThumbnailShown(bool shown);
     bool isThumbnailShown() const { return m_thumbnailShown; }
 
+    // The thumbnail's scale (set before updateInfo); u * 0.6 when never set.
+    void setThumbnailScale(float scale) { m_thumbnailScale = scale; }
     engine::Sprite* getPicture() const { return m_picture; }
     bool isClickable() const { return m_clickable; }
 
@@ -63,6 +65,7 @@ private:
     void loadThumbnail();
 
     int m_type = 0;
+    float m_thumbnailScale = 0;
     engine::Sprite* m_picture = nullptr;  // child
     bool m_clickable = false;
     bool m_thumbnailShown = true;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Classes/GameState.h"
 #include "Classes/common/JsonReader.h"
 #include "Classes/common/ObjPoint.h"
 #include "Classes/common/SizeClass.h"
@@ -38,14 +39,72 @@ int coordinateOf(const Json::Value& value) {
 
 }  // namespace
 
-std::string UIViewGuankaPage::pathPicture() {
+namespace {
+std::string landscapePicture() {
     return Director::getInstance()->getWinSize().height > 768 ? "ui/ipad/GK_line.png"
                                                               : "ui/iphone/GK_line.png";
 }
+Size pictureSize(const std::string& file) {
+    Sprite* picture = Sprite::create(file);
+    return picture ? picture->getContentSize() : Size();
+}
+float fitScale(const Size& picture) {
+    const Size win = Director::getInstance()->getWinSize();
+    const float height = win.height - UIViewGuankaPage::topBarShare();
+    if (picture.width <= 0 || picture.height <= 0 || win.width <= 0 || height <= 0) return 1.0f;
+    return std::min(win.width / picture.width, height / picture.height);
+}
+}  // namespace
+
+int UIViewGuankaPage::topBarShare() {
+    return isPortrait() ? static_cast<int>(g_navibar_height * 1.3) : 0;
+}
+
+UIViewGuankaPage::Shape UIViewGuankaPage::pageShape() {
+    if (isPortrait()) return Shape::Portrait;
+    // A window so low that the usual page's pads would be too small for a finger (a phone on its
+    // side) takes the wide page of three rows.
+    const std::string usual = landscapePicture();
+    const float unit = usual.find("/iphone/") != std::string::npos ? 0.5f : 1.0f;
+    if (kStationPadDiameter * unit * fitScale(pictureSize(usual)) < minimumTargetSize()) return Shape::Wide;
+    return Shape::Landscape;
+}
+
+std::string UIViewGuankaPage::pathPicture() {
+    switch (pageShape()) {
+        case Shape::Portrait:
+            return "ui/ipad/GK_line_portrait.png";
+        case Shape::Wide:
+            return "ui/ipad/GK_line_wide.png";
+        default:
+            return landscapePicture();
+    }
+}
 
 std::string UIViewGuankaPage::stationFile() {
-    return Director::getInstance()->getWinSize().height > 768 ? "ui/ipad/line_point.json"
-                                                              : "ui/iphone/line_point.json";
+    switch (pageShape()) {
+        case Shape::Portrait:
+            return "ui/ipad/line_point_portrait.json";
+        case Shape::Wide:
+            return "ui/ipad/line_point_wide.json";
+        default:
+            return Director::getInstance()->getWinSize().height > 768 ? "ui/ipad/line_point.json"
+                                                                      : "ui/iphone/line_point.json";
+    }
+}
+
+float UIViewGuankaPage::pictureUnit() {
+    return pathPicture().find("/iphone/") != std::string::npos ? 0.5f : 1.0f;
+}
+
+float UIViewGuankaPage::pageScale() {
+    return fitScale(pictureSize(pathPicture()));
+}
+
+Size UIViewGuankaPage::pageSize() {
+    const Size picture = pictureSize(pathPicture());
+    const float k = pageScale();
+    return Size(static_cast<int>(picture.width * k), static_cast<int>(picture.height * k));
 }
 
 Array* UIViewGuankaPage::readStations(const std::string& file) {
@@ -86,20 +145,25 @@ bool UIViewGuankaPage::initWithFrame(const Rect& rect, int type) {
     m_listener = listener;
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 
-    m_points = readStations(stationFile());
+    const float k = pageScale();
+    m_points = Array::create();
+    for (Ref* point : *readStations(stationFile())) {
+        const Vec2 p = static_cast<ObjPoint*>(point)->getPoint();
+        m_points->addObject(ObjPoint::createWithCCPoint(Vec2(std::round(p.x * k), std::round(p.y * k))));
+    }
 
     m_path = Sprite::create(pathPicture());
     m_path->setAnchorPoint(Vec2(0, 0));
     m_path->setPosition(Vec2(0, 0));
+    m_path->setScale(k);
     addChild(m_path);
 
-    const float u = getLayoutUnit();
-    Sprite* stage =
-        Sprite::create(isIpadNew() ? "ui/ipad/GK_stage_finish.png" : "ui/iphone/GK_stage_finish.png");
-    stage->setScale(u);
-    const Size itemSize = stage->getBoundingBox().size;
-    m_itemWidth = static_cast<int>(itemSize.width);
-    m_itemHeight = static_cast<int>(itemSize.height);
+    // A thumbnail covers its station's whole pad, so a finger anywhere on the circle opens it.
+    const float unit = pictureUnit();
+    const int pad = static_cast<int>(kStationPadDiameter * unit * k);
+    m_itemWidth = pad;
+    m_itemHeight = pad;
+    m_thumbnailScale = 0.6f * unit * k;
     return true;
 }
 
@@ -124,6 +188,7 @@ void UIViewGuankaPage::updateItemGuanka() {
         item->setName("guankaItem_" + std::to_string(index));
         item->setDelegate(this);
         item->setThumbnailShown(m_thumbnailsShown);
+        item->setThumbnailScale(m_thumbnailScale);
         item->updateInfo(std::to_string(index + 1));
         m_items->addObject(item);
     }

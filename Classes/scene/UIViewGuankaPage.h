@@ -30,10 +30,26 @@ class UIViewGuankaPage : public engine::Layer,
                          public ViewProperties<UIViewGuankaPageDelegate>,
                          public UIViewGuankaItemDelegate {
 public:
-    // The path picture and the station file of the grid for the window: the large set when the
-    // window is more than 768 high.
+    // The page's design: the usual landscape page, an upright one whose road runs down a portrait
+    // window, or a wide, low one of three rows for a window too low for the usual page's pads.
+    enum class Shape { Landscape, Portrait, Wide };
+    static Shape pageShape();
+    // The path picture and the station file of the grid for the window: for the usual page the
+    // large set when the window is more than 768 high; the other shapes come in the large set only.
     static std::string pathPicture();
+    // 1 for a large path picture, 0.5 for a small one: a pad is kStationPadDiameter * this.
+    static float pictureUnit();
+    // The height kept free above the pages for the back button's bar: in portrait the pages lie
+    // under it; in landscape (0) the bar stands over the page as it always has.
+    static int topBarShare();
     static std::string stationFile();
+    // The path picture is shown scaled to fit the window whole (never enlarged beyond the window:
+    // a page is at most one window); its stations and thumbnails scale with it.
+    static float pageScale();
+    // The page's size on the window: the path picture's size times pageScale(), whole points.
+    static engine::Size pageSize();
+    // Diameter of a station's round pad on a large path picture: the whole pad takes the tap.
+    static constexpr float kStationPadDiameter = 168;
     // The stations of a station file as ObjPoint (x from the page's left edge, y from its top
     // edge); an empty array when the file is missing or is not the expected JSON.
     static engine::Array* readStations(const std::string& file);
@@ -54,8 +70,9 @@ public:
     // pictures in memory, not all of them.
     void update(float dt) override;
     void onEnter() override;
-    engine::Array* getPointsArray() const { return m_points; }  // ObjPoint stations
-    engine::Array* getItems() const { return m_items; }         // UIViewGuankaItem, station order
+    // ObjPoint stations, scaled as the page is (x from its left edge, y from its top edge).
+    engine::Array* getPointsArray() const { return m_points; }
+    engine::Array* getItems() const { return m_items; }  // UIViewGuankaItem, station order
 
     void viewGuankaItemClick(UIViewGuankaItem* item, int index) override;
 
@@ -87,6 +104,7 @@ private:
     int m_rowNums = 0, m_columnNums = 0;
     int m_itemWidth = 0, m_itemHeight = 0;
     int m_type = 0;
+    float m_thumbnailScale = 0;
     bool m_thumbnailsShown = false;
     engine::RefPtr<engine::Array> m_points;
     engine::RefPtr<engine::Array> m_items;

@@ -1,6 +1,7 @@
 #include "Classes/scene/ZiHistoryViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Classes/GameState.h"
 #include "Classes/common/AppFont.h"
@@ -77,7 +78,11 @@ bool ZiHistoryViewController::init() {
     m_backButton = createBtn(
         kBackButtonPicture, kBackButtonPressedPicture, " ", 18, 18, kAppFont, s,
         [this](Ref* sender, ControlEvent) { onBtnClick(sender); }, Color3B::WHITE, Color3B::WHITE, false);
-    m_backButton->setScale(u);
+    {
+        const Size own = m_backButton->getContentSize();
+        const float shortest = std::min(own.width, own.height);
+        m_backButton->setScale(std::max(u, shortest > 0 ? minimumTargetSize() / shortest : 0.0f));
+    }
     m_backButton->setTag(kBackTag);
     m_backButton->setName("historyBack");
     addChild(m_backButton, kBackButtonZ);
@@ -92,8 +97,10 @@ bool ZiHistoryViewController::init() {
     m_titleLabel->setPosition(Vec2(0, static_cast<int>(win.height - m_barHeight + (m_barHeight - fh) / 2)));
     addChild(m_titleLabel);
 
-    const int segmentY = static_cast<int>(win.height - m_barHeight - fh - u * 8);
-    m_segment = UIViewSegment::createWithFrame(Rect(m, segmentY, static_cast<int>(win.width - 2 * m), fh));
+    // The tabs are one line high, but never lower than a finger's target on the device.
+    const int tabH = std::max(fh, static_cast<int>(std::ceil(minimumTargetSize())));
+    const int segmentY = static_cast<int>(win.height - m_barHeight - tabH - u * 8);
+    m_segment = UIViewSegment::createWithFrame(Rect(m, segmentY, static_cast<int>(win.width - 2 * m), tabH));
     m_segment->normalColor = kTabColor;
     m_segment->selectedColor = kSelectedTabColor;
     m_segment->setDelegate(this);
@@ -124,6 +131,11 @@ bool ZiHistoryViewController::init() {
     m_table->setDelegate(this);
     addChild(m_table);
     m_cellHeight = static_cast<int>(std::min<float>(static_cast<int>((win.width - 2 * m) * 0.25f), tableH));
+    // Portrait: one column of pictures, each at most half the grid's height so two rows show.
+    if (isPortrait()) {
+        m_picturesPerRow = 1;
+        m_cellHeight = static_cast<int>(std::min<float>(win.width - 2 * m, tableH * 0.5f));
+    }
 
     m_loadingView =
         UIViewLoadingAnimate::createWithFrame(Rect(m + (win.width - 2 * m) * 0.3f, g_adHeight + tableH * 0.3f,
@@ -266,7 +278,7 @@ void ZiHistoryViewController::viewSegmenDidClick(UIViewSegment*, UIViewSegmentIt
 
 ssize_t ZiHistoryViewController::numberOfCellsInTableView(TableView*) {
     const ssize_t n = static_cast<ssize_t>(m_recordList->count());
-    return (n + kPicturesPerRow - 1) / kPicturesPerRow;
+    return (n + m_picturesPerRow - 1) / m_picturesPerRow;
 }
 
 Size ZiHistoryViewController::cellSizeForTable(TableView* table) {
@@ -277,11 +289,11 @@ TableViewCell* ZiHistoryViewController::tableCellAtIndex(TableView* table, ssize
     TableViewCell* cell = nullptr;
     auto* row = reuseOrMakeRow<UIViewCellZiHistory>(table, kRowTag, cellSizeForTable(table), this, cell);
     if (!row) return cell;
-    row->setCellItemNum(kPicturesPerRow);
+    row->setCellItemNum(m_picturesPerRow);
     const ssize_t rows = numberOfCellsInTableView(table);
     const int total = idx == rows - 1 ? static_cast<int>(m_recordList->count()) -
-                                            kPicturesPerRow * static_cast<int>(rows - 1)
-                                      : kPicturesPerRow;
+                                            m_picturesPerRow * static_cast<int>(rows - 1)
+                                      : m_picturesPerRow;
     row->setCellItemTotal(total);
     row->updateItem(static_cast<int>(idx), m_recordList);
     return cell;

@@ -39,6 +39,8 @@ public:
     static constexpr int kBackTag = 0;
     static constexpr int kRowTag = 1001;  // the row view inside each table cell
     static constexpr int kPicturesPerRow = 4;
+    // Pictures in one grid row: kPicturesPerRow, one (a single column) in portrait.
+    int picturesPerRow() const { return m_picturesPerRow; }
 
     // A new scene holding a new browser.
     static engine::Scene* scene();
@@ -102,6 +104,7 @@ private:
     engine::RefPtr<engine::Array> m_bubbles;
     int m_barHeight = 0;
     int m_cellHeight = 0;
+    int m_picturesPerRow = kPicturesPerRow;
     engine::Size m_bubbleSize;
     engine::ControlButton* m_backButton = nullptr;  // children
     engine::Label* m_titleLabel = nullptr;

@@ -27,6 +27,7 @@ struct EventDispatcher::Impl {
         std::vector<EventListener*> heard;
     };
     std::vector<PressedKey> pressedKeys;
+    std::vector<KeyCode> ignoredKeys;  // pressed while the screen was being replaced
 
     void forgetKey(KeyCode key) {
         for (auto it = pressedKeys.begin(); it != pressedKeys.end(); ++it) {
@@ -251,6 +252,9 @@ auto withNodeHeld(const EventListener* l, Call call) {
 void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
     // A touch id that is still down lost its end on the way: cancel it for its claimers first.
     if (m_impl->findTouch(id)) dispatchTouchCancelled(id, location);
+    // A screen that is being replaced takes no new touch: a press that comes before the new screen
+    // shows must not act on the one that is leaving.
+    if (Director* director = Director::getInstanceIfExists(); director && director->isChangingScene()) return;
 
     std::vector<EventListener*> listeners;
     collectListeners(listeners, true);
@@ -337,6 +341,22 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     auto record = std::find_if(m_impl->pressedKeys.begin(), m_impl->pressedKeys.end(),
                                [key](const Impl::PressedKey& k) { return k.key == key; });
     const bool releaseOfAPress = !pressed && record != m_impl->pressedKeys.end();
+    // As for touches: a key that goes down while the screen is being replaced is not heard, and
+    // neither is its release (the back key acts on release).
+    if (pressed) {
+        Director* director = Director::getInstanceIfExists();
+        if (director && director->isChangingScene()) {
+            m_impl->forgetKey(key);
+            m_impl->ignoredKeys.push_back(key);
+            return;
+        }
+    } else {
+        auto ignored = std::find(m_impl->ignoredKeys.begin(), m_impl->ignoredKeys.end(), key);
+        if (ignored != m_impl->ignoredKeys.end()) {
+            m_impl->ignoredKeys.erase(ignored);
+            return;
+        }
+    }
     if (releaseOfAPress) {
         // A press and its release act once, where the key went down: a screen that came up in
         // between (the press may have opened it) does not hear the release.

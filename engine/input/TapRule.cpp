@@ -12,7 +12,7 @@ float tapSlop() {
 }
 
 bool isTap(const Touch* touch) {
-    return touch && touch->getTravel() <= tapSlop();
+    return touch && !touch->hasStoppedMotion() && touch->getTravel() <= tapSlop();
 }
 
 }  // namespace engine

@@ -17,6 +17,10 @@ public:
     Vec2 getDelta() const { return m_location - m_previous; }
     // The farthest the finger has been from where it began, in window units.
     float getTravel() const { return m_travel; }
+    // Set when the finger landed on content that was still gliding or scrolling by itself: such a
+    // touch only stops the motion and is never a tap.
+    bool hasStoppedMotion() const { return m_stoppedMotion; }
+    void markStoppedMotion() { m_stoppedMotion = true; }
     void setTouchInfo(int id, const Vec2& location) {
         m_id = id;
         if (!m_started) {
@@ -33,6 +37,7 @@ public:
 private:
     int m_id = 0;
     bool m_started = false;
+    bool m_stoppedMotion = false;
     float m_travel = 0;
     Vec2 m_location, m_previous, m_start;
 };

@@ -23,7 +23,7 @@ class FontBackend;
 class ImageCodec;
 
 enum class RendererKind {
-    Window,     // a resizable window of width x height; the canvas is the largest landscape shape
+    Window,     // a resizable window of width x height; the canvas is the largest allowed shape
                 // inside it (CanvasFit::canvasFor)
     Offscreen,  // a canvas of width x height drawn into memory
     Null,       // a canvas of width x height that nothing is drawn into

@@ -8,6 +8,11 @@ namespace engine {
 Size CanvasFit::canvasFor(const Size& window) {
     const float w = std::floor(window.width), h = std::floor(window.height);
     if (w <= 0 || h <= 0) return Size(std::max(w, 0.0f), std::max(h, 0.0f));
+    // A portrait window gets the landscape rule turned upright.
+    if (h > w) {
+        const Size turned = canvasFor(Size(h, w));
+        return Size(turned.height, turned.width);
+    }
     // A shape less than a pixel beyond the limit (1366 x 768 is 16:9 to the pixel) keeps the window.
     const float widest = std::ceil(h * kMaxAspect - 1e-3f);
     const float tallest = std::ceil(w / kMinAspect - 1e-3f);

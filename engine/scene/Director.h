@@ -57,6 +57,9 @@ public:
     Scene* getRunningScene() const { return m_runningScene; }
     // The scene a change asked for in this frame, to be entered at the next step; nullptr if none.
     Scene* getNextScene() const { return m_nextScene; }
+    // True from a replace, push or pop until the next step shows the new scene: the screen on
+    // view is on its way out, and new touches and key presses are not delivered to it.
+    bool isChangingScene() const { return m_nextScene && m_nextScene != m_runningScene && m_runningScene; }
     size_t getSceneCount() const { return m_sceneStack.size(); }
     // Ends the run after this frame; the host then leaves its loop. The next step (or
     // destroyInstance) takes the scenes down.

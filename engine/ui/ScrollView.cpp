@@ -213,7 +213,9 @@ bool ScrollView::onTouchBegan(Touch* touch) {
     m_lastTouchPoint = p;
     m_dragDistanceThisFrame = Vec2();
     m_velocity = Vec2();
-    // A finger on gliding content stops it; the scroll ends when this touch does.
+    // A finger on gliding content stops it; the scroll ends when this touch does. Such a touch is
+    // no tap on what lies under it (the tap rule asks the touch).
+    if (m_moving || m_animating) touch->markStoppedMotion();
     m_moving = false;
     m_animating = false;
     startMotionTimer();

@@ -262,6 +262,43 @@ TEST(DesktopWindow, OpensAtTheDefaultSizeAndF11TogglesFullscreen) {
     EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     // The app's canvas never changed.
     EXPECT_EQ(Director::getInstance()->getWinSize(), expected);
+
+    // Whatever a window manager does (or fails to do) with the size, each F11 leaves the canvas
+    // fitted to the window as it is, and the second gives the window back its own size, without
+    // waiting for a size event that may never come.
+    auto pressF11WithoutWindowEvents = [&] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F11;
+        SDL_PushEvent(&e);
+        app.pumpEvents();
+        SDL_FlushEvent(SDL_WINDOWEVENT);
+    };
+    struct Case {
+        const char* name;
+        bool fullscreen;  // after the press
+        bool meddle;      // something then forces a foreign size on the window
+    };
+    const Case cases[] = {
+        {"into fullscreen", true, false},
+        {"out of it", false, false},
+        {"into fullscreen, then left at a foreign size", true, true},
+        {"out of that", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pressF11WithoutWindowEvents();
+        EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0, c.fullscreen);
+        int pw = 0, ph = 0;
+        SDL_GetRendererOutputSize(SDL_GetRenderer(window), &pw, &ph);
+        EXPECT_EQ(Director::getInstance()->getFrameSize(), Size(float(pw), float(ph)));
+        if (!c.fullscreen) {
+            SDL_GetWindowSize(window, &w, &h);
+            EXPECT_EQ(Size(float(w), float(h)), expected);
+        }
+        if (c.meddle) SDL_SetWindowSize(window, 500, 400);
+    }
+    EXPECT_EQ(Director::getInstance()->getWinSize(), expected);
     app.stop();
 }
 

@@ -1,6 +1,7 @@
 // The whole road at every window size the app is tried on: the tour completes, every screenshot is
 // as large as the window, and its layout report shows each touch-taking control inside the window,
-// none over another, and the writing sheet whole.
+// none over another, each at least 9 mm on the device the window stands for, the canvas filling
+// nine tenths of the window or more, the grid's 25 characters in view, and the writing sheet whole.
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,9 @@ TEST_P(TourLayoutTest, EveryControlInsideTheWindowNoneOverlappingAndTheSheetWhol
         ASSERT_TRUE(readJson(text, report, &errors)) << errors;
     }
     const Json::Value& screens = report["screens"];
-    ASSERT_EQ(screens.size(), 14u);
+    ASSERT_EQ(screens.size(), 16u);
+    EXPECT_EQ(screens[14]["screen"].asString(), "15-settings");
+    EXPECT_EQ(screens[15]["screen"].asString(), "16-app-center");
     int sheets = 0;
     for (const Json::Value& screen : screens) {
         const std::string name = screen["screen"].asString();
@@ -84,15 +87,26 @@ TEST_P(TourLayoutTest, EveryControlInsideTheWindowNoneOverlappingAndTheSheetWhol
         EXPECT_EQ(shot->getWidth(), size.width);
         EXPECT_EQ(shot->getHeight(), size.height);
 
+        const Box canvas(screen["canvas"]);
+        EXPECT_GE((canvas.x1 - canvas.x0) * (canvas.y1 - canvas.y0), 0.9 * size.width * size.height)
+            << "the canvas fills less than nine tenths of the window";
+        // A target's shortest side on the device, less half a pixel of rounding.
+        const double target = 9.0 * screen["device"]["pixelsPerMm"].asDouble() - 0.5;
         const Json::Value& controls = screen["controls"];
+        int wholeCharacters = 0;
         for (Json::ArrayIndex i = 0; i < controls.size(); ++i) {
             const Box a(controls[i]["rect"]);
-            EXPECT_TRUE(a.inside(size.width, size.height))
-                << controls[i]["name"].asString() << " runs off the window";
+            const std::string title = controls[i]["name"].asString();
+            EXPECT_TRUE(a.inside(size.width, size.height)) << title << " runs off the window";
+            if (!controls[i]["cut"].asBool()) {
+                EXPECT_GE(std::min(a.x1 - a.x0, a.y1 - a.y0), target) << title << " is smaller than 9 mm";
+                if (title.rfind("character ", 0) == 0) ++wholeCharacters;
+            }
             for (Json::ArrayIndex j = i + 1; j < controls.size(); ++j)
                 EXPECT_FALSE(a.overlaps(Box(controls[j]["rect"])))
                     << controls[i]["name"].asString() << " overlaps " << controls[j]["name"].asString();
         }
+        if (name == "02-grid") EXPECT_GE(wholeCharacters, 25) << "the grid's page is not whole in view";
         if (screen.isMember("sheet")) {
             ++sheets;
             EXPECT_TRUE(Box(screen["sheet"]).inside(size.width, size.height)) << "the writing sheet is cut";
@@ -107,9 +121,13 @@ TEST_P(TourLayoutTest, EveryControlInsideTheWindowNoneOverlappingAndTheSheetWhol
 
 INSTANTIATE_TEST_SUITE_P(Windows, TourLayoutTest,
                          ::testing::Values(WindowSize{2048, 1536}, WindowSize{1024, 768},
-                                           WindowSize{1280, 720}, WindowSize{1366, 768},
-                                           WindowSize{1920, 1080}, WindowSize{800, 600}, WindowSize{640, 480},
-                                           WindowSize{768, 1024}, WindowSize{1080, 1920}),
+                                           WindowSize{1296, 972}, WindowSize{1067, 800},
+                                           WindowSize{1366, 1024}, WindowSize{1280, 720},
+                                           WindowSize{1366, 768}, WindowSize{1920, 1080},
+                                           WindowSize{2560, 1080}, WindowSize{800, 600}, WindowSize{640, 480},
+                                           WindowSize{768, 1024}, WindowSize{800, 1280},
+                                           WindowSize{1080, 1920}, WindowSize{390, 844},
+                                           WindowSize{844, 390}),
                          [](const ::testing::TestParamInfo<WindowSize>& info) { return nameOf(info.param); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Classes/GameState.h"
+#include "Classes/common/SizeClass.h"
 #include "Classes/model/PicInfo.h"
 #include "engine/base/Array.h"
 #include "engine/base/Log.h"
@@ -40,8 +41,9 @@ std::string stringFormat(const char* format, const std::string& a, const std::st
     return out;
 }
 
+// The height stroke data is laid out in: the window's in landscape (SizeClass.h).
 float windowHeight() {
-    return Director::getInstance()->getWinSize().height;
+    return getArtworkHeight();
 }
 
 int brushWidthOf(const ValueMap& ipad, float height) {

@@ -16,10 +16,12 @@
 #include "Classes/common/DateUtil.h"
 #include "Classes/common/HostBridge.h"
 #include "Classes/common/SharedAssets.h"
+#include "Classes/common/SizeClass.h"
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/model/RecordsWorker.h"
 #include "Classes/scene/game/UIViewWordWrite.h"
+#include "Classes/scene/game/UIViewWorld.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
@@ -204,12 +206,14 @@ void draw(Job* job) {
     RenderTexture* picture = job->picture;
     Sprite* letter = Sprite::create(job->word->picLetter);
     if (!letter->hasTexture()) return;
-    const float scale = win.height / 1536;
+    const float scale = getArtworkScale();
     letter->setScale(scale);
     letter->setAnchorPoint(Vec2(0, 0));
     const int pw = int(letter->getContentSize().width * scale);
     const int ph = int(letter->getContentSize().height * scale);
-    letter->setPosition(Vec2(int(win.width - pw), int((win.height - ph) * 0.5f)));
+    // Where the model view shows it: at the window's right in landscape, over the sheet in portrait.
+    letter->setPosition(isPortrait() ? Vec2(wordOffsetx, wordOffsety)
+                                     : Vec2(int(win.width - pw), int((win.height - ph) * 0.5f)));
     picture->begin();
     picture->drawNode(letter);
     picture->end();

@@ -31,8 +31,7 @@ UIViewBiShun* UIViewBiShun::createWithFrame(const Rect& frame) {
 
 bool UIViewBiShun::init() {
     if (!Layer::init()) return false;
-    const Size win = Director::getInstance()->getWinSize();
-    const float s = win.height / 1536;
+    const float s = getArtworkScale();
     const int m = static_cast<int>(getLayoutUnit() * 20);
     setContentSize(m_frame.size);
 

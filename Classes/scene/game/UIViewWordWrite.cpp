@@ -354,8 +354,11 @@ void UIViewWordWrite::demoTick(float /*dt*/) {
             const Point p = record->direction == 1 ? Point(record->pos.x + i, record->pos.y)
                                                    : Point(record->pos.x, record->pos.y + i);
             // Picture space (y down from the picture's top) into pad coordinates.
-            m_demoLastPoint =
-                Point(p.x + wordOffsetx - m_padX, m_frame.size.height - p.y + m_padY + wordOffsety);
+            // (Landscape: the sheet is centred in the data's height, so the pad's own height and
+            // its distance from the bottom make up that height.)
+            const float y = isPortrait() ? wordOffsety + getArtworkHeight() - p.y - m_padY
+                                         : m_frame.size.height - p.y + m_padY + wordOffsety;
+            m_demoLastPoint = Point(p.x + wordOffsetx - m_padX, y);
             m_demoHasPoint = true;
             m_pen->addPoint(m_demoLastPoint, m_lineWidth);
         }

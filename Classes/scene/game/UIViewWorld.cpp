@@ -2,6 +2,7 @@
 
 #include "Classes/GameState.h"
 #include "Classes/common/ObjPoint.h"
+#include "Classes/common/SizeClass.h"
 #include "Classes/common/WholeFrame.h"
 #include "Classes/model/PicInfo.h"
 #include "engine/action/CallFunc.h"
@@ -32,8 +33,9 @@ const char* const kMarkerPictures[4] = {
 const float kMarkerExtraScale[4] = {1, 1, 1, 1.5f};
 constexpr float kMarkerArtworkSize = 80;  // the markers' picture size, used when a picture is missing
 
+// The height the course's stroke data is laid out in (the window's in landscape).
 float winHeight() {
-    return Director::getInstance()->getWinSize().height;
+    return getArtworkHeight();
 }
 float winWidth() {
     return Director::getInstance()->getWinSize().width;
@@ -88,6 +90,28 @@ bool UIViewWorld::init() {
         if (m_type == kGuide) m_letterSprite->setVisible(false);
     }
     return true;
+}
+
+float UIViewWorld::winHeightOfData() {
+    return winHeight();
+}
+
+bool UIViewWorld::isPortraitData() {
+    return isPortrait();
+}
+
+void UIViewWorld::placeLetter(int x, int y) {
+    // Markers already shown move with the character (each view's own character tells where they
+    // were placed: both views share the offsets).
+    const Point from =
+        m_letterSprite ? m_letterSprite->getPosition() : Point(float(wordOffsetx), float(wordOffsety));
+    const Point shift(float(x) - from.x, float(y) - from.y);
+    if (m_tishiSprites)
+        for (Ref* ref : *m_tishiSprites)
+            if (auto* marker = dynamic_cast<Node*>(ref)) marker->setPosition(marker->getPosition() + shift);
+    wordOffsetx = x;
+    wordOffsety = y;
+    if (m_letterSprite) m_letterSprite->setPosition(Point(x, y));
 }
 
 Sprite* UIViewWorld::getTishiSprite(int type) const {
@@ -166,9 +190,8 @@ void UIViewWorld::placeMarker(PicInfo* guide) {
     if (!marker) return;
     const Size size = marker->getBoundingBox().size;
     marker->setAnchorPoint(Point(0.5f, 0.5f));
-    marker->setPosition(
-        Point(static_cast<int>(wordOffsetx + guide->pos.x + size.width * 0.5f),
-              static_cast<int>(wordOffsety + m_frame.size.height - guide->pos.y - size.height * 0.5f)));
+    marker->setPosition(Point(static_cast<int>(wordOffsetx + guide->pos.x + size.width * 0.5f),
+                              static_cast<int>(markerTop() - guide->pos.y - size.height * 0.5f)));
     marker->setRotation(static_cast<float>(guide->angle));
     addChild(marker);
     m_tishiSprites->addObject(marker);

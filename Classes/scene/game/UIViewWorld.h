@@ -54,6 +54,9 @@ public:
     // The writing pad's position on screen: pad coordinates + offset = screen coordinates.
     void setOffsetX(int x) { m_offsetX = x; }
     void setOffsetY(int y) { m_offsetY = y; }
+    // Moves the model character (and the origin of the guide markers, wordOffsetx / wordOffsety)
+    // to (x, y): the portrait lesson puts the sheet under the buttons, not at the window's right.
+    void placeLetter(int x, int y);
 
     // Clears the markers; a writing mode shows the first stroke's, the model view shows or hides
     // the picture.
@@ -92,7 +95,12 @@ private:
     size_t groupCount() const;
     engine::Size markerSize(int type) const;  // on-screen size of a fresh marker of that type
     void placeMarker(PicInfo* guide);
-    float markerTop() const { return wordOffsety + m_frame.size.height; }  // where guide y = 0 lies
+    // Where guide y = 0 lies: the top of the stroke data's height above wordOffsety.
+    float markerTop() const {
+        return wordOffsety + (isPortraitData() ? winHeightOfData() : m_frame.size.height);
+    }
+    static bool isPortraitData();
+    static float winHeightOfData();
     void playEffect(const char* path) const;
     void resetAttemptMarks();
     // At the first report of a touch: keeps the marks of earlier attempts if it continues the last

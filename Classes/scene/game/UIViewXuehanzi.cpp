@@ -37,6 +37,7 @@ UIViewXuehanzi* s_shared = nullptr;  // one reference held for the run
 unsigned s_lessonsBuilt = 0;
 
 constexpr const char* kVoiceTimer = "voice_repeat";
+constexpr const char* kNavigationTimer = "navigation_settle";
 constexpr const char* kElementFrame = "data/qiaolumen/common/letter_image_bg.png";
 constexpr const char* kBtnBg = "data/qiaolumen/common/btn_bg.png";
 constexpr const char* kBtnBgPressed = "data/qiaolumen/common/btn_bg_d.png";
@@ -151,7 +152,16 @@ Rect UIViewXuehanzi::getSheetRect() const {
     if (!m_sheet) return Rect();
     const Size win = winSize();
     const int w = onScreenWidth(m_sheet), h = onScreenHeight(m_sheet);
-    return Rect(int(win.width - w - m_sheetMargin), int((win.height - h) * 0.5f), w, h);
+    if (isPortrait()) {
+        // Under the picture card and the buttons, centred, above the banner.
+        const int m = int(getLayoutUnit() * 20);
+        return Rect(int((win.width - w) * 0.5f), std::max(m, g_adHeight), w, h);
+    }
+    // Centred in the height, but never under the top bar (a short, wide window whose buttons are
+    // kept large enough for a finger).
+    int y = int((win.height - h) * 0.5f);
+    if (m_topBarHeight > 0) y = std::max(0, std::min(y, int(win.height) - m_topBarHeight - h));
+    return Rect(int(win.width - w - m_sheetMargin), y, w, h);
 }
 
 void UIViewXuehanzi::playButtonSound() {
@@ -177,6 +187,8 @@ void UIViewXuehanzi::initWithLevelQiaolumen(int level) {
     AudioEngine::getInstance()->playEffect(m_word->sound);
     setMode(kModeTrace);
     layoutSubView();
+    m_navigationSettled = false;
+    scheduleOnce([this](float) { m_navigationSettled = true; }, kNavigationSettle, kNavigationTimer);
 }
 
 void UIViewXuehanzi::clearLesson() {
@@ -227,7 +239,7 @@ void UIViewXuehanzi::addBackground() {
 }
 
 void UIViewXuehanzi::addSheet() {
-    const float s = winSize().height / 1536;
+    const float s = getArtworkScale();
     m_sheet = Sprite::create(kWritingSheetPicture);
     m_sheet->setScale(s);
     m_sheet->setAnchorPoint(Vec2(0, 0));
@@ -261,11 +273,106 @@ void UIViewXuehanzi::addIllustration() {
     m_elementFrame->setAnchorPoint(Vec2(0, 0));
     addChild(m_elementFrame);
     m_elementPicture = Sprite::create(m_word->picElement);
+    fitPictureToFrame();
+    m_elementPicture->setAnchorPoint(Vec2(0, 0));
+    addChild(m_elementPicture);
+}
+
+void UIViewXuehanzi::fitPictureToFrame() {
     const float pictureWidth = m_elementPicture->getContentSize().width;
     if (pictureWidth > 0)
         m_elementPicture->setScale(m_elementFrame->getBoundingBox().size.width / pictureWidth);
-    m_elementPicture->setAnchorPoint(Vec2(0, 0));
-    addChild(m_elementPicture);
+}
+
+void UIViewXuehanzi::layoutPortrait() {
+    const Size win = winSize();
+    const int W = int(win.width), H = int(win.height);
+    const float u = getLayoutUnit();
+    const int m = int(u * 20);
+    m_lastAdHeight = g_adHeight;
+
+    // The sheet and pad at the bottom, as wide as the window allows.
+    const Rect sheet = getSheetRect();
+    const int sx = int(sheet.origin.x), sy = int(sheet.origin.y);
+    m_sheet->setPosition(Vec2(sx, sy));
+    m_strokeOrderPanel->setPosition(Vec2(sx, sy));
+    m_pad->setPosition(Vec2(sx, sy));
+    m_pad->setWriteRect(Rect(0, 0, sheet.size.width, sheet.size.height));
+    m_pad->setPadX(sx);
+    m_pad->setPadY(sy);
+    // The stroke data's height is centred on the sheet, as in landscape it is on the window.
+    const int dataY = int(sy + (sheet.size.height - getArtworkHeight()) * 0.5f);
+    for (UIViewWorld* view : {m_modelView, m_guideView}) {
+        view->setPosition(Vec2(0, 0));
+        view->setOffsetX(sx);
+        view->setOffsetY(sy);
+        view->placeLetter(sx, dataY);
+    }
+
+    // Top bar: back at the left, 字 in the middle between previous and next.
+    const int T = m_topBarHeight;
+    auto barY = [&](Node* button) { return float((H - T) + (T - onScreenHeight(button)) / 2); };
+    ControlButton* back = m_buttons[kBtnBack];
+    ControlButton* zi = m_buttons[kBtnZi];
+    ControlButton* pre = m_buttons[kBtnPre];
+    ControlButton* next = m_buttons[kBtnNext];
+    back->setPosition(Vec2(m, barY(back)));
+    zi->setPosition(Vec2(int((W - onScreenWidth(zi)) * 0.5f), barY(zi)));
+    pre->setPosition(Vec2(zi->getPositionX() - onScreenWidth(pre) - m, barY(pre)));
+    next->setPosition(Vec2(zi->getPositionX() + onScreenWidth(zi) + m, barY(next)));
+
+    // Between the bar and the sheet: the picture card at the left, the other buttons in a grid
+    // beside it.
+    const int bandBottom = int(sy + sheet.size.height) + m;
+    const int bandTop = H - T - m;
+    const int bandH = std::max(0, bandTop - bandBottom);
+    const int card = std::max(1, std::min(bandH, int(W * 0.45f)));
+    const float frameSide = m_elementFrame->getContentSize().width;
+    if (frameSide > 0) m_elementFrame->setScale(card / frameSide);
+    fitPictureToFrame();
+    const Vec2 cardPos(m, bandBottom + int((bandH - onScreenHeight(m_elementFrame)) * 0.5f));
+    m_elementFrame->setPosition(cardPos);
+    m_elementPicture->setPosition(cardPos);
+
+    const int first = kBtnMode1, count = kButtonCount - kBtnMode1;
+    const int areaX = m + card + m, areaW = W - m - areaX;
+    float widest = 0, tallest = 0;
+    for (int i = first; i < first + count; ++i) {
+        m_buttons[i]->setScale(std::max(u, smallestScale(m_buttons[i])));
+        widest = std::max(widest, m_buttons[i]->getBoundingBox().size.width);
+        tallest = std::max(tallest, m_buttons[i]->getBoundingBox().size.height);
+    }
+    // The column count that lets the buttons stay largest.
+    int columns = count;
+    float bestFit = 0;
+    for (int c = 1; c <= count; ++c) {
+        const int rows = (count + c - 1) / c;
+        const float fit = std::min(
+            {1.0f, (areaW - (c - 1) * m) / (c * widest), (bandH - (rows - 1) * m) / (rows * tallest)});
+        if (fit > bestFit + 1e-3f) {
+            bestFit = fit;
+            columns = c;
+        }
+    }
+    if (bestFit < 1)
+        for (int i = first; i < first + count; ++i) {
+            const float scale = m_buttons[i]->getScale();
+            m_buttons[i]->setScale(std::max(scale * bestFit, smallestScale(m_buttons[i])));
+        }
+    const int rows = (count + columns - 1) / columns;
+    const float cellW = std::min(widest, widest * bestFit), cellH = std::min(tallest, tallest * bestFit);
+    const float gapX = columns > 1 ? std::min<float>(2 * m, (areaW - columns * cellW) / (columns - 1)) : 0;
+    const float gridW = columns * cellW + (columns - 1) * gapX, gridH = rows * cellH + (rows - 1) * m;
+    const float x0 = areaX + std::max(0.0f, (areaW - gridW) * 0.5f);
+    const float y0 = bandBottom + std::max(0.0f, (bandH - gridH) * 0.5f);
+    for (int i = 0; i < count; ++i) {
+        ControlButton* button = m_buttons[first + i];
+        const int col = i % columns, row = i / columns;
+        const Size box = button->getBoundingBox().size;
+        button->setPosition(
+            Vec2(int(x0 + col * (cellW + gapX) + (cellW - box.width) * 0.5f),
+                 int(y0 + gridH - (row + 1) * cellH - row * m + (cellH - box.height) * 0.5f)));
+    }
 }
 
 void UIViewXuehanzi::recordProgress() {
@@ -281,6 +388,7 @@ void UIViewXuehanzi::buildButtons() {
     const Size win = winSize();
     const float s = win.height / 1536;
     const float u = getLayoutUnit();
+    const bool portrait = isPortrait();
     const int standardFont = evenFloor(u * 120);
     for (int i = 0; i < kButtonCount; ++i) {
         const LessonButton& entry = kButtons[i];
@@ -288,7 +396,8 @@ void UIViewXuehanzi::buildButtons() {
         ControlButton* button = createBtnNotScale(entry.normal, entry.pressed, entry.title, kAppFont,
                                                   entry.fixedFont ? 120 : standardFont, std::move(handler),
                                                   kTitleColor, kTitlePressedColor);
-        button->setScale(entry.heightScaled ? s : u);
+        // In portrait every button takes u (s follows the sheet there); never below a finger's size.
+        button->setScale(std::max(portrait ? u : (entry.heightScaled ? s : u), smallestScale(button)));
         button->setAnchorPoint(Vec2(0, 0));
         addChild(button, kButtonZ);
         m_buttons[i] = button;
@@ -296,8 +405,18 @@ void UIViewXuehanzi::buildButtons() {
     }
 }
 
+float UIViewXuehanzi::smallestScale(Node* button) {
+    const Size size = button ? button->getContentSize() : Size();
+    const float shortest = std::min(size.width, size.height);
+    return shortest > 0 ? minimumTargetSize() / shortest : 0.0f;
+}
+
 void UIViewXuehanzi::layoutSubView() {
     if (!m_sheet) return;
+    if (isPortrait()) {
+        layoutPortrait();
+        return;
+    }
     const Size win = winSize();
     const float s = win.height / 1536;
     const int W = int(win.width), H = int(win.height);
@@ -312,12 +431,32 @@ void UIViewXuehanzi::layoutSubView() {
     m_pad->setWriteRect(Rect(0, 0, sheet.size.width, sheet.size.height));
     m_pad->setPadX(sx);
     m_pad->setPadY(sy);
+    // The model character stands centred in the height with the sheet; a sheet kept below the top
+    // bar takes it along.
+    const int centredY = int((win.height - sheet.size.height) * 0.5f);
     for (UIViewWorld* view : {m_modelView, m_guideView}) {
         view->setPosition(Vec2(0, 0));
         view->setOffsetX(sx);
         view->setOffsetY(sy);
+        if (sy != centredY)
+            view->placeLetter(wordOffsetx,
+                              int((win.height - getArtworkScale() * 1536) * 0.5f) + sy - centredY);
     }
 
+    // The picture card leaves room under it for the row of buttons (a short window shrinks it).
+    {
+        const int bottom = std::max(sy, g_adHeight);
+        const int rowH =
+            int(std::max(m_buttons[kBtnPth]->getContentSize().height * getLayoutUnit(), minimumTargetSize()));
+        const int room = int(sy + sheet.size.height) - bottom - rowH - 2 * m;
+        const float frameSide = m_elementFrame->getContentSize().height;
+        m_elementFrame->setScale(getLayoutUnit());
+        fitPictureToFrame();
+        if (frameSide > 0 && frameSide * getLayoutUnit() > room && room > 0) {
+            m_elementFrame->setScale(room / frameSide);
+            fitPictureToFrame();
+        }
+    }
     const int frameW = onScreenWidth(m_elementFrame), frameH = onScreenHeight(m_elementFrame);
     const Vec2 framePos(int((sx - frameW) * 0.5f), int(sy + sheet.size.height - frameH));
     m_elementFrame->setPosition(framePos);
@@ -366,7 +505,7 @@ void UIViewXuehanzi::fitRow(int first, int count, float scale, int maxHeight, in
     // Too wide: a gap is kept between the buttons and at both ends.
     if (count * w > maxWidth) fit = std::min(fit, (maxWidth - (count + 1) * gap) / (count * w));
     // Never so small that a finger cannot find it.
-    fit = std::max(fit, kSmallestRowShare);
+    fit = std::max({fit, kSmallestRowShare, scale > 0 ? smallestScale(m_buttons[first]) / scale : 0.0f});
     if (fit < 1)
         for (int i = first; i < first + count; ++i) m_buttons[i]->setScale(scale * fit);
 }
@@ -490,6 +629,7 @@ void UIViewXuehanzi::onBackKey() {
 }
 
 void UIViewXuehanzi::onPre() {
+    if (!m_navigationSettled) return;
     playButtonSound();
     if (g_game_level <= 0) return;
     g_game_level -= 1;
@@ -497,6 +637,7 @@ void UIViewXuehanzi::onPre() {
 }
 
 void UIViewXuehanzi::onNext() {
+    if (!m_navigationSettled) return;
     playButtonSound();
     const int count = g_arrayWords ? int(g_arrayWords->count()) : 0;
     if (g_game_level + 1 >= count) return;

@@ -39,6 +39,11 @@ public:
     static constexpr const char* kButtonSound = kButtonTapSound;
     static constexpr const char* kBackgroundEffect = kScreenSparkles;
     static constexpr float kVoiceRepeatDelay = 1.2f;  // seconds until a pronunciation plays again
+    // Seconds a new lesson ignores "previous" and "next" for: the second and third press of a
+    // child's quick triple press belong to the first, which replaced the lesson. Bigger = more
+    // presses are taken as one.
+    static constexpr float kNavigationSettle = 0.3f;
+    bool isNavigationSettled() const { return m_navigationSettled; }
 
     // The one lesson view, window-sized, made on first use.
     static UIViewXuehanzi* sharedUIViewXuehanzi();
@@ -137,6 +142,12 @@ private:
     // Gives `count` buttons from `first` on the scale `scale` and, when the row is then taller
     // than maxHeight or wider than maxWidth (less `gap` around each button), scales it down.
     void fitRow(int first, int count, float scale, int maxHeight, int maxWidth, int gap);
+    // Portrait: the top bar, the picture card and the other buttons above a sheet as wide as the
+    // window.
+    void layoutPortrait();
+    void fitPictureToFrame();
+    // The scale that makes a button's shorter side a finger's target on the device.
+    static float smallestScale(engine::Node* button);
     // Marks the button of `mode` with its "_3" pictures, the other mode buttons with "_2".
     void showModeButtons(WordWriteMode mode);
     void playVoice(int voice);
@@ -159,6 +170,7 @@ private:
     int m_topBarHeight = 0;
     int m_lastAdHeight = 0;
     int m_voice = kVoiceMandarin;
+    bool m_navigationSettled = true;
     // Counts lessons built, so that a save finishing after its lesson was left opens no sheet.
     unsigned m_lessonNumber = 0;
     bool m_savePending = false;     // this lesson's writing is still being saved

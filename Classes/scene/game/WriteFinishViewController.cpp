@@ -63,13 +63,54 @@ bool WriteFinishViewController::init() {
     addCoverBackground(this, kScreenBackground);
     addCentredSparkles(this, UIViewXuehanzi::kBackgroundEffect);
 
+    const int fontSize = evenFloor(getLayoutUnit() * 120);
+    const float g = getLayoutUnit() * 40;
+    for (int tag = 0; tag < 3; ++tag) {
+        ControlButton* button = createBtn(
+            kButtons[tag].normal, kButtons[tag].pressed, " ", 0, 0, kAppFont, fontSize,
+            [this, tag](Ref*, ControlEvent) { onButton(tag); }, Color3B(255, 255, 255),
+            Color3B(255, 255, 255), false);
+        // Never smaller than a finger's target on the device.
+        const Size own = button->getContentSize();
+        const float shortest = std::min(own.width, own.height);
+        button->setScale(std::max(u, shortest > 0 ? minimumTargetSize() / shortest : 0.0f));
+        button->setAnchorPoint(Vec2(0, 0));
+        button->setTag(tag);
+        m_buttons[tag] = button;
+    }
+    const Size backSize = m_buttons[kTagBack]->getBoundingBox().size;
+    m_topBarHeight = int(backSize.height + 2 * getLayoutUnit() * 40);
+    const int T = m_topBarHeight;
+    const int buttonH = int(m_buttons[kTagHistory]->getBoundingBox().size.height);
+
+    // The card and the writing side by side, as large as the picture's own scale allows, smaller
+    // when the window is too narrow for both or too low for them and the buttons under the bar.
     m_elementFrame = Sprite::create("data/qiaolumen/common/letter_image_bg.png");
     m_elementFrame->setScale(u);
     m_elementFrame->setAnchorPoint(Vec2(0, 0));
+    m_stacked = isPortrait();
+    {
+        const float side = m_elementFrame->getContentSize().width;
+        const float room = m_stacked ? std::min(W - 2 * g, (H - T - buttonH - 4 * g) / 2)
+                                     : std::min((W - 3 * g) / 2, H - T - buttonH - 3 * g);
+        if (side > 0 && (m_stacked || side * u > room) && room > 0) m_elementFrame->setScale(room / side);
+    }
     const int frameW = int(m_elementFrame->getBoundingBox().size.width);
     const int frameH = int(m_elementFrame->getBoundingBox().size.height);
-    m_margin = int((W - 2 * frameW) / 3);
-    m_elementFrame->setPosition(Vec2(m_margin, int((H - frameH) * 0.5f)));
+    if (m_stacked) {
+        m_margin = int((W - frameW) / 2);
+        const int block = 2 * frameH + buttonH + 2 * int(g);
+        const int bottom = int(std::max(0.0f, (H - T - block) * 0.5f));
+        m_elementFrame->setPosition(Vec2(m_margin, bottom + buttonH + 2 * int(g) + frameH));
+    } else {
+        m_margin = int((W - 2 * frameW) / 3);
+        int frameY = int((H - frameH) * 0.5f);
+        // Centred in the window when the buttons still fit under it; else the card, the gap and the
+        // buttons are centred under the top bar.
+        if (frameY - buttonH - g < 0 || frameY + frameH > H - T)
+            frameY = int(buttonH + g + (H - T - (frameH + g + buttonH)) * 0.5f);
+        m_elementFrame->setPosition(Vec2(m_margin, frameY));
+    }
     addChild(m_elementFrame);
 
     PicInfo* word = g_arrayWords ? g_arrayWords->at<PicInfo>(size_t(g_game_level)) : nullptr;
@@ -85,27 +126,21 @@ bool WriteFinishViewController::init() {
     m_writingSprite->setAnchorPoint(Vec2(0, 0));
     addChild(m_writingSprite);
 
-    const int fontSize = evenFloor(getLayoutUnit() * 120);
-    const float g = getLayoutUnit() * 40;
-    for (int tag = 0; tag < 3; ++tag) {
-        ControlButton* button = createBtn(
-            kButtons[tag].normal, kButtons[tag].pressed, " ", 0, 0, kAppFont, fontSize,
-            [this, tag](Ref*, ControlEvent) { onButton(tag); }, Color3B(255, 255, 255),
-            Color3B(255, 255, 255), false);
-        button->setScale(u);
-        button->setAnchorPoint(Vec2(0, 0));
-        button->setTag(tag);
-        addChild(button);
-        m_buttons[tag] = button;
-    }
-    const Size backSize = m_buttons[kTagBack]->getBoundingBox().size;
-    m_topBarHeight = int(backSize.height + 2 * getLayoutUnit() * 40);
-    const int T = m_topBarHeight;
+    for (ControlButton* button : m_buttons) addChild(button);
     m_buttons[kTagBack]->setPosition(Vec2(int(g), (H - T) + (T - int(backSize.height)) / 2));
     ControlButton* history = m_buttons[kTagHistory];
-    history->setPosition(
-        Vec2(m_elementFrame->getPositionX(),
-             int(m_elementFrame->getPositionY() - history->getBoundingBox().size.height - g)));
+    if (m_stacked) {
+        // Under the writing, the pair centred.
+        const float pairW =
+            history->getBoundingBox().size.width + g + m_buttons[kTagRetry]->getBoundingBox().size.width;
+        const float y =
+            m_elementFrame->getPositionY() - frameH - 2 * int(g) - history->getBoundingBox().size.height;
+        history->setPosition(Vec2(int((W - pairW) * 0.5f), int(y)));
+    } else {
+        history->setPosition(
+            Vec2(m_elementFrame->getPositionX(),
+                 int(m_elementFrame->getPositionY() - history->getBoundingBox().size.height - g)));
+    }
     m_buttons[kTagRetry]->setPosition(Vec2(
         int(history->getPositionX() + history->getBoundingBox().size.width + g), history->getPositionY()));
 
@@ -157,8 +192,13 @@ void WriteFinishViewController::updateItem(PicInfo* record) {
     }
     const float width = m_writingSprite->getContentSize().width;
     if (width > 0) m_writingSprite->setScale(m_elementFrame->getBoundingBox().size.width / width);
-    m_writingSprite->setPosition(Vec2(int(m_writingSprite->getBoundingBox().size.width) + 2 * m_margin,
-                                      m_elementFrame->getPositionY()));
+    if (m_stacked)
+        m_writingSprite->setPosition(
+            Vec2(m_margin, int(m_elementFrame->getPositionY() - getLayoutUnit() * 40 -
+                               m_writingSprite->getBoundingBox().size.height)));
+    else
+        m_writingSprite->setPosition(Vec2(int(m_writingSprite->getBoundingBox().size.width) + 2 * m_margin,
+                                          m_elementFrame->getPositionY()));
 }
 
 void WriteFinishViewController::onEnter() {

@@ -68,4 +68,6 @@ private:
     bool m_alertShown = false;
     int m_margin = 0;
     int m_topBarHeight = 0;
+    // Portrait: the card on top, the writing under it, the buttons at the bottom, all centred.
+    bool m_stacked = false;
 };

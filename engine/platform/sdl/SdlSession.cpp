@@ -31,17 +31,46 @@ Size SdlSession::usableDisplaySize() {
     return Size(float(usable.w), float(usable.h));
 }
 
-bool SdlSession::toggleFullscreen(Renderer* renderer) {
+namespace {
+// The window's place and size before it went fullscreen, to come back to.
+struct WindowedPlace {
+    SDL_Window* window = nullptr;
+    SDL_Rect rect{};
+};
+WindowedPlace s_windowed;
+}  // namespace
+
+bool SdlSession::toggleFullscreen(Renderer* renderer, Size* pixels) {
     SDL_Window* window = sdlWindowOf(renderer);
     if (!window) {
         log("lianzi: no window to make fullscreen");
         return false;
     }
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    // The size change that follows arrives as a window event and refits the canvas.
+    if (!full) {
+        s_windowed.window = window;
+        SDL_GetWindowPosition(window, &s_windowed.rect.x, &s_windowed.rect.y);
+        SDL_GetWindowSize(window, &s_windowed.rect.w, &s_windowed.rect.h);
+    }
     if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         log("lianzi: cannot %s fullscreen: %s", full ? "leave" : "enter", SDL_GetError());
         return false;
+    }
+    // Without a window manager the window may keep the desktop's size (a zoomed, cut view): it is
+    // given its own size and place back here rather than left to one.
+    if (full && s_windowed.window == window && s_windowed.rect.w > 0 && s_windowed.rect.h > 0) {
+        SDL_SetWindowSize(window, s_windowed.rect.w, s_windowed.rect.h);
+        SDL_SetWindowPosition(window, s_windowed.rect.x, s_windowed.rect.y);
+    }
+    // The size the window has now, for the caller to refit the canvas at once: the window event a
+    // window manager would send may never come.
+    if (pixels) {
+        int w = 0, h = 0;
+        if (SDL_Renderer* sdlRenderer = SDL_GetRenderer(window))
+            SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
+        else
+            SDL_GetWindowSize(window, &w, &h);
+        *pixels = Size(float(w), float(h));
     }
     return true;
 }

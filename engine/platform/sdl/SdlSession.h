@@ -23,9 +23,10 @@ public:
 
     // The usable area of the first display, in points; 0x0 when SDL cannot tell.
     static Size usableDisplaySize();
-    // Switches the renderer's window between fullscreen (desktop resolution) and windowed. False,
-    // logged, when there is no window or SDL refuses.
-    static bool toggleFullscreen(Renderer* renderer);
+    // Switches the renderer's window between fullscreen (desktop resolution) and windowed, back at
+    // the size and place it had before. `pixels`, when given, gets the window's output size after
+    // the switch. False, logged, when there is no window or SDL refuses.
+    static bool toggleFullscreen(Renderer* renderer, Size* pixels = nullptr);
 
     // For a page: touches arrive as touches only (no mouse made up from them, no touch made up
     // from the mouse), and keys are read from the element `keyboardElement` (a CSS selector).

@@ -32,7 +32,7 @@ public:
     // A software renderer drawing into an ARGB8888 surface of width x height. nullptr on failure.
     static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
     // A resizable window of width x height (initialises SDL video if needed); the canvas is the
-    // largest landscape shape inside it (CanvasFit::canvasFor) and keeps its size when the window
+    // largest allowed shape inside it (CanvasFit::canvasFor) and keeps its size when the window
     // changes. nullptr, with a log line, when no window or renderer can be made.
     static std::unique_ptr<SdlRenderer> createWindowed(const std::string& title, int width, int height);
     ~SdlRenderer() override;

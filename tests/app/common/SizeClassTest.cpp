@@ -48,4 +48,32 @@ TEST(SizeClass, StandardFontSizeIsEven) {
     Director::getInstance()->setWinSize(saved);
 }
 
+// The layout unit follows the longer side, the artwork the sheet's room, and a finger's target the
+// device the window stands for: a phone below 600 points on the shorter side, else a 10-inch tablet.
+TEST(SizeClass, UnitsAndTargetsFollowTheWindowAndItsDevice) {
+    struct Case {
+        float width, height;
+        float unit, artwork, pixelsPerMm, target;
+    };
+    const Case cases[] = {
+        {2048, 1536, 1.0f, 1.0f, 10.079f, 90.71f},       {1024, 768, 0.5f, 0.5f, 5.039f, 45.35f},
+        {768, 1024, 0.5f, 0.5632f, 5.039f, 45.35f},    // portrait: the sheet 88 % of the width
+        {390, 844, 0.4121f, 0.2925f, 6.001f, 54.01f},  // a 6.1-inch phone upright
+        {844, 390, 0.4121f, 0.2539f, 6.001f, 54.01f},  // and on its side
+        {2340, 1080, 1.1426f, 0.7031f, 10.146f, 91.32f},
+    };
+    const Size saved = Director::getInstance()->getWinSize();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        Director::getInstance()->setWinSize(Size(c.width, c.height));
+        EXPECT_EQ(isPortrait(), c.height > c.width);
+        EXPECT_NEAR(getLayoutUnit(), c.unit, 1e-4);
+        EXPECT_NEAR(getArtworkScale(), c.artwork, 1e-4);
+        EXPECT_NEAR(getArtworkHeight(), 1536 * c.artwork, 0.2);
+        EXPECT_NEAR(pixelsPerMillimetre(c.width, c.height), c.pixelsPerMm, 1e-3);
+        EXPECT_NEAR(minimumTargetSize(), c.target, 0.01);
+    }
+    Director::getInstance()->setWinSize(saved);
+}
+
 }  // namespace

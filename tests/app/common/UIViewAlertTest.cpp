@@ -163,7 +163,7 @@ TEST_F(UIViewAlertTest, LongMessageScrollsAndStartsAtItsFirstLine) {
     UIViewText* text = alert->getMessageView();
     ScrollView* scroll = text->getScrollView();
     ASSERT_NE(scroll, nullptr);
-    const float viewHeight = text->getFrame().size.height;
+    const float viewHeight = scroll->getViewSize().height;
     const float contentHeight = scroll->getContainer()->getContentSize().height;
     EXPECT_GT(contentHeight, viewHeight);
     EXPECT_EQ(scroll->getContentOffset(), Vec2(0, viewHeight - contentHeight));
@@ -171,9 +171,52 @@ TEST_F(UIViewAlertTest, LongMessageScrollsAndStartsAtItsFirstLine) {
     Label* label = text->getLabel();
     const Vec2 labelTop = label->getParent()->convertToWorldSpace(
         Vec2(label->getPositionX(), label->getPositionY() + label->getContentSize().height));
-    EXPECT_FLOAT_EQ(labelTop.y, text->convertToWorldSpace(Vec2(0, viewHeight)).y);
+    EXPECT_FLOAT_EQ(labelTop.y, scroll->convertToWorldSpace(Vec2(0, viewHeight)).y);
     // The first line is the start of the message.
     EXPECT_EQ(label->getString().substr(0, 9), "亲有新");
+}
+
+// The box grows to hold a note whole (up to nine tenths of the window), its text box above the
+// buttons and below the title; a short message keeps the box at half the window.
+TEST_F(UIViewAlertTest, BoxGrowsToShowTheNoteWholeAboveTheButtons) {
+    struct Case {
+        const char* name;
+        std::string message;
+        bool whole;  // the note fits without scrolling
+    };
+    std::string note = "亲，有新版本啦，赶快更新吧:";
+    for (int i = 1; i <= 6; ++i) note += "\n第" + std::to_string(i) + "条修正";
+    std::string endless;
+    for (int i = 0; i < 60; ++i) endless += "亲有新版本啦赶快更新吧";
+    const Case cases[] = {
+        {"one line", "亲，确定要关闭游戏吗？", true},
+        {"a note of seven lines", note, true},
+        {"a note longer than the window", endless, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIViewAlert* alert = showAlert(c.message);
+        const Rect box = alert->getFrame();
+        EXPECT_GE(box.size.height, 600);
+        EXPECT_LE(box.size.height, 1080);
+        EXPECT_GE(box.origin.y, 0);
+        UIViewText* text = alert->getMessageView();
+        ScrollView* scroll = text->getScrollView();
+        const float content = scroll->getContainer()->getContentSize().height;
+        const float view = scroll->getViewSize().height;
+        if (c.whole)
+            EXPECT_LE(text->getLabel()->getContentSize().height, view);
+        else
+            EXPECT_GT(content, view);
+        // The text box lies between the buttons' top and the title's bottom.
+        const float viewBottom = scroll->convertToWorldSpace(Vec2()).y;
+        for (int i = 0; i < 2; ++i) {
+            const Rect button = alert->getChildByTag(i)->getBoundingBox();
+            EXPECT_LE(button.getMaxY(), viewBottom + 0.01f);
+        }
+        EXPECT_LE(viewBottom + view, alert->getTitleLabel()->getPositionY() + 0.01f);
+        alert->close();
+    }
 }
 
 TEST_F(UIViewAlertTest, DialogWithoutButtonsStaysOpen) {

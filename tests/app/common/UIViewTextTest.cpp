@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "Classes/common/TextUtil.h"
 #include "Classes/common/UIViewText.h"
 #include "engine/render/Label.h"
@@ -46,35 +49,58 @@ TEST_F(UIViewTextTest, FixedLabelCutsToTheLinesThatFit) {
     EXPECT_EQ(label->getPosition(), Vec2(0, static_cast<int>(250 - 2 * 10 * h)));
 }
 
-TEST_F(UIViewTextTest, ScrollingTextPagesAndStartsAtTheTop) {
-    Scene* scene = Scene::create();
-    UIViewText* text = UIViewText::createWithFrame(Rect(100, 100, 600, 400), UIViewText::kTypeScrolling);
-    text->setFontSize(60);
-    scene->addChild(text);
-    headless().run(scene);
+// A scrolling box shows whole lines from the top of its frame, is as tall as its text and scrolls
+// no further than the text's last line.
+TEST_F(UIViewTextTest, ScrollingTextIsAsTallAsItsLinesAndScrollsToItsLastLineOnly) {
     const int h = getHeightOfFont(UIViewText::kFont, 60);
-    text->setText(repeat("学", 95));  // 10 per line, 10 lines
+    struct Case {
+        const char* name;
+        std::string text;
+        float frameHeight;
+        int lines;
+    };
+    const Case cases[] = {
+        {"one short line", "学汉字", 400, 1},
+        {"ten full lines", repeat("学", 95), 400, 10},
+        {"line feeds count", "亲，有新版本啦:\n1\n2\n3\n4\n5\n6", 400, 7},
+        {"a frame of a line and a half", repeat("学", 30), float(h * 3 / 2), 3},
+        {"a frame lower than one line", "学", float(h / 2), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene* scene = Scene::create();
+        UIViewText* text =
+            UIViewText::createWithFrame(Rect(100, 100, 600, c.frameHeight), UIViewText::kTypeScrolling);
+        text->setFontSize(60);
+        scene->addChild(text);
+        headless().run(scene);
+        text->setText(c.text);
+        ScrollView* scroll = text->getScrollView();
+        Label* label = text->getLabel();
+        EXPECT_EQ(label->getContentSize().height, c.lines * h);
 
-    const float labelHeight = 2.0f * 10 * h;
-    const int pages = static_cast<int>(std::ceil(labelHeight / 400));
-    ScrollView* scroll = text->getScrollView();
-    EXPECT_EQ(scroll->getContainer()->getContentSize(), Size(600, pages * 400));
-    EXPECT_EQ(text->getLabel()->getPosition(), Vec2(0, static_cast<int>(pages * 400 - labelHeight)));
-    EXPECT_EQ(scroll->getContentOffset(), Vec2(0, 400 - pages * 400.0f));
+        // The view holds whole lines only and stands at the top of the frame.
+        const int wholeLines = static_cast<int>(c.frameHeight / h);
+        const float viewHeight = wholeLines > 0 ? wholeLines * h : c.frameHeight;
+        EXPECT_EQ(scroll->getViewSize().height, viewHeight);
+        EXPECT_EQ(scroll->getPositionY() + viewHeight, static_cast<int>(c.frameHeight));
+        const float content = std::max<float>(c.lines * h, viewHeight);
+        EXPECT_EQ(scroll->getContainer()->getContentSize(), Size(600, content));
+        // The first line shows first.
+        EXPECT_EQ(scroll->getContentOffset(), Vec2(0, viewHeight - content));
+        const Vec2 top = label->convertToWorldSpace(Vec2(0, label->getContentSize().height));
+        EXPECT_FLOAT_EQ(top.y, scroll->convertToWorldSpace(Vec2(0, viewHeight)).y);
 
-    // Dragging up shows more of the text.
-    headless().drag({Vec2(400, 200), Vec2(400, 260), Vec2(400, 320), Vec2(400, 380)});
-    headless().step(1.0f);
-    EXPECT_GT(scroll->getContentOffset().y, 400 - pages * 400.0f);
-}
-
-TEST_F(UIViewTextTest, ShortTextDoesNotScroll) {
-    UIViewText* text = UIViewText::createWithFrame(Rect(0, 0, 600, 400), UIViewText::kTypeScrolling);
-    text->setFontSize(60);
-    text->setText("学汉字");
-    EXPECT_EQ(text->getLabel()->getString(), "学汉字");
-    EXPECT_EQ(text->getScrollView()->getContainer()->getContentSize(), Size(600, 400));
-    EXPECT_EQ(text->getScrollView()->getContentOffset(), Vec2(0, 0));
+        // A long drag up stops where the last line stands whole at the bottom of the view.
+        const Vec2 at = scroll->convertToWorldSpace(Vec2(300, viewHeight / 2));
+        std::vector<Vec2> path;
+        for (int i = 0; i <= 20; ++i) path.push_back(at + Vec2(0, 60.0f * i));
+        headless().drag(path);
+        headless().step(2.0f);
+        EXPECT_EQ(scroll->getContentOffset(), Vec2(0, 0));
+        const Vec2 bottom = label->convertToWorldSpace(Vec2(0, 0));
+        EXPECT_GE(bottom.y, scroll->convertToWorldSpace(Vec2(0, 0)).y - 0.01f);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "Classes/common/ObjPoint.h"
+#include "Classes/common/SizeClass.h"
 #include "Classes/scene/GuankaViewController.h"
 #include "Classes/scene/MenuViewController.h"
 #include "Classes/scene/UIViewGuankaItem.h"
@@ -11,6 +12,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/ControlButton.h"
+#include "engine/ui/ScrollView.h"
 #include "tests/app/scene/NavFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -19,7 +21,8 @@ using lianzi::test::NavTest;
 
 namespace {
 
-// The grid at 1024 x 768: one half-size page (1024 x 768) per window, thumbnails 80 x 80.
+// The grid at 1024 x 768: one half-size page (1024 x 768) per window; a thumbnail takes the taps on
+// its station's whole pad, 84 x 84.
 class GuankaTest : public NavTest {
 protected:
     GuankaViewController* openGrid() {
@@ -70,8 +73,8 @@ TEST_F(GuankaTest, SixtyCharactersGiveThreePagesOf25_25_10) {
     EXPECT_EQ(level26->getIndex(), 25);
     EXPECT_EQ(level26->getParent(), pages->at<UIViewGuankaPage>(1));
     const Vec2 station = pages->at<UIViewGuankaPage>(1)->getPointsArray()->at<ObjPoint>(0)->getPoint();
-    EXPECT_EQ(level26->getContentSize(), Size(80, 80));
-    EXPECT_EQ(level26->getPosition(), Vec2(int(station.x) - 40, 768 - int(station.y) - 40));
+    EXPECT_EQ(level26->getContentSize(), Size(84, 84));
+    EXPECT_EQ(level26->getPosition(), Vec2(int(station.x) - 42, 768 - int(station.y) - 42));
     // Its picture is the 26th character's thumbnail.
     ASSERT_TRUE(level26->getPicture()->hasTexture());
     EXPECT_EQ(level26->getPicture()->getTexture(), TextureCache::getInstance()->addImage(word(25)->thumb));
@@ -127,7 +130,7 @@ TEST_F(GuankaTest, TwentyStationsLimitEveryPageToTwenty) {
         EXPECT_EQ(grid->getPages()->at<UIViewGuankaPage>(p)->getItems()->count(), expected[p]) << p;
     // Page 1 still starts at level 25: levels 45..49 have no station.
     EXPECT_EQ(item(grid, 25)->getIndex(), 25);
-    EXPECT_EQ(item(grid, 25)->getPosition(), Vec2(100 - 40, 768 - 200 - 40));
+    EXPECT_EQ(item(grid, 25)->getPosition(), Vec2(100 - 42, 768 - 200 - 42));
 }
 
 TEST_F(GuankaTest, BrokenStationFileStillOpensWithAWorkingBackButton) {
@@ -201,8 +204,8 @@ TEST_F(GuankaTest, BackButtonSitsInTheTopBar) {
     EXPECT_EQ(back->getLocalZOrder(), 20000);
 }
 
-// At 1600 x 1200 the full-size page (2048 x 1536) is larger than the window both ways, so the
-// start offset shows the station after the last opened level.
+// At 1600 x 1200 the full-size page (2048 x 1536) is scaled to the window: the page is the window,
+// so the start offset only picks the page of the station after the last opened level.
 class GuankaOffsetTest : public GuankaTest {
 protected:
     Size windowSize() const override { return Size(1600, 1200); }
@@ -213,13 +216,9 @@ TEST_F(GuankaOffsetTest, InitialOffsetFollowsTheProgress) {
         int progress;  // g_arrayGameOkLevel[0]
         Vec2 offset;
     };
-    // Stations: 0 (346, 330), 3 (1394, 306), 4 (1714, 342), 10 (320, 846), 15 (x 346 as 0, low);
-    // progress 39 leads to level 40, station 15 of the second page.
     const Case cases[] = {
-        {-1, Vec2(0, 1200 - 1536)},
-        {2, Vec2(0, 1200 - 1536)},
-        {3, Vec2(1600 - 2048, 0)},
-        {9, Vec2(0, 0)},
+        {-1, Vec2(0, 0)},     {3, Vec2(0, 0)},      {24, Vec2(-1600, 0)},  // level 26 is on the second page
+        {39, Vec2(-1600, 0)}, {58, Vec2(-3200, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.progress);
@@ -256,3 +255,133 @@ TEST_F(GuankaTest, OpensOnThePageOfTheNextCharacterToWrite) {
 }
 
 }  // namespace
+
+// At every window shape the first page is the path picture scaled to the window: its 25
+// characters all whole in view, each taking the taps on its station's whole pad.
+class GuankaWindowTest : public GuankaTest, public ::testing::WithParamInterface<Size> {
+protected:
+    Size windowSize() const override { return GetParam(); }
+};
+
+TEST_P(GuankaWindowTest, TheWholePageIsInViewAndTheWholePadTakesTheTap) {
+    const Size win = GetParam();
+    g_arrayGameOkLevel[0] = -1;
+    GuankaViewController* grid = openGrid();
+    auto* page = grid->getPages()->at<UIViewGuankaPage>(0);
+    ASSERT_NE(page, nullptr);
+    const bool large = win.height > 768;
+    const float picture = large ? 2048 : 1024;
+    const float k = std::min(win.width / picture, win.height / (picture * 0.75f));
+    EXPECT_EQ(page->getContentSize(), Size(int(picture * k), int(picture * 0.75f * k)));
+    const int pad = int(168 * picture / 2048 * k);
+    ASSERT_EQ(page->getItems()->count(), 25u);
+    const Rect window(0, 0, win.width, win.height);
+    for (Ref* ref : *page->getItems()) {
+        auto* item = static_cast<UIViewGuankaItem*>(ref);
+        SCOPED_TRACE(item->getIndex());
+        EXPECT_EQ(item->getContentSize(), Size(pad, pad));
+        const Vec2 a = item->convertToWorldSpace(Vec2()), b = item->convertToWorldSpace(Vec2(pad, pad));
+        EXPECT_TRUE(window.containsPoint(a) && window.containsPoint(b));
+        // Its picture is shown as large as on the page's own scale.
+        EXPECT_FLOAT_EQ(item->getPicture()->getScale(), 0.6f * picture / 2048 * k);
+    }
+    // A finger near the rim of the fourth pad opens the fourth character.
+    UIViewGuankaItem* fourth = item(grid, 3);
+    headless().tap(fourth->convertToWorldSpace(Vec2(pad * 0.95f, pad * 0.5f)));
+    headless().step();
+    EXPECT_EQ(opened(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, GuankaWindowTest,
+                         ::testing::Values(Size(1024, 768), Size(2048, 1536), Size(1296, 972),
+                                           Size(1067, 800), Size(1366, 1024), Size(1920, 1080),
+                                           Size(2340, 1080), Size(1366, 768), Size(800, 600)),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
+
+// A finger that lands on the surface while it still glides after a flick only stops it; the
+// next tap opens. The records' grid asks the same rule.
+TEST_F(GuankaTest, TapOnTheGlidingSurfaceStopsItAndOpensNothing) {
+    GuankaViewController* grid = openGrid();
+    const Vec2 from = centreOf(item(grid, 12));
+    headless().touchDown(from);
+    headless().step();
+    for (int i = 1; i <= 6; ++i) {
+        headless().touchMove(from - Vec2(40.0f * i, 0));
+        headless().step();
+    }
+    headless().touchUp(from - Vec2(240, 0));
+    headless().step(0.03f);
+    ASSERT_TRUE(grid->getScrollView()->isScrolling());
+    UIViewGuankaItem* target = item(grid, 12);
+    headless().tap(centreOf(target));
+    headless().step();
+    EXPECT_EQ(opened(), -1);
+    headless().tap(centreOf(target));
+    headless().step();
+    EXPECT_EQ(opened(), 12);
+}
+
+// Portrait windows get the upright page, one under the other, under the back button's bar; a window
+// too low for the usual page's pads (a phone on its side) gets the wide page. Either way the first
+// page's 25 characters are whole in view, none under the back button, each a finger's size.
+struct ShapeCase {
+    Size window;
+    UIViewGuankaPage::Shape shape;
+};
+
+class GuankaShapeTest : public GuankaTest, public ::testing::WithParamInterface<ShapeCase> {
+protected:
+    Size windowSize() const override { return GetParam().window; }
+};
+
+TEST_P(GuankaShapeTest, TheFirstPageIsWholeInViewAndEveryPadAFingersSize) {
+    const ShapeCase c = GetParam();
+    g_arrayGameOkLevel[0] = -1;
+    GuankaViewController* grid = openGrid();
+    EXPECT_EQ(UIViewGuankaPage::pageShape(), c.shape);
+    Array* pages = grid->getPages();
+    ASSERT_GE(pages->count(), 2u);
+    auto* first = pages->at<UIViewGuankaPage>(0);
+    auto* second = pages->at<UIViewGuankaPage>(1);
+    if (c.shape == UIViewGuankaPage::Shape::Portrait) {
+        EXPECT_EQ(second->getPositionX(), first->getPositionX());
+        EXPECT_EQ(second->getPositionY(), first->getPositionY() - first->getContentSize().height);
+        EXPECT_EQ(grid->getScrollView()->getDirection(), ScrollView::Direction::Vertical);
+    } else {
+        EXPECT_EQ(second->getPositionX(), first->getContentSize().width);
+    }
+    const Rect view = grid->getScrollView()->getViewRect();
+    const Rect back = grid->getBackButton()->getBoundingBox();
+    ASSERT_EQ(first->getItems()->count(), 25u);
+    for (Ref* ref : *first->getItems()) {
+        auto* item = static_cast<UIViewGuankaItem*>(ref);
+        SCOPED_TRACE(item->getIndex());
+        const Size size = item->getContentSize();
+        EXPECT_GE(size.width, minimumTargetSize() - 0.5f);
+        const Vec2 a = item->convertToWorldSpace(Vec2()),
+                   b = item->convertToWorldSpace(Vec2(size.width, size.height));
+        EXPECT_TRUE(view.containsPoint(a) && view.containsPoint(b));
+        EXPECT_FALSE(back.intersectsRect(Rect(a.x, a.y, b.x - a.x, b.y - a.y)))
+            << "under the back button " << back.origin.x << "," << back.origin.y << " " << back.size.width
+            << "x" << back.size.height << " item " << a.x << "," << a.y;
+    }
+    // A tap on the last character of the page opens it.
+    headless().tap(centreOf(item(grid, 24)));
+    headless().step();
+    EXPECT_EQ(opened(), 24);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, GuankaShapeTest,
+                         ::testing::Values(ShapeCase{Size(768, 1024), UIViewGuankaPage::Shape::Portrait},
+                                           ShapeCase{Size(390, 844), UIViewGuankaPage::Shape::Portrait},
+                                           ShapeCase{Size(1080, 1920), UIViewGuankaPage::Shape::Portrait},
+                                           ShapeCase{Size(844, 390), UIViewGuankaPage::Shape::Wide},
+                                           ShapeCase{Size(1024, 768), UIViewGuankaPage::Shape::Landscape},
+                                           ShapeCase{Size(640, 480), UIViewGuankaPage::Shape::Landscape}),
+                         [](const ::testing::TestParamInfo<ShapeCase>& info) {
+                             return std::to_string(int(info.param.window.width)) + "x" +
+                                    std::to_string(int(info.param.window.height));
+                         });

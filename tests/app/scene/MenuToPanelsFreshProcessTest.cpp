@@ -115,13 +115,15 @@ TEST_F(MenuToPanelsTest, MoreShowsTheAppCenterOfTheRunAndSettingsAnswersTheVersi
     panel->close();
 
     headless().tap(centreOf(menuButton(menu, "设置")));
+    ASSERT_NE(running<SettingViewController>(), nullptr);
+    headless().backKey();
+    EXPECT_EQ(running<SettingViewController>(), nullptr) << "the back key closes settings";
+    EXPECT_EQ(alert(MenuViewController::kQuitAlertTag), nullptr) << "and only settings";
+    headless().tap(centreOf(menuButton(menu, "设置")));
     SettingViewController* settings = running<SettingViewController>();
     ASSERT_NE(settings, nullptr);
     TableViewCell* versionRow = settings->getTable()->cellAtIndex(1);
     ASSERT_NE(versionRow, nullptr);
-    headless().backKey();
-    EXPECT_EQ(running<SettingViewController>(), settings) << "the back key does nothing on settings";
-    EXPECT_EQ(alert(MenuViewController::kQuitAlertTag), nullptr) << "nor on the menu below it";
     headless().tap(centreOf(versionRow->getChildByTag(SettingViewController::kRowTag)));
     ASSERT_TRUE(pump([&] { return alert(kVersionUpdateAlertTag) != nullptr; }));
     EXPECT_EQ(AppCheckVersion::sharedAppCheckVersion()->getDelegate(),

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Classes/GameKeys.h"
+#include "Classes/common/SizeClass.h"
 #include "Classes/common/UIViewAlert.h"
 #include "Classes/scene/AppCheckVersion.h"
 #include "Classes/scene/GuankaViewController.h"
@@ -119,6 +122,47 @@ TEST_F(JustWiderMenuTest, WindowOf801KeepsThePictureSize) {
         EXPECT_LT(button->getBoundingBox().size.width, 250);
     }
 }
+
+// Portrait: the buttons stand in two rows of two (the last row alone when there are three), inside
+// the window, under the logo, none over another, each a finger's size; the logo within the width.
+class PortraitMenuTest : public MenuTest, public ::testing::WithParamInterface<NarrowRow> {
+protected:
+    Size windowSize() const override { return GetParam().window; }
+};
+
+TEST_P(PortraitMenuTest, ButtonsInTwoRowsUnderTheLogo) {
+    const NarrowRow& c = GetParam();
+    g_app_check_has_finished = c.fourButtons;
+    MenuViewController* menu = openMenu();
+    Array* buttons = menu->getButtons();
+    ASSERT_EQ(buttons->count(), c.fourButtons ? 4u : 3u);
+    const Rect logo = menu->getLogo()->getBoundingBox();
+    EXPECT_GE(logo.getMinX(), 0);
+    EXPECT_LE(logo.getMaxX(), c.window.width);
+    std::vector<Rect> boxes;
+    for (Ref* b : *buttons) boxes.push_back(static_cast<Node*>(b)->getBoundingBox());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Rect& box = boxes[i];
+        EXPECT_GE(std::min(box.size.width, box.size.height), minimumTargetSize() - 0.5f);
+        EXPECT_GE(box.getMinX(), 0);
+        EXPECT_LE(box.getMaxX(), c.window.width);
+        EXPECT_GE(box.getMinY(), 0);
+        EXPECT_LE(box.getMaxY(), logo.getMinY());
+        // Two to a row, in order: the first two side by side above the others.
+        if (i % 2 == 1) {
+            EXPECT_EQ(box.getMinY(), boxes[i - 1].getMinY());
+            EXPECT_GT(box.getMinX(), boxes[i - 1].getMaxX());
+        }
+        if (i >= 2) EXPECT_LT(box.getMaxY(), boxes[i - 2].getMinY());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PortraitMenuTest,
+                         ::testing::Values(NarrowRow{Size(768, 1024), true, 0},
+                                           NarrowRow{Size(390, 844), true, 0},
+                                           NarrowRow{Size(390, 844), false, 0},
+                                           NarrowRow{Size(1080, 1920), true, 0}));
 
 // A wide, low window puts the logo low, so the row's own place is below the banner.
 class LowMenuTest : public MenuTest {

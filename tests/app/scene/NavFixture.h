@@ -57,7 +57,7 @@ protected:
         m_savedQuit = MenuViewController::quitApp;
 
         resetGlobals();
-        g_navibar_height = int(windowSize().width / 2048.0 * 128);
+        g_navibar_height = navigationBarHeight();
         resetSingletons();
         arrayGameName = engine::Array::create();
         arrayGameName->retain();

@@ -266,6 +266,31 @@ TEST_F(HistoryTest, DragOnAPictureScrollsAndOpensNothingAndATapOpensTheSheet) {
     EXPECT_TRUE(sheet->getWritingSprite()->hasTexture());
 }
 
+// A tap 30 ms after a flick lands on the still gliding grid: it stops the grid and opens nothing, as
+// on the character grid; the next tap opens.
+TEST_F(HistoryTest, TapOnTheGlidingGridStopsItAndOpensNothing) {
+    for (int i = 0; i < 40; ++i) addRecord(i % 20, "2014/5月3日", moment(i));
+    ZiHistoryViewController* browser = openBrowser();
+    const Vec2 from = centreOf(row(browser, 0)->getPictures()->at<UIViewZiHistory>(1));
+    headless().touchDown(from);
+    headless().step();
+    for (int i = 1; i <= 6; ++i) {
+        headless().touchMove(from + Vec2(0, 30.0f * i));
+        headless().step();
+    }
+    headless().touchUp(from + Vec2(0, 180));
+    headless().step(0.03f);
+    ASSERT_TRUE(browser->getTable()->isScrolling());
+    const Vec2 at = browser->getTable()->convertToWorldSpace(Vec2(
+        browser->getTable()->getViewSize().width * 0.4f, browser->getTable()->getViewSize().height * 0.5f));
+    headless().tap(at);
+    headless().step();
+    EXPECT_EQ(running<ZiHistoryViewController>(), browser);
+    headless().tap(at);
+    headless().step();
+    EXPECT_NE(running<WriteFinishViewController>(), nullptr);
+}
+
 // The list under the finger follows it, so each move lands just off the view it began on and the
 // end lands back on it: only the distance from the start tells the drag.
 TEST_F(HistoryTest, ADragFromJustInsideAPictureOrABubbleOpensAndChoosesNothing) {
@@ -427,3 +452,48 @@ TEST_F(HistoryTest, MenuPushesTheBrowserAndItsBackButtonReplacesItWithANewMenu) 
 }
 
 }  // namespace
+
+// A portrait window holds one column of pictures; a low window keeps four to a row. Either way each
+// picture's frame is whole inside its row and no wider than high, the writing as wide as its frame.
+struct GridShape {
+    Size window;
+    int perRow;
+};
+
+class HistoryShapeTest : public HistoryTest, public ::testing::WithParamInterface<GridShape> {
+protected:
+    Size windowSize() const override { return GetParam().window; }
+};
+
+TEST_P(HistoryShapeTest, PicturesAreWholeInTheirRows) {
+    const GridShape c = GetParam();
+    for (int i = 0; i < 6; ++i) addRecord(i, "2014/5月3日", moment(i));
+    ZiHistoryViewController* browser = openBrowser();
+    EXPECT_EQ(browser->picturesPerRow(), c.perRow);
+    EXPECT_EQ(browser->getTable()->numberOfCells(), (6 + c.perRow - 1) / c.perRow);
+    UIViewCellZiHistory* first = row(browser, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->getPictures()->count(), size_t(c.perRow));
+    const Size rowSize = first->getContentSize();
+    for (Ref* ref : *first->getPictures()) {
+        auto* picture = static_cast<UIViewZiHistory*>(ref);
+        SCOPED_TRACE(picture->getIndex());
+        const Rect box = picture->getBoundingBox();
+        // Never wider than high: the square writing, as wide as its frame, is never cut.
+        EXPECT_LE(box.size.width, box.size.height);
+        EXPECT_GE(box.getMinX(), 0);
+        EXPECT_LE(box.getMaxX(), rowSize.width);
+        EXPECT_GE(box.getMinY(), 0);
+        EXPECT_LE(box.getMaxY(), rowSize.height);
+        EXPECT_FLOAT_EQ(picture->getPicture()->getBoundingBox().size.width, box.size.width);
+        if (c.perRow == 1) EXPECT_NEAR(box.getMidX(), rowSize.width / 2, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, HistoryShapeTest,
+                         ::testing::Values(GridShape{Size(768, 1024), 1}, GridShape{Size(390, 844), 1},
+                                           GridShape{Size(844, 390), 4}, GridShape{Size(1024, 768), 4}),
+                         [](const ::testing::TestParamInfo<GridShape>& info) {
+                             return std::to_string(int(info.param.window.width)) + "x" +
+                                    std::to_string(int(info.param.window.height));
+                         });

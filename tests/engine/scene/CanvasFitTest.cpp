@@ -17,7 +17,7 @@ struct CanvasCase {
     Size window, canvas;
 };
 
-TEST(CanvasFit, CanvasIsTheWindowCutToTheNearestLandscapeShape) {
+TEST(CanvasFit, CanvasIsTheWindowCutToTheNearestShapeOfItsOrientation) {
     const CanvasCase cases[] = {
         {{2048, 1536}, {2048, 1536}},
         {{1024, 768}, {1024, 768}},
@@ -26,10 +26,15 @@ TEST(CanvasFit, CanvasIsTheWindowCutToTheNearestLandscapeShape) {
         {{1920, 1080}, {1920, 1080}},
         {{800, 600}, {800, 600}},
         {{640, 480}, {640, 480}},
-        {{768, 1024}, {768, 576}},
-        {{1080, 1920}, {1080, 810}},
-        {{2560, 1080}, {1920, 1080}},  // wider than 16:9
-        {{1000, 1000}, {1000, 750}},   // narrower than 4:3
+        {{844, 390}, {844, 390}},      // a phone on its side, 19.5:9
+        {{2560, 1080}, {2340, 1080}},  // wider than 19.5:9
+        {{1000, 1000}, {1000, 750}},   // narrower than 4:3: a square window counts as landscape
+        {{768, 1024}, {768, 1024}},    // portrait 3:4
+        {{800, 1280}, {800, 1280}},
+        {{1080, 1920}, {1080, 1920}},
+        {{390, 844}, {390, 844}},      // a phone upright, 9:19.5
+        {{900, 1000}, {750, 1000}},    // wider than 3:4
+        {{1080, 2560}, {1080, 2340}},  // narrower than 9:19.5
         {{1, 1}, {1, 1}},
         {{0, 0}, {0, 0}},
     };

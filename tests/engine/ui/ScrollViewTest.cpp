@@ -5,6 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/TapRule.h"
+#include "engine/input/Touch.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
@@ -213,6 +216,43 @@ TEST_F(ScrollViewTest, AFingerOnGlidingContentStopsItAndTheScrollEndsWithThatTou
     input()->dispatchTouchEnded(1, Vec2(200, 200));
     frames(1);
     EXPECT_EQ(recorder.ends, 1);
+}
+
+// The tap rule sees a touch that stopped a glide (or an animated scroll) as no tap, whatever the
+// list's items count themselves; once the content rests, the same touch is a tap again.
+TEST_F(ScrollViewTest, ATouchThatStopsMovingContentIsNoTap) {
+    struct Case {
+        const char* name;
+        int framesAfterFlick;  // -1: an animated offset under way instead of a flick
+        bool tap;
+    };
+    const Case cases[] = {
+        {"two frames into a glide", 2, false},
+        {"an animated scroll", -1, false},
+        {"after the glide has ended", 600, true},
+        {"no flick at all", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrollView* view = makeView(Size(300, 3000), ScrollView::Direction::Vertical);
+        view->setContentOffset(Vec2(0, -2800));
+        if (c.framesAfterFlick > 0) {
+            drag(Vec2(200, 120), Vec2(200, 270), 5, 0);
+            frames(c.framesAfterFlick);
+        } else if (c.framesAfterFlick < 0) {
+            view->setContentOffsetInDuration(Vec2(0, -1000), 1.0f);
+            frames(2);
+        }
+        bool sawTap = false;
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [](Touch*) { return true; };
+        listener->onTouchEnded = [&sawTap](Touch* t) { sawTap = isTap(t); };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
+        tap(Vec2(200, 200));
+        Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+        EXPECT_EQ(sawTap, c.tap);
+        view->removeFromParent();
+    }
 }
 
 TEST_F(ScrollViewTest, AnimatedOffsetMovesOverItsDurationReportingEveryFrameThenTheEnd) {

@@ -168,6 +168,26 @@ int checkResources(const std::string& root) {
                    "stations " + std::to_string(j) + " and " + std::to_string(i) + " are an item apart");
         }
     }
+    // The upright and the wide page: 25 stations, each pad whole on its page and apart from the others.
+    for (const auto& [file, picture] :
+         {std::pair<std::string, std::string>{"ui/ipad/line_point_portrait.json",
+                                              "ui/ipad/GK_line_portrait.png"},
+          {"ui/ipad/line_point_wide.json", "ui/ipad/GK_line_wide.png"}}) {
+        bool ok = false;
+        const auto points = stations(root + "/" + file, ok);
+        const Size page = pngSize(root + "/" + picture);
+        expect(ok && points.size() == 25, file + " lists 25 stations");
+        for (size_t i = 0; i < points.size(); ++i) {
+            const auto [x, y] = points[i];
+            expect(x >= 84 && x <= page.w - 84 && y >= 84 && y <= page.h - 84,
+                   file + " station " + std::to_string(i) + " has its whole pad on the page");
+            for (size_t j = 0; j < i; ++j) {
+                const int dx = x - points[j].first, dy = y - points[j].second;
+                expect(dx * dx + dy * dy >= 168 * 168, file + " stations " + std::to_string(j) + " and " +
+                                                           std::to_string(i) + " are a pad apart");
+            }
+        }
+    }
     for (const char* f : {"data/qiaolumen/sound/se_button.wav", "data/qiaolumen/sound/se_correct.wav",
                           "data/qiaolumen/sound/se_correct_stroke.wav", "data/qiaolumen/sound/se_wrong.wav",
                           "sound/btn.mp3", "sound/bg.mp3", "ui/main_bg_effect2.plist"}) {

@@ -2,9 +2,12 @@
 // centres, and the station marker pictures whose size sets the thumbnails' touch area.
 //
 // Station files: {"points":[{"x":"330","y":"330"}, ...]}, 25 entries in level order, x from the page's
-// left edge and y from the page's top edge, in the page picture's pixels (the app does not scale the
-// page). The large page is drawn for 2048x1536; the small one ("iphone", windows up to 768 high) is the
-// same design at half size, 1024x768, with every coordinate halved.
+// left edge and y from the page's top edge, in the page picture's pixels (the app scales the page and
+// its stations to fit the window). The large page is drawn for 2048x1536; the small one ("iphone",
+// windows up to 768 high) is the same design at half size, 1024x768, with every coordinate halved.
+// Two more shapes, large size only: an upright page (1152x2048) whose road winds down the screen for
+// portrait windows, and a wide, low page (2048x946) for phones on their side, whose 25 stations in
+// three rows stay large enough for a finger there.
 
 #include <algorithm>
 #include <cmath>
@@ -21,49 +24,74 @@ struct Pt {
     double x, y;
 };
 
-constexpr int kRows = 5, kCols = 5;
+constexpr int kStations = 25;
 constexpr double kPadRadius = 84;
 
-// Station centres on the 2048x1536 page, in level order: rows run left to right, then right to left,
-// from the top; each station is nudged a little so the road winds. Coordinates are even, so the
-// half-size page has whole-pixel stations too.
-std::vector<Pt> stations() {
-    const double rowY[kRows] = {330, 575, 820, 1065, 1310};
-    const double colX[kCols] = {330, 680, 1030, 1380, 1730};
-    std::vector<Pt> out;
-    for (int r = 0; r < kRows; ++r) {
-        for (int i = 0; i < kCols; ++i) {
-            const int col = (r % 2 == 0) ? i : kCols - 1 - i;
+// A page's shape: its size, its rows and columns of stations (the first row's and column's centres
+// and the steps between them), how far a U-turn bulges beyond the outer stations (0: a half circle),
+// and where the road comes in and goes out.
+struct Shape {
+    int width, height, rows, cols;
+    double x0, colStep, y0, rowStep;
+    double turnBulge;
+    double leadIn, leadOut;
+    int firstCol = 0;  // the first row starts here: the corner before it is left to the back button
+};
+// The landscape page every earlier window used: its numbers give the shipped files unchanged.
+constexpr Shape kLandscape{2048, 1536, 5, 5, 330, 350, 330, 245, 0, 120, 1915};
+// Upright: five rows of five down a 1152x2048 page, the turns flattened to fit its width.
+constexpr Shape kPortrait{1152, 2048, 5, 5, 186, 198, 240, 392, 76, 60, 1040};
+// Wide and low: three rows of nine (the last row holds seven).
+constexpr Shape kWide{2048, 946, 3, 9, 236, 198, 190, 283, 120, 60, 1700, 1};
+
+// Station centres on a page, in level order: rows run left to right, then right to left, from the
+// top; each station is nudged a little so the road winds. Coordinates are even, so the half-size
+// page has whole-pixel stations too.
+std::vector<std::vector<Pt>> stationRows(const Shape& shape) {
+    std::vector<std::vector<Pt>> rows;
+    int count = 0;
+    for (int r = 0; r < shape.rows && count < kStations; ++r) {
+        rows.emplace_back();
+        for (int i = r == 0 ? shape.firstCol : 0; i < shape.cols && count < kStations; ++i, ++count) {
+            const int col = (r % 2 == 0) ? i : shape.cols - 1 - i;
             const double dy = 26 * std::sin(col * 1.7 + r * 0.9);
             const double dx = 16 * std::cos(col * 2.3 + r * 1.1);
-            const double x = 2 * std::round((colX[col] + dx) / 2);
-            const double y = 2 * std::round((rowY[r] + dy) / 2);
-            out.push_back({x, y});
+            const double x = 2 * std::round((shape.x0 + shape.colStep * col + dx) / 2);
+            const double y = 2 * std::round((shape.y0 + shape.rowStep * r + dy) / 2);
+            rows.back().push_back({x, y});
         }
     }
+    return rows;
+}
+
+std::vector<Pt> stations(const Shape& shape) {
+    std::vector<Pt> out;
+    for (const std::vector<Pt>& row : stationRows(shape)) out.insert(out.end(), row.begin(), row.end());
     return out;
 }
 
 // The road's guide points: a lead-in, the stations, a wide turn at each row end, and a lead-out.
-std::vector<Pt> roadPoints(const std::vector<Pt>& st) {
+std::vector<Pt> roadPoints(const Shape& shape, const std::vector<Pt>& st) {
     std::vector<Pt> pts;
-    pts.push_back({120, st[0].y + 10});
-    for (int r = 0; r < kRows; ++r) {
-        for (int i = 0; i < kCols; ++i) pts.push_back(st[r * kCols + i]);
-        if (r + 1 < kRows) {
-            const Pt a = st[r * kCols + kCols - 1], b = st[(r + 1) * kCols];
+    pts.push_back({shape.leadIn, st[0].y + 10});
+    const std::vector<std::vector<Pt>> rows = stationRows(shape);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        pts.insert(pts.end(), rows[r].begin(), rows[r].end());
+        if (r + 1 < rows.size()) {
+            const Pt a = rows[r].back(), b = rows[r + 1].front();
             // Three points on a half circle make a round U-turn instead of a pinched one.
             const bool right = (r % 2 == 0);
             const double side = right ? 1 : -1;
             const double cx = right ? std::max(a.x, b.x) + 30 : std::min(a.x, b.x) - 30;
             const double cy = (a.y + b.y) / 2, radius = (b.y - a.y) / 2;
+            const double bulge = shape.turnBulge > 0 ? shape.turnBulge : radius;
             for (double deg : {-55.0, 0.0, 55.0}) {
                 const double t = deg * M_PI / 180;
-                pts.push_back({cx + side * radius * std::cos(t), cy + radius * std::sin(t)});
+                pts.push_back({cx + side * bulge * std::cos(t), cy + radius * std::sin(t)});
             }
         }
     }
-    pts.push_back({1915, st.back().y + 6});
+    pts.push_back({shape.leadOut, st.back().y + 6});
     return pts;
 }
 
@@ -114,11 +142,11 @@ void drawBush(cairo_t* cr, double x, double y, double s) {
     cairo_fill(cr);
 }
 
-// Draws the page at scale k (1 for 2048x1536, 0.5 for 1024x768).
-void drawPage(Canvas& c, double k) {
+// Draws the page at scale k (1 for the large page, 0.5 for the small one).
+void drawPage(Canvas& c, double k, const Shape& shape = kLandscape) {
     cairo_t* cr = c.cr();
-    const std::vector<Pt> st = stations();
-    const std::vector<Pt> road = roadPoints(st);
+    const std::vector<Pt> st = stations(shape);
+    const std::vector<Pt> road = roadPoints(shape, st);
     auto scaled = [k](cairo_t* m) { cairo_scale(m, k, k); };
 
     // Road: shadow, edge, surface, dashed middle line.
@@ -150,10 +178,10 @@ void drawPage(Canvas& c, double k) {
     // Decorations in the spaces between rows and stations.
     Random rnd(25);
     const Rgba petals[] = {hex(0xFF8FB8), pal::white, hex(0xFFB74D), hex(0xC59BFF), hex(0x7CC7FF)};
-    for (int r = 0; r + 1 < kRows; ++r) {
-        const double y = (330 + 245 * r) + 122;
-        for (int i = 0; i + 1 < kCols; ++i) {
-            const double x = 505 + 350 * i + rnd.range(-30, 30);
+    for (int r = 0; r + 1 < shape.rows; ++r) {
+        const double y = (shape.y0 + shape.rowStep * r) + std::floor(shape.rowStep / 2);
+        for (int i = 0; i + 1 < shape.cols; ++i) {
+            const double x = shape.x0 + shape.colStep / 2 + shape.colStep * i + rnd.range(-30, 30);
             const double yy = y + rnd.range(-6, 6);
             switch ((r * 3 + i) % 4) {
                 case 0:
@@ -238,10 +266,10 @@ void drawPage(Canvas& c, double k) {
     cairo_restore(cr);
 }
 
-std::string stationJson(double k) {
+std::string stationJson(double k, const Shape& shape = kLandscape) {
     std::ostringstream json;
     json << "{\n  \"points\": [\n";
-    const std::vector<Pt> st = stations();
+    const std::vector<Pt> st = stations(shape);
     for (size_t i = 0; i < st.size(); ++i) {
         json << "    {\"x\": \"" << static_cast<long>(std::lround(st[i].x * k)) << "\", \"y\": \""
              << static_cast<long>(std::lround(st[i].y * k)) << "\"}" << (i + 1 < st.size() ? "," : "")
@@ -297,6 +325,18 @@ void makeLevels(Output& out) {
         drawPage(c, 0.5);
         out.png(c, "ui/iphone/GK_line.png");
         out.text("ui/iphone/line_point.json", stationJson(0.5));
+    }
+    {
+        Canvas c(kPortrait.width, kPortrait.height);
+        drawPage(c, 1.0, kPortrait);
+        out.png(c, "ui/ipad/GK_line_portrait.png");
+        out.text("ui/ipad/line_point_portrait.json", stationJson(1.0, kPortrait));
+    }
+    {
+        Canvas c(kWide.width, kWide.height);
+        drawPage(c, 1.0, kWide);
+        out.png(c, "ui/ipad/GK_line_wide.png");
+        out.text("ui/ipad/line_point_wide.json", stationJson(1.0, kWide));
     }
     for (const char* dir : {"ui/ipad/", "ui/iphone/"}) {
         for (int playing = 0; playing < 2; ++playing) {

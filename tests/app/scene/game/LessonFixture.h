@@ -116,7 +116,13 @@ protected:
         engine::Vec2 c(box.getMidX(), box.getMidY());
         return node->getParent() ? node->getParent()->convertToWorldSpace(c) : c;
     }
-    void press(UIViewXuehanzi::Button which) { headless().tap(centreOf(lesson()->getButton(which))); }
+    // A press as a child makes it; "previous" and "next" wait until the new lesson takes them
+    // (UIViewXuehanzi::kNavigationSettle).
+    void press(UIViewXuehanzi::Button which) {
+        if (which == UIViewXuehanzi::kBtnPre || which == UIViewXuehanzi::kBtnNext)
+            for (int i = 0; i < 60 && !lesson()->isNavigationSettled(); ++i) headless().step();
+        headless().tap(centreOf(lesson()->getButton(which)));
+    }
 
     // Traces the current stroke through its markers' centres, a point every 8 units.
     void traceStroke() {

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
+#include "Classes/common/SizeClass.h"
 #include "Classes/scene/GuankaViewController.h"
 #include "Classes/scene/game/UIViewBiShun.h"
 #include "engine/platform/host/Host.h"
@@ -134,13 +136,69 @@ TEST_P(LessonScreenShapesTest, ButtonRowsFitTheWindowAndTheTopBar) {
         // The formulas' own scale on the shape they were drawn for.
         if (fourThirds) EXPECT_FLOAT_EQ(button->getScale(), u);
     }
-    EXPECT_FLOAT_EQ(lesson()->getButton(B::kBtnBack)->getScale(), s);
+    // The formulas' scale, or larger where that would leave the button smaller than a finger.
+    Node* back = lesson()->getButton(B::kBtnBack);
+    const float shortest = std::min(back->getContentSize().width, back->getContentSize().height);
+    EXPECT_FLOAT_EQ(back->getScale(), std::max(s, minimumTargetSize() / shortest));
+    for (int i = 0; i < B::kButtonCount; ++i) {
+        const Size box = lesson()->getButton(B::Button(i))->getBoundingBox().size;
+        EXPECT_GE(std::min(box.width, box.height), minimumTargetSize() - 0.5f) << "button " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LessonScreenShapesTest,
                          ::testing::Values(Size(2048, 1536), Size(1024, 768), Size(1280, 720),
                                            Size(1366, 768), Size(1920, 1080), Size(800, 600), Size(640, 480),
-                                           Size(768, 576)));
+                                           Size(768, 576), Size(844, 390), Size(2340, 1080)));
+
+// Portrait: the writing sheet at the bottom, at least 85 % of the window's width; the picture card
+// and every button above it, inside the window, none over another, each a finger's size; the guide
+// markers of the first stroke on the sheet.
+class LessonPortraitTest : public LessonScreenTest, public ::testing::WithParamInterface<Size> {
+protected:
+    Size windowSize() const override { return GetParam(); }
+};
+
+TEST_P(LessonPortraitTest, CardAndButtonsAboveAPadAsWideAsTheWindow) {
+    open(3);
+    const Size win = GetParam();
+    const Rect sheet = lesson()->getSheetRect();
+    EXPECT_GE(sheet.size.width, 0.85f * win.width);
+    EXPECT_NEAR(sheet.getMidX(), win.width / 2, 1);
+    EXPECT_GE(sheet.getMinY(), 0);
+    EXPECT_EQ(lesson()->getPad()->getPosition(), sheet.origin);
+    std::vector<Rect> boxes{sheet, lesson()->getElementFrame()->getBoundingBox()};
+    for (int i = 0; i < B::kButtonCount; ++i) {
+        const Rect box = lesson()->getButton(B::Button(i))->getBoundingBox();
+        EXPECT_GE(std::min(box.size.width, box.size.height), minimumTargetSize() - 0.5f) << "button " << i;
+        boxes.push_back(box);
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Rect(0, 0, win.width, win.height).containsPoint(boxes[i].origin));
+        EXPECT_LE(boxes[i].getMaxX(), win.width);
+        EXPECT_LE(boxes[i].getMaxY(), win.height);
+        if (i > 0) EXPECT_GE(boxes[i].getMinY(), sheet.getMaxY()) << "below the sheet's top";
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const float w = std::min(boxes[i].getMaxX(), boxes[j].getMaxX()) -
+                            std::max(boxes[i].getMinX(), boxes[j].getMinX());
+            const float h = std::min(boxes[i].getMaxY(), boxes[j].getMaxY()) -
+                            std::max(boxes[i].getMinY(), boxes[j].getMinY());
+            EXPECT_FALSE(w > 0.5f && h > 0.5f) << "boxes " << i << " and " << j << " overlap";
+        }
+    }
+    const std::vector<StrokeChecker::Marker> markers = lesson()->getGuideView()->currentMarkers();
+    ASSERT_FALSE(markers.empty());
+    for (const StrokeChecker::Marker& marker : markers) EXPECT_TRUE(sheet.containsPoint(marker.centre));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LessonPortraitTest,
+                         ::testing::Values(Size(768, 1024), Size(800, 1280), Size(1080, 1920), Size(390, 844),
+                                           Size(600, 1300), Size(1536, 2048)),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
 
 TEST_F(LessonScreenTest, ABannerHeightChangeMovesTheBottomRowOnly) {
     open(3);
