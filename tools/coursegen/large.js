@@ -15,7 +15,8 @@ const fs = require('fs');
 const path = require('path');
 const { pinyin } = require('pinyin-pro');
 const ToJyutping = require('to-jyutping');
-const { readCourse, strokeData, DATA_DIR } = require('./lib/course');
+const { readCourse, strokeData, rawStrokeData, DATA_DIR } = require('./lib/course');
+const { readDecisions, strokeOrder, describe } = require('./lib/bishun');
 const { loadUnihan, pinluReadings } = require('./lib/unihan');
 const { asciiKey } = require('./lib/pinyin');
 const { wordsWith, wordCount } = require('./lib/cedict');
@@ -108,6 +109,15 @@ for (const c of candidates) {
 const strokes = new Map(rows.map((r) => [r.char, strokeData(r.char).strokes.length]));
 const order = orderExtra(rows.map((r) => r.char), (c) => strokes.get(c), frequency);
 const lineOf = new Map(rows.map((r) => [r.char, r.line]));
+// Stroke order: every character whose stroke data parts from cnchar-order, or that was checked by
+// hand, with the decision of review.tsv (the check fails on one without).
+const decisions = readDecisions();
+for (const c of [...shipped.map((r) => r.char), ...order]) {
+  const r = strokeOrder(c, rawStrokeData(c).medians, decisions);
+  if (!r.disagree && !r.decision) continue;
+  const taken = !r.decision ? 'UNDECIDED' : r.order ? r.order.map((v) => v + 1).join(' ') : 'as the stroke data';
+  review.push([c, 'stroke order', taken, `${r.disagree ? describe(r.plain) : 'the sources agree'}${r.decision ? `; ${r.decision.ground}` : ''}`].join('\t'));
+}
 fs.mkdirSync(path.dirname(path.resolve(tableFile)), { recursive: true });
 fs.writeFileSync(tableFile, `${[...shippedLines, ...order.map((c) => lineOf.get(c))].join('\n')}\n`);
 fs.writeFileSync(reviewFile, `${review.join('\n')}\n`);

@@ -49,9 +49,21 @@ function validate(rows, file) {
   }
 }
 
-function strokeData(ch) {
+// A character's strokes as hanzi-writer-data draws and orders them.
+function rawStrokeData(ch) {
   const file = path.join(DATA_DIR, `${ch}.json`);
   return JSON.parse(fs.readFileSync(file, 'utf8'));
+}
+
+// A character's strokes in the order the course teaches: the data's own, or the order decided in the
+// review file where the data's is wrong (lib/bishun.js).
+function strokeData(ch) {
+  const data = rawStrokeData(ch);
+  const { readDecisions, validOrder } = require('./bishun');
+  const decided = readDecisions().get(ch);
+  if (!decided || !decided.order) return data;
+  if (!validOrder(decided.order, data.strokes.length)) throw new Error(`review.tsv: ${ch}: the order must name each of its ${data.strokes.length} strokes once`);
+  return { ...data, strokes: decided.order.map((i) => data.strokes[i]), medians: decided.order.map((i) => data.medians[i]) };
 }
 
 // Every character of the data set, in code point order.
@@ -66,4 +78,4 @@ function allCharacters() {
 const SHIPPED_TABLE = path.join(__dirname, '../course.tsv');
 const courseTable = () => process.env.COURSEGEN_TABLE || SHIPPED_TABLE;
 
-module.exports = { readCourse, strokeData, allCharacters, stemOf, courseTable, DATA_DIR, SHIPPED_TABLE };
+module.exports = { readCourse, strokeData, rawStrokeData, allCharacters, stemOf, courseTable, DATA_DIR, SHIPPED_TABLE };
