@@ -12,6 +12,8 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 const { readCourse, strokeData, rawStrokeData, courseTable, SHIPPED_TABLE } = require('./lib/course');
 const { readDecisions, strokeOrder } = require('./lib/bishun');
+const { readReview } = require('./lib/review');
+const { readingFaults } = require('./lib/readings');
 const G = require('./lib/geometry');
 const { MARKER_HALF, HINT_HALF, OFF_EDGE } = require('./lib/strokes');
 const { pinyin } = require('pinyin-pro');
@@ -20,6 +22,7 @@ const { loadUnihan } = require('./lib/unihan');
 const Rule = require('./lib/rule');
 const { orderFaults, extraBandStarts, groupName } = require('./lib/order');
 const { cardWords } = require('./lib/cedict');
+const { cardFaults, pictureFaults } = require('./lib/content');
 const { READING_FONT, LOOKALIKES, MOST_OVERLAP } = require('./lib/fonts');
 
 const res = process.argv[2];
@@ -255,6 +258,12 @@ function main() {
     }
   }
 
+  // The larger course's further characters: readings by the rules of lib/readings.js, or an override
+  // listed with its ground in review.tsv.
+  const shippedRows = courseTable() === SHIPPED_TABLE ? rows.length : readCourse(SHIPPED_TABLE).length;
+  const reviewed = readReview();
+  for (const f of readingFaults(rows.slice(shippedRows), unihan, reviewed)) fault(`reading: ${f}`);
+
   // Stroke order: the stroke data's against cnchar-order's (lib/bishun.js). Where they part, the review
   // file decides, and the data is built in the decided order (compared with the list further down).
   const decisions = readDecisions();
@@ -267,15 +276,25 @@ function main() {
     else if (r.decision) orderStats.kept++;
   }
 
-  // Pictures mean their character: no two characters share one unless they mean the same (the same
-  // gloss); a character without one has a card of two words (checked when the table is read).
-  const byPicture = new Map();
-  for (const row of rows.filter((r) => r.emoji)) {
-    const other = byPicture.get(row.emoji);
-    if (other && other.gloss !== row.gloss) fault(`${row.char} (${row.gloss}) shares its picture ${row.emoji} with ${other.char} (${other.gloss})`);
-    if (!other) byPicture.set(row.emoji, row);
+  // Pictures mean their character, and no two characters of different meaning have pictures of one
+  // family (lib/content.js); a character without one has a card of words (checked when the table is read).
+  for (const f of pictureFaults(rows)) fault(`picture: ${f}`);
+  const byPicture = new Set(rows.filter((r) => r.emoji).map((r) => r.emoji));
+  // Word cards: the character in each word read as taught; one word, one pinyin; 一 and 不 marked by
+  // the rule; no names, no word unfit for a child, in another sense or with an old glyph.
+  const cards = rows.filter((r) => !r.emoji).map((r) => cardWords(r).map((w) => ({ char: r.char, taught: r.pinyin, ...w })));
+  for (const w of cards.flat()) {
+    const k = [...w.word].indexOf(w.char);
+    const plainOf = (x) => x.normalize('NFD').replace(/[\u0300-\u036f]/g, '');
+    const shown = w.syllables[k];
+    const taught = w.taught.normalize('NFC');
+    const sandhi = w.char === '一' || w.char === '不';
+    const neutral = shown.normalize('NFD') === plainOf(shown);
+    if (shown !== taught && !(neutral && plainOf(shown) === plainOf(taught)) && !sandhi) {
+      fault(`card: ${w.char}'s card word ${w.word} reads ${w.char} ${shown}, taught ${taught}`);
+    }
   }
-  const cards = rows.filter((r) => !r.emoji).map((r) => cardWords(r));
+  for (const f of cardFaults(cards.flat(), (c) => c.tones)) fault(`card: ${f}`);
   const cardWordsFound = cards.flat().filter((w) => w.fromDictionary).length;
 
   // The course order keeps its rules (lib/order.js).

@@ -23,6 +23,14 @@ const { wordsWith, wordCount } = require('./lib/cedict');
 const { numbered } = require('./lib/pinyin');
 const { orderExtra } = require('./lib/order');
 const { buildCharacter } = require('./lib/character');
+const { mandarinRule, cantoneseRule, generalReadings, override } = require('./lib/readings');
+const { readReview } = require('./lib/review');
+const { glossFor } = require('./lib/cedict');
+
+const reviewed = readReview();
+// Cards by hand for words the dictionary has none of: the particles a child says every day.
+const HAND_CARDS = { 吗: '好吗 是吗', 吧: '好吧 走吧', 啊: '好啊 是啊', 呀: '是呀 好呀' };
+const plain = (r) => r.normalize('NFD').replace(/[\u0300-\u036f]/g, '');
 
 const [tableFile, reviewFile, countArg] = process.argv.slice(2);
 if (!tableFile || !reviewFile) { console.error('usage: large.js TABLE REVIEW [COUNT]'); process.exit(2); }
@@ -54,44 +62,47 @@ for (const c of candidates) {
   const u = unihan.get(c);
   const pp = pinyin(c);
   const pinlu = pinluReadings(u)[0];
-  const general = (u.kTGHZ2013 || '').split(' ').map((r) => r.split(':')[1]).filter(Boolean);
+  const general = generalReadings(u);
   const kMandarin = (u.kMandarin || '').split(' ')[0];
-  // kHanyuPinlu counts a syllable in its words, where it is often neutral (睛 jing in 眼睛): its
-  // own tone from pinyin-pro then.
-  const base = (r) => r.normalize('NFD').replace(/[\u0300-\u036f]/g, '');
-  const neutral = (r) => base(r) === r.normalize('NFD');
-  const mandarin = !pinlu ? pp
-    : neutral(pinlu.reading) && !neutral(pp) && base(pp) === base(pinlu.reading) ? pp : pinlu.reading;
+  const pinyinOverride = override(reviewed, c, 'pinyin');
+  const mandarin = pinyinOverride ? pinyinOverride.taken : mandarinRule(u);
   const notes = [];
-  if ([pp, kMandarin, general[0]].some((r) => r && r !== mandarin)) {
-    notes.push(`pinyin: pinlu ${pinlu ? pinlu.reading : '-'}, pinyin-pro ${pp}, kMandarin ${kMandarin || '-'}, general list ${general.join('/') || '-'}`);
-    review.push([c, 'pinyin', mandarin, notes[notes.length - 1]].join('\t'));
-  }
-  const tj = ToJyutping.getJyutpingText(c);
-  const kCantonese = (u.kCantonese || '').split(' ').filter(Boolean);
-  const fromPackage = tj && /^[a-z]+[1-6]$/.test(tj) ? tj : null;
-  const cantonese = fromPackage && (!kCantonese.length || kCantonese.includes(fromPackage)) ? fromPackage : kCantonese[0] || fromPackage;
-  if (!cantonese || !mandarin) {
-    review.push([c, 'left out', '-', `no reading (jyutping ${tj || '-'}, kCantonese ${kCantonese.join('/') || '-'})`].join('\t'));
+  if (!mandarin) {
+    review.push([c, 'left out', '-', 'no reading in the general list'].join('\t'));
     continue;
   }
-  if (fromPackage !== kCantonese[0]) {
-    notes.push(`jyutping: to-jyutping ${tj || '-'}, kCantonese ${kCantonese.join('/') || '-'}`);
-    review.push([c, 'jyutping', cantonese, notes[notes.length - 1]].join('\t'));
+  if (pinyinOverride || [pp, kMandarin, pinlu && pinlu.reading].some((r) => r && r !== mandarin)) {
+    notes.push(`pinyin: general list ${general.join('/')}, pinlu ${pinlu ? pinlu.reading : '-'}, pinyin-pro ${pp}, kMandarin ${kMandarin || '-'}`
+      + (pinyinOverride ? `; overridden: ${pinyinOverride.ground}` : '; the general list\'s common reading'));
+    review.push([c, 'pinyin', mandarin, notes[notes.length - 1]].join('\t'));
   }
   const reading = numbered(mandarin).replace(/ü/g, 'v');
-  // Two-character words first, then three-character ones, then any tone of the syllable.
+  // Two-character words first, then three-character ones; everyday words (of characters the shipped
+  // course teaches) before others, each by use.
+  const known = (w) => [...w.word].every((x) => x === c || taken.has(x));
   const ranked = (list) => list.filter((w) => wordCount(w.word) > 0)
-    .sort((a, b) => wordCount(b.word) - wordCount(a.word) || (a.word < b.word ? -1 : 1));
-  let words = ranked(wordsWith(c, reading));
+    .sort((a, b) => known(b) - known(a) || wordCount(b.word) - wordCount(a.word) || (a.word < b.word ? -1 : 1));
+  let words = HAND_CARDS[c] ? HAND_CARDS[c].split(' ').map((word) => ({ word })) : ranked(wordsWith(c, reading));
   if (words.length < 2) words = [...words, ...ranked(wordsWith(c, reading, 3))];
-  if (words.length < 2) words = [...words, ...ranked(wordsWith(c, reading, 2, true)).filter((w) => !words.some((v) => v.word === w.word))];
   words = words.slice(0, 2);
   if (!words.length) {
     review.push([c, 'left out', '-', `no card word read ${mandarin}`].join('\t'));
     continue;
   }
   if (words.length < 2) review.push([c, 'card', words[0].word, 'one word only'].join('\t'));
+  const tj = ToJyutping.getJyutpingText(c);
+  const kCantonese = (u.kCantonese || '').split(' ').filter(Boolean);
+  const jyutpingOverride = override(reviewed, c, 'jyutping');
+  const cantonese = jyutpingOverride ? jyutpingOverride.taken : cantoneseRule(c, words.map((w) => w.word), u);
+  if (!cantonese) {
+    review.push([c, 'left out', '-', `no reading (jyutping ${tj || '-'}, kCantonese ${kCantonese.join('/') || '-'})`].join('\t'));
+    continue;
+  }
+  if (jyutpingOverride || cantonese !== kCantonese[0] || cantonese !== tj) {
+    notes.push(`jyutping: in ${words[0].word} ${cantoneseRule(c, [words[0].word], u)}, to-jyutping ${tj || '-'}, kCantonese ${kCantonese.join('/') || '-'}`
+      + (jyutpingOverride ? `; overridden: ${jyutpingOverride.ground}` : '; the sense taught, as the card word reads it'));
+    review.push([c, 'jyutping', cantonese, notes[notes.length - 1]].join('\t'));
+  }
   const { left } = buildCharacter(c);
   if (left.length) {
     review.push([c, 'left out', '-', `strokes the markers cannot tell apart: ${left.map(([i, j]) => `${j + 1} passes as ${i + 1}`).join(', ')}`].join('\t'));
@@ -101,7 +112,7 @@ for (const c of candidates) {
   let stem = syllable;
   for (let n = 2; usedStems.has(stem); n++) stem = `${syllable}_${n}`;
   usedStems.add(stem);
-  const gloss = (u.kDefinition || '').split(/[;,]/)[0].trim().replace(/\t/g, ' ');
+  const gloss = (glossFor(c, reading) || (u.kDefinition || '').split(/[;,]/)[0]).trim().replace(/\t/g, ' ');
   rows.push({ char: c, line: [c, `${stem}_cn`, mandarin, cantonese, gloss, '', words.map((w) => w.word).join(' '),
     notes.join('; ')].join('\t') });
 }

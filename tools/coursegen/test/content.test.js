@@ -59,3 +59,86 @@ test('the review file: every row has what is taken and its ground, once', () => 
     else assert.strictEqual(parseReview(text).length, 1);
   }
 });
+
+const { cardFaults, sandhiTone, pictureFaults } = require('../lib/content');
+const { cardWords } = require('../lib/cedict');
+const { readingFaults } = require('../lib/readings');
+
+test('一 and 不 are marked by one rule', () => {
+  const cases = [
+    ['一个', [1, 4], 0, 2], ['一起', [1, 3], 0, 4], ['一天', [1, 1], 0, 4], ['一样', [1, 4], 0, 2],
+    ['第一', [4, 1], 1, 1], ['十一', [2, 1], 1, 1], ['一月', [1, 4], 0, 1], ['统一', [3, 1], 1, 1],
+    ['不是', [4, 4], 0, 2], ['不好', [4, 3], 0, 4], ['不能', [4, 2], 0, 4], ['对不起', [4, 5, 3], 1, null],
+  ];
+  for (const [word, tones, at, want] of cases) assert.strictEqual(sandhiTone([...word], tones, at), want, word);
+});
+
+test('card words: the dictionary\'s pinyin with its neutral tones, 一 and 不 by the rule, names found', () => {
+  const read = (char, pinyin, words) => cardWords({ char, pinyin, words }).map((w) => `${w.word} ${w.pinyin}${w.name ? ' name' : ''}`);
+  assert.deepStrictEqual(read('字', 'zì', '名字 写字'), ['名字 míngzi', '写字 xiězì']);
+  assert.deepStrictEqual(read('候', 'hòu', '时候'), ['时候 shíhou']);
+  assert.deepStrictEqual(read('个', 'gè', '一个'), ['一个 yíge']);
+  assert.deepStrictEqual(read('是', 'shì', '不是'), ['不是 búshì']);
+  assert.deepStrictEqual(read('起', 'qǐ', '一起'), ['一起 yìqǐ']);
+  assert.deepStrictEqual(read('江', 'jiāng', '长江'), ['长江 chángjiāng name']);
+});
+
+test('the check fails on each kind of card fault', () => {
+  const card = (char, word, syllables, extra = {}) => ({ char, word, syllables, ...extra });
+  const cases = [
+    { name: 'a good card', cards: [card('个', '一个', ['yí', 'ge'], { tones: [1, 4] })], fault: null },
+    { name: '一个 marked two ways', cards: [card('个', '一个', ['yí', 'gè'], { tones: [1, 4] }), card('只', '一个', ['yī', 'gè'], { tones: [1, 4] })], fault: /reads yígè on 个's card/ },
+    { name: '一 unmarked', cards: [card('个', '一个', ['yī', 'gè'], { tones: [1, 4] })], fault: /一 is not marked by the rule/ },
+    { name: '不 unmarked', cards: [card('是', '不是', ['bù', 'shì'], { tones: [4, 4] })], fault: /不 is not marked/ },
+    { name: 'a blocked word', cards: [card('手', '杀手', ['shā', 'shǒu'], { tones: [1, 3] })], fault: /holds 杀/ },
+    { name: 'a word on the list', cards: [card('梅', '梅毒', ['méi', 'dú'], { tones: [2, 2] })], fault: /holds 毒/ },
+    { name: 'a word by its meaning', cards: [card('刺', '刺客', ['cì', 'kè'], { tones: [4, 4], meanings: ['assassin; murderer'] })], fault: /means "assassin/ },
+    { name: 'a word a child does not say', cards: [card('己', '知己', ['zhī', 'jǐ'], { tones: [1, 3] })], fault: /not a word a child says/ },
+    { name: 'a name', cards: [card('长', '长江', ['cháng', 'jiāng'], { tones: [2, 1], name: true })], fault: /a name/ },
+    { name: 'another sense', cards: [card('会', '开会', ['kāi', 'huì'], { tones: [1, 4] })], fault: /another sense/ },
+    { name: 'an old glyph', cards: [card('正', '真正', ['zhēn', 'zhèng'], { tones: [1, 4] })], fault: /old form/ },
+  ];
+  for (const { name, cards, fault } of cases) {
+    const faults = cardFaults(cards, (c) => c.tones);
+    if (fault) assert.ok(faults.some((f) => fault.test(f)), `${name}: ${faults.join('; ') || 'no fault'}`);
+    else assert.deepStrictEqual(faults, [], name);
+  }
+});
+
+test('the check fails on pictures a child would name alike', () => {
+  const row = (char, gloss, emoji) => ({ char, gloss, emoji });
+  const cases = [
+    { name: 'different things', rows: [row('手', 'hand', '✋'), row('火', 'fire', '🔥')], fault: null },
+    { name: 'one meaning, one picture', rows: [row('足', 'foot', '🦶'), row('脚', 'foot', '🦶')], fault: null },
+    { name: 'the same picture', rows: [row('目', 'eye', '👁'), row('看', 'look', '👁')], fault: /share the picture/ },
+    { name: 'two hands', rows: [row('五', 'five', '🖐'), row('手', 'hand', '✋')], fault: /look alike: an open hand/ },
+    { name: 'two books', rows: [row('书', 'book', '📕'), row('读', 'read', '📖')], fault: /look alike: books/ },
+    { name: 'a word card beside a picture', rows: [row('书', 'book', '📕'), row('读', 'read', '')], fault: null },
+    { name: 'a colour square for its colour', rows: [row('红', 'red', '🟥'), row('黄', 'yellow', '🟨')], fault: null },
+    { name: 'a colour square for something else', rows: [row('土', 'earth, soil', '🟫')], fault: /shows the brown square/ },
+  ];
+  for (const { name, rows, fault } of cases) {
+    const faults = pictureFaults(rows);
+    if (fault) assert.ok(faults.some((f) => fault.test(f)), `${name}: ${faults.join('; ') || 'no fault'}`);
+    else assert.deepStrictEqual(faults, [], name);
+  }
+});
+
+test('the check fails on a reading that is neither the rule\'s nor listed with a reason', () => {
+  // 绩 as Unihan has it: the general list reads it jì, kHanyuPinlu counts only the rare jī.
+  const unihan = new Map([['绩', { kTGHZ2013: '159.090:jì', kHanyuPinlu: 'jī(132)', kCantonese: 'zik1' }],
+    ['更', { kTGHZ2013: '112.090:gēng 113.110:gèng', kHanyuPinlu: 'gèng(1405) gēng(27)', kCantonese: 'gang1' }]]);
+  const listed = [{ char: '绩', what: 'pinyin', taken: 'jī', ground: 'ground' }];
+  const cases = [
+    { name: 'the rule', rows: [{ char: '绩', pinyin: 'jì', jyutping: 'zik1', words: '成绩' }], review: [], fault: null },
+    { name: 'a rare reading', rows: [{ char: '绩', pinyin: 'jī', jyutping: 'zik1', words: '成绩' }], review: [], fault: /pinyin jī: the rule gives jì, and review.tsv lists no reason/ },
+    { name: 'a rare reading listed', rows: [{ char: '绩', pinyin: 'jī', jyutping: 'zik1', words: '成绩' }], review: listed, fault: null },
+    { name: 'the sense taught in Cantonese', rows: [{ char: '更', pinyin: 'gèng', jyutping: 'gang3', words: '更加' }], review: [], fault: null },
+    { name: 'another sense in Cantonese', rows: [{ char: '更', pinyin: 'gèng', jyutping: 'gang1', words: '更加' }], review: [], fault: /jyutping gang1: the rule gives gang3/ },
+  ];
+  for (const { name, rows, review, fault } of cases) {
+    const faults = readingFaults(rows, unihan, review);
+    if (fault) assert.ok(faults.some((f) => fault.test(f)), `${name}: ${faults.join('; ') || 'no fault'}`);
+    else assert.deepStrictEqual(faults, [], name);
+  }
+});
