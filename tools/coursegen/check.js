@@ -10,7 +10,7 @@
 const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { readCourse, strokeData, rawStrokeData, courseTable, SHIPPED_TABLE } = require('./lib/course');
+const { readCourse, strokeData, rawStrokeData, readRetired, courseTable, SHIPPED_TABLE } = require('./lib/course');
 const { readDecisions, strokeOrder } = require('./lib/bishun');
 const { readReview } = require('./lib/review');
 const { readingFaults } = require('./lib/readings');
@@ -263,6 +263,14 @@ function main() {
   const shippedRows = courseTable() === SHIPPED_TABLE ? rows.length : readCourse(SHIPPED_TABLE).length;
   const reviewed = readReview();
   for (const f of readingFaults(rows.slice(shippedRows), unihan, reviewed)) fault(`reading: ${f}`);
+  // A character that left the shipped course is taught in the larger one under its key (readCourse
+  // refuses another key), so that writings saved for it still name it.
+  if (courseTable() !== SHIPPED_TABLE) {
+    const here = new Set(rows.map((r) => r.char));
+    for (const [c, key] of readRetired()) if (!here.has(c)) fault(`${c} (${key}) left the shipped course and is missing here`);
+  } else {
+    for (const r of rows) if (readRetired().has(r.char)) fault(`${r.char} is in retired.tsv and in the course`);
+  }
 
   // Stroke order: the stroke data's against cnchar-order's (lib/bishun.js). Where they part, the review
   // file decides, and the data is built in the decided order (compared with the list further down).

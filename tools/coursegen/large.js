@@ -15,7 +15,7 @@ const fs = require('fs');
 const path = require('path');
 const { pinyin } = require('pinyin-pro');
 const ToJyutping = require('to-jyutping');
-const { readCourse, strokeData, rawStrokeData, DATA_DIR } = require('./lib/course');
+const { readCourse, strokeData, rawStrokeData, readRetired, stemOf, DATA_DIR } = require('./lib/course');
 const { readDecisions, strokeOrder, describe } = require('./lib/bishun');
 const { loadUnihan, pinluReadings } = require('./lib/unihan');
 const { asciiKey } = require('./lib/pinyin');
@@ -55,8 +55,11 @@ const candidates = [...unihan.keys()]
   .sort((a, b) => frequency(b) - frequency(a) || a.codePointAt(0) - b.codePointAt(0));
 
 const review = [['char', 'what', 'taken', 'sources'].join('\t')];
-const usedStems = new Set(shipped.map((r) => r.stem));
+// A character that left the shipped course keeps its key (retired.tsv); no other takes its stem.
+const retired = readRetired();
+const usedStems = new Set([...shipped.map((r) => r.stem), ...[...retired.values()].map(stemOf)]);
 const rows = [];
+const usedWords = new Set(shipped.flatMap((r) => (r.words ? r.words.split(' ') : [])));
 for (const c of candidates) {
   if (shipped.length + rows.length >= COUNT) break;
   const u = unihan.get(c);
@@ -82,8 +85,10 @@ for (const c of candidates) {
   const known = (w) => [...w.word].every((x) => x === c || taken.has(x));
   const ranked = (list) => list.filter((w) => wordCount(w.word) > 0)
     .sort((a, b) => known(b) - known(a) || wordCount(b.word) - wordCount(a.word) || (a.word < b.word ? -1 : 1));
-  let words = HAND_CARDS[c] ? HAND_CARDS[c].split(' ').map((word) => ({ word })) : ranked(wordsWith(c, reading));
-  if (words.length < 2) words = [...words, ...ranked(wordsWith(c, reading, 3))];
+  // Each word on one card only, so that no word is shown with two readings.
+  const fresh = (list) => list.filter((w) => !usedWords.has(w.word));
+  let words = HAND_CARDS[c] ? HAND_CARDS[c].split(' ').map((word) => ({ word })) : fresh(ranked(wordsWith(c, reading)));
+  if (words.length < 2) words = [...words, ...fresh(ranked(wordsWith(c, reading, 3)))];
   words = words.slice(0, 2);
   if (!words.length) {
     review.push([c, 'left out', '-', `no card word read ${mandarin}`].join('\t'));
@@ -108,9 +113,10 @@ for (const c of candidates) {
     review.push([c, 'left out', '-', `strokes the markers cannot tell apart: ${left.map(([i, j]) => `${j + 1} passes as ${i + 1}`).join(', ')}`].join('\t'));
     continue;
   }
+  for (const w of words) usedWords.add(w.word);
   const syllable = asciiKey(mandarin);
-  let stem = syllable;
-  for (let n = 2; usedStems.has(stem); n++) stem = `${syllable}_${n}`;
+  let stem = retired.has(c) ? stemOf(retired.get(c)) : syllable;
+  for (let n = 2; !retired.has(c) && usedStems.has(stem); n++) stem = `${syllable}_${n}`;
   usedStems.add(stem);
   const gloss = (glossFor(c, reading) || (u.kDefinition || '').split(/[;,]/)[0]).trim().replace(/\t/g, ' ');
   rows.push({ char: c, line: [c, `${stem}_cn`, mandarin, cantonese, gloss, '', words.map((w) => w.word).join(' '),

@@ -45,6 +45,19 @@ const markPinyin = (numbered) => numbered.split(' ').map(markSyllable).join('');
 // Meanings a child's word card leaves out, and entries that are not everyday words.
 const UNFIT = /\(old\)|\(dialect|\(Tw\)|\(coll|\b(surname|variant of|old variant|archaic|literary|dialect|dialectal|slang|vulgar|Taiwan pr|kill|death|dead|die|corpse|blood|sex|war|weapon|gun|bomb|army|military|drug|murder|prison|prostitut|politic|Communist|party|revolution|abbr\.|classifier for)\b/i;
 
+// The first meaning of each of a word's entries (a word can have several: 凶手 under 兇手 and 凶手).
+let firstOf = null;
+function firstMeanings(word) {
+  if (!firstOf) {
+    firstOf = new Map();
+    for (const e of loadCedict()) {
+      if (!firstOf.has(e.simplified)) firstOf.set(e.simplified, []);
+      if (e.english[0]) firstOf.get(e.simplified).push(e.english[0]);
+    }
+  }
+  return firstOf.get(word) || [];
+}
+
 // Words of `length` characters with `ch` read as `reading` (numbered; the tone number compared unless
 // `anyTone`), each once.
 function wordsWith(ch, reading, length = 2, anyTone = false) {
@@ -63,7 +76,7 @@ function wordsWith(ch, reading, length = 2, anyTone = false) {
     const s = toneless(syllables[at]);
     const base = (x) => x.replace(/[1-5]$/, '');
     if (s !== reading && !(s.endsWith('5') && base(s) === base(reading)) && !(anyTone && base(s) === base(reading))) continue;
-    if (e.english.some((m) => UNFIT.test(m)) || unfitWord(e.simplified, e.english) || otherSense(ch, e.simplified)
+    if (e.english.some((m) => UNFIT.test(m)) || firstMeanings(e.simplified).some((m) => unfitWord(e.simplified, [m])) || otherSense(ch, e.simplified)
       || chars.some((c) => OLD_GLYPHS.has(c))) continue;
     seen.add(e.simplified);
     out.push({ word: e.simplified, at, pinyin: markPinyin(e.pinyin), english: e.english[0] });
@@ -121,7 +134,7 @@ function cardWords(row) {
       return markSyllable(t ? x.replace(/[1-5]?$/, String(t)) : x);
     });
     const name = !fits && entries.length > 0 && entries.every((e) => /[A-Z]/.test(e.pinyin));
-    const meanings = (fits || entries.find((e) => !/[A-Z]/.test(e.pinyin)) || { english: [] }).english;
+    const meanings = firstMeanings(word);
     return { word, pinyin: syllables.join(''), syllables, tones, fromDictionary: Boolean(fits), name, meanings };
   });
 }
@@ -137,4 +150,4 @@ function glossFor(ch, reading) {
   return null;
 }
 
-module.exports = { glossFor, loadCedict, wordsWith, wordCount, cardWords, markPinyin, markSyllable };
+module.exports = { firstMeanings, glossFor, loadCedict, wordsWith, wordCount, cardWords, markPinyin, markSyllable };

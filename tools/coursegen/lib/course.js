@@ -28,15 +28,28 @@ function readCourse(file) {
   return rows;
 }
 
-function validate(rows, file) {
+// Characters that left the shipped course, with their keys (retired.tsv: char, key, why). Saved
+// writings name their character by key, so such a key stays its character's in the larger course,
+// and no other character of either course takes it or its stem.
+const RETIRED_TABLE = path.join(__dirname, '../retired.tsv');
+function readRetired(file = RETIRED_TABLE) {
+  if (!fs.existsSync(file)) return new Map();
+  const lines = fs.readFileSync(file, 'utf8').split('\n').filter((l) => l.length);
+  return new Map(lines.slice(1).map((l) => { const [char, key] = l.split('\t'); return [char, key]; }));
+}
+
+function validate(rows, file, retired = readRetired()) {
   const keys = new Set();
   const stems = new Set();
   const chars = new Set();
+  const retiredStems = new Map([...retired].map(([c, k]) => [stemOf(k), c]));
   for (const r of rows) {
     const where = `${file}: ${r.char} ${r.key}`;
     if (!/^[A-Za-z0-9_]+$/.test(r.key)) throw new Error(`${where}: key must be ASCII letters, digits, _`);
     if (RESERVED_KEYS.has(r.key)) throw new Error(`${where}: reserved key`);
     if (keys.has(r.key) || stems.has(r.stem) || chars.has(r.char)) throw new Error(`${where}: duplicate`);
+    if (retired.has(r.char) && retired.get(r.char) !== r.key) throw new Error(`${where}: its key is ${retired.get(r.char)} (retired.tsv)`);
+    if (retiredStems.has(r.stem) && retiredStems.get(r.stem) !== r.char) throw new Error(`${where}: ${r.stem} is ${retiredStems.get(r.stem)}'s (retired.tsv)`);
     if ([...r.char].length !== 1) throw new Error(`${where}: one character per row`);
     if (!r.pinyin || !/^[a-z1-6]+$/.test(r.jyutping)) throw new Error(`${where}: reading missing`);
     // A character without a picture has a word card: two words that contain it (one where the
@@ -78,4 +91,4 @@ function allCharacters() {
 const SHIPPED_TABLE = path.join(__dirname, '../course.tsv');
 const courseTable = () => process.env.COURSEGEN_TABLE || SHIPPED_TABLE;
 
-module.exports = { readCourse, strokeData, rawStrokeData, allCharacters, stemOf, courseTable, DATA_DIR, SHIPPED_TABLE };
+module.exports = { readRetired, validate, readCourse, strokeData, rawStrokeData, allCharacters, stemOf, courseTable, DATA_DIR, SHIPPED_TABLE };

@@ -13,24 +13,24 @@ const NUMBERS = [...'一二三四五六七八九十'];
 const GROUPS = [
   { name: 'seen', delay: 0, chars:
     // nature and the seasons
-    '日月山水火土田木云雨风天石花草林果叶竹禾米瓜星光电雪雷河海空阳冬春夏秋树气'
+    '日月山水火土田木云雨风天石花草林果叶竹禾米瓜星光电雪雷河海空阳冬春夏秋树气地'
     // the body
     + '口目耳手足心头牙身眼脚鼻舌毛皮羽力'
     // people and family
-    + '人子女儿男爸妈父母家老师朋友宝王'
+    + '人子女儿男爸妈父母家老师朋友宝王哥姐弟妹爷奶'
     // animals
-    + '马牛羊鸟鱼虫鸡狗猫虎兔龙蛇猴熊鸭鼠象'
+    + '马牛羊鸟鱼虫鸡狗猫虎兔龙蛇猴熊鸭鼠象猪'
     // things, places, school
-    + '门车书巾尺片衣刀灯纸笔桌床窗球船钱钟帽鞋包房园校城桥路饭菜茶面字画歌工信金'
+    + '门车书巾尺片衣刀灯纸笔桌床窗球船钱钟帽鞋包房园校城桥路饭菜茶面字画歌工信金肉蛋'
     // where, how big, which colour, when
     + '大小上下中左右东西北里方白黑红黄绿蓝色长高早晚夜冷热美圆角点线半' },
-  { name: 'everyday', delay: 2, chars:
-    '我你他她它们入出来去走飞看吃喝笑哭爱说听唱跑跳睡坐站拍打拉停游写读问买送玩开关进起照立见用回学'
-    + '好多少快病医乐音话声叫想知做两生年今正自己本文广机时数公行' },
+  { name: 'everyday', delay: 0, chars:
+    '我你他她它入出来去走飞看吃喝笑哭爱说听唱跑跳睡坐站拍打拉停游写读问买送玩开关进起照立见用回学'
+    + '好多少快病医乐音话声叫想知做两生年今正本文机时数行百千' },
   // Grammar words: particles, measure words, prepositions, conjunctions, adverbs, demonstratives.
-  { name: 'function', delay: 8, chars: '了不也个么为以可地那会过这还没的到和要都着得就什从对把些很能样当所等才但如呢使然又几是在有只第太' },
-  // Words about ideas rather than things.
-  { name: 'abstract', delay: 8, chars: '主民经现命实部事定物前给意化边外法重候理情作成动后种发道分全向国同影' },
+  { name: 'function', delay: 8, chars: '了不也个么为以可那会过这还没的到和要都着得就什从对把些很能样当所等才但如呢使然又几是在有只第太' },
+  // Words about ideas rather than things, and bound forms a child meets only inside words (们 己 自 广 公).
+  { name: 'abstract', delay: 8, chars: '主民经现命实部事定前给意作成动后种发道分全国同们己自广公' },
 ];
 // None of these before this place in the course.
 const LATE_FROM = 150;
@@ -58,21 +58,22 @@ function orderCourse(chars, strokes, frequency, groupOf = (c) => (GROUP_OF.get(c
   const numbers = NUMBERS.filter((c) => chars.includes(c));
   const seen = chars.filter((c) => !NUMBERS.includes(c) && !LATE.has(groupOf(c)))
     .sort(byPlace((c) => strokes(c) + delayOf(c)));
-  // The second part starts on a page of its own, so that no page mixes the first part's hardest
-  // characters with the simplest grammar words.
-  const boundary = Math.max(LATE_FROM, PAGE * Math.floor((numbers.length + seen.length) / PAGE));
-  const early = seen.slice(0, Math.max(0, boundary - numbers.length));
-  const taken = new Set([...numbers, ...early]);
+  // Every character a child can see and name comes before the first grammar word; the second part
+  // starts on a page of its own where the count allows (the course is sized so that it does).
+  const boundary = Math.max(LATE_FROM, numbers.length + seen.length);
+  const taken = new Set([...numbers, ...seen]);
   const rest = chars.filter((c) => !taken.has(c));
-  const order = [...numbers, ...early.sort(byPlace(strokes)), ...rest.sort(byPlace(strokes))];
-  // The numbers lead the first page in their order; every page is written in stroke order.
+  const order = [...numbers, ...seen, ...rest.sort(byPlace(strokes))];
+  // The numbers lead the first page in their order; every page is written in stroke order, each
+  // part on its own.
   const out = [];
   for (let i = 0; i < order.length; i += PAGE) {
     const page = order.slice(i, i + PAGE);
     const lead = i === 0 ? numbers.length : 0;
+    const cut = Math.max(lead, Math.min(page.length, boundary - i));
     const place = new Map(page.map((c, k) => [c, k]));
-    out.push(...page.slice(0, lead),
-      ...page.slice(lead).sort((a, b) => strokes(a) - strokes(b) || place.get(a) - place.get(b)));
+    const sorted = (part) => part.sort((a, b) => strokes(a) - strokes(b) || place.get(a) - place.get(b));
+    out.push(...page.slice(0, lead), ...sorted(page.slice(lead, cut)), ...sorted(page.slice(cut)));
   }
   return out;
 }
@@ -93,6 +94,15 @@ function orderFaults(chars, strokes, groupOf = (c) => (GROUP_OF.get(c) || {}).na
   });
   const firstLate = chars.findIndex((c) => LATE.has(groupOf(c)));
   const lateStart = firstLate < 0 ? -1 : firstLate - (firstLate % PAGE);
+  // Nothing a child can see and name after the first grammar word, and the grammar words start a page.
+  if (firstLate >= 0) {
+    chars.slice(firstLate).forEach((c, k) => {
+      if (!LATE.has(groupOf(c)) && groupOf(c) !== 'further' && !NUMBERS.includes(c)) {
+        faults.push(`${c} (${groupOf(c)} word) at ${firstLate + k + 1}, after the first grammar word ${chars[firstLate]} at ${firstLate + 1}`);
+      }
+    });
+    if (firstLate % PAGE) faults.push(`the grammar words start at ${firstLate + 1}, inside page ${lateStart / PAGE + 1}`);
+  }
   let lastMedian = 0;
   for (let i = 0; i < chars.length; i += PAGE) {
     const page = chars.slice(i, i + PAGE);

@@ -127,13 +127,16 @@ test('the check fails on pictures a child would name alike', () => {
 test('the check fails on a reading that is neither the rule\'s nor listed with a reason', () => {
   // 绩 as Unihan has it: the general list reads it jì, kHanyuPinlu counts only the rare jī.
   const unihan = new Map([['绩', { kTGHZ2013: '159.090:jì', kHanyuPinlu: 'jī(132)', kCantonese: 'zik1' }],
-    ['更', { kTGHZ2013: '112.090:gēng 113.110:gèng', kHanyuPinlu: 'gèng(1405) gēng(27)', kCantonese: 'gang1' }]]);
+    ['更', { kTGHZ2013: '112.090:gēng 113.110:gèng', kHanyuPinlu: 'gèng(1405) gēng(27)', kCantonese: 'gang1' }],
+    // 长 taught as zhǎng (grow): Cantonese zoeng2 as in 长大, where the character alone reads coeng4.
+    ['长', { kTGHZ2013: '001.001:zhǎng', kHanyuPinlu: 'zhǎng(10)', kCantonese: 'coeng4' }]]);
   const listed = [{ char: '绩', what: 'pinyin', taken: 'jī', ground: 'ground' }];
   const cases = [
     { name: 'the rule', rows: [{ char: '绩', pinyin: 'jì', jyutping: 'zik1', words: '成绩' }], review: [], fault: null },
     { name: 'a rare reading', rows: [{ char: '绩', pinyin: 'jī', jyutping: 'zik1', words: '成绩' }], review: [], fault: /pinyin jī: the rule gives jì, and review.tsv lists no reason/ },
     { name: 'a rare reading listed', rows: [{ char: '绩', pinyin: 'jī', jyutping: 'zik1', words: '成绩' }], review: listed, fault: null },
     { name: 'the sense taught in Cantonese', rows: [{ char: '更', pinyin: 'gèng', jyutping: 'gang3', words: '更加' }], review: [], fault: null },
+    { name: 'the sense of the card word, not of the character alone', rows: [{ char: '长', pinyin: 'zhǎng', jyutping: 'zoeng2', words: '长大' }], review: [], fault: null },
     { name: 'another sense in Cantonese', rows: [{ char: '更', pinyin: 'gèng', jyutping: 'gang1', words: '更加' }], review: [], fault: /jyutping gang1: the rule gives gang3/ },
   ];
   for (const { name, rows, review, fault } of cases) {
@@ -141,4 +144,13 @@ test('the check fails on a reading that is neither the rule\'s nor listed with a
     if (fault) assert.ok(faults.some((f) => fault.test(f)), `${name}: ${faults.join('; ') || 'no fault'}`);
     else assert.deepStrictEqual(faults, [], name);
   }
+});
+
+test('a character that left the course keeps its key, and no other takes it', () => {
+  const { validate } = require('../lib/course');
+  const row = (char, key) => ({ char, key, stem: key.replace(/_cn.*$/, ''), pinyin: 'yǐng', jyutping: 'jing2', emoji: '', words: `${char}子` });
+  const retired = new Map([['影', 'ying3_cn']]);
+  assert.doesNotThrow(() => validate([row('影', 'ying3_cn')], 'table', retired));
+  assert.throws(() => validate([row('影', 'ying3_2_cn')], 'table', retired), /its key is ying3_cn/);
+  assert.throws(() => validate([row('颖', 'ying3_cn')], 'table', retired), /ying3 is 影's/);
 });

@@ -33,6 +33,8 @@ test('each broken rule is reported', () => {
     { name: 'grammar word early', edit: (s) => [...s.slice(0, 119), s[s.length - 1], ...s.slice(119, -1)], fault: /function word\) at 120/ },
     { name: 'hard character on an easy page', edit: (s) => s.map((e, i) => (i === 30 ? [e[0], 14, e[2]] : e)), fault: /has 14 strokes/ },
     { name: 'fewer strokes later on a page', edit: (s) => s.map((e, i) => (i === 40 ? [e[0], 2, e[2]] : e)), fault: /after/ },
+    { name: 'a picturable character after the first grammar word', edit: (s) => [...s.slice(0, 149), ...s.slice(150), s[149]], fault: /s139 \(seen word\) at 175, after the first grammar word/ },
+    { name: 'grammar words starting inside a page', edit: (s) => [...s.slice(0, 145), ...s.slice(150, 155), ...s.slice(145, 150), ...s.slice(155)], fault: /start at 146, inside page 6/ },
     { name: 'a character of no group', edit: (s) => s.map((e, i) => (i === 50 ? [e[0], e[1], undefined] : e)), fault: /belongs to no group/ },
   ];
   for (const { name, edit, fault } of cases) {
@@ -43,7 +45,7 @@ test('each broken rule is reported', () => {
 });
 
 test('the order does not depend on the order of its input', () => {
-  const c = course([...grammar(30, (i) => 2 + (i % 5)), ...seen(160, (i) => 1 + ((i * 7) % 13)), ...numbers]);
+  const c = course([...grammar(30, (i) => 2 + (i % 5)), ...seen(165, (i) => 1 + ((i * 7) % 13)), ...numbers]);
   const frequency = (ch) => ch.length;
   const once = orderCourse(c.chars, c.strokes, frequency, c.groupOf);
   const shuffled = [...c.chars].reverse();
