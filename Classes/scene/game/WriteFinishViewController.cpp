@@ -159,6 +159,13 @@ bool WriteFinishViewController::init() {
 
 void WriteFinishViewController::updateItem(PicInfo* record) {
     if (!record) return;
+    // A writing of a character that has left the course (its key is in no stroke data) is still
+    // shown, without another character's picture beside it and with nothing to write again.
+    if (g_arrayWords && UIViewXuehanzi::sharedUIViewXuehanzi()->getThumbOfKeyZi(record->keyZi).empty()) {
+        m_elementPicture->setVisible(false);
+        m_buttons[kTagRetry]->setVisible(false);
+        m_buttons[kTagRetry]->setEnabled(false);
+    }
     m_saveFailure = wordSaveFailure(record);
     if (!m_saveFailure.empty()) {
         // Where the writing would stand, as wide as the illustration.

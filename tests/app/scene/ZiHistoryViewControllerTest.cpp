@@ -291,6 +291,37 @@ TEST_F(HistoryTest, TapOnTheGlidingGridStopsItAndOpensNothing) {
     EXPECT_NE(running<WriteFinishViewController>(), nullptr);
 }
 
+// A character that left the course keeps its key in the records: its writing is still listed and
+// opens on the sheet, without the picture of the character that now has its lesson number.
+TEST_F(HistoryTest, AWritingOfACharacterNoLongerInTheCourseStillShows) {
+    addRecord(3, "2014/5月3日", moment(1));
+    PicInfo* w = word(4);
+    DBZihistory::sharedDBZihistory()->getDBUtil()->insertData(
+        "insert into table_zi (title, keyZi, ziHistory, date, thumb, addtime) values (?, ?, ?, ?, ?, ?)",
+        {"ying3", "ying3_cn", w->picLetter, "2014/5月3日",
+         "data/qiaolumen/letter_thumb/L_ying3_cn@2x~ipad.png", moment(2)});
+    ZiHistoryViewController* browser = openBrowser();
+    ASSERT_EQ(gridKeys(browser), (std::vector<std::string>{"ying3_cn", word(3)->keyZi}));
+    headless().tap(centreOf(row(browser, 0)->getPictures()->at<UIViewZiHistory>(0)));
+    headless().step();
+    auto* sheet = running<WriteFinishViewController>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->getWritingSprite()->hasTexture());
+    EXPECT_FALSE(sheet->getElementPicture()->isVisible());
+    EXPECT_FALSE(sheet->getButton(WriteFinishViewController::kTagRetry)->isVisible());
+    EXPECT_TRUE(sheet->getButton(WriteFinishViewController::kTagHistory)->isVisible());
+
+    // A character of the course opens with its own picture and can be written again.
+    Array* kept = DBZihistory::sharedDBZihistory()->getAllItemByZi(word(3)->keyZi);
+    ASSERT_TRUE(kept && kept->count() == 1);
+    g_game_level = 3;
+    show(WriteFinishViewController::scene(kept->at<PicInfo>(0)));
+    sheet = running<WriteFinishViewController>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->getElementPicture()->isVisible());
+    EXPECT_TRUE(sheet->getButton(WriteFinishViewController::kTagRetry)->isVisible());
+}
+
 // The list under the finger follows it, so each move lands just off the view it began on and the
 // end lands back on it: only the distance from the start tells the drag.
 TEST_F(HistoryTest, ADragFromJustInsideAPictureOrABubbleOpensAndChoosesNothing) {
