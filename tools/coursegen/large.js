@@ -19,7 +19,7 @@ const { readCourse, strokeData, rawStrokeData, readRetired, stemOf, DATA_DIR } =
 const { readDecisions, strokeOrder, describe } = require('./lib/bishun');
 const { loadUnihan, pinluReadings } = require('./lib/unihan');
 const { asciiKey } = require('./lib/pinyin');
-const { wordsWith, wordCount } = require('./lib/cedict');
+const { wordsWith, wordCount, cardWords } = require('./lib/cedict');
 const { numbered } = require('./lib/pinyin');
 const { orderExtra } = require('./lib/order');
 const { buildCharacter } = require('./lib/character');
@@ -59,7 +59,7 @@ const review = [['char', 'what', 'taken', 'sources'].join('\t')];
 const retired = readRetired();
 const usedStems = new Set([...shipped.map((r) => r.stem), ...[...retired.values()].map(stemOf)]);
 const rows = [];
-const usedWords = new Set(shipped.flatMap((r) => (r.words ? r.words.split(' ') : [])));
+const usedWords = new Map(shipped.flatMap((r) => cardWords(r).map((w) => [w.word, w.pinyin])));
 for (const c of candidates) {
   if (shipped.length + rows.length >= COUNT) break;
   const u = unihan.get(c);
@@ -80,13 +80,15 @@ for (const c of candidates) {
     review.push([c, 'pinyin', mandarin, notes[notes.length - 1]].join('\t'));
   }
   const reading = numbered(mandarin).replace(/ü/g, 'v');
-  // Two-character words first, then three-character ones; everyday words (of characters the shipped
-  // course teaches) before others, each by use.
+  // Two-character words first, then three-character ones, each by use, a word of characters the
+  // shipped course teaches counted four times (an everyday word before a bookish one).
   const known = (w) => [...w.word].every((x) => x === c || taken.has(x));
+  const score = (w) => wordCount(w.word) * (known(w) ? 4 : 1);
   const ranked = (list) => list.filter((w) => wordCount(w.word) > 0)
-    .sort((a, b) => known(b) - known(a) || wordCount(b.word) - wordCount(a.word) || (a.word < b.word ? -1 : 1));
-  // Each word on one card only, so that no word is shown with two readings.
-  const fresh = (list) => list.filter((w) => !usedWords.has(w.word));
+    .sort((a, b) => score(b) - score(a) || (a.word < b.word ? -1 : 1));
+  // A word on a second card only where it reads the same there, so that no word shows two readings.
+  const readAs = (word) => cardWords({ char: c, pinyin: mandarin, words: word })[0].pinyin;
+  const fresh = (list) => list.filter((w) => !usedWords.has(w.word) || usedWords.get(w.word) === readAs(w.word));
   let words = HAND_CARDS[c] ? HAND_CARDS[c].split(' ').map((word) => ({ word })) : fresh(ranked(wordsWith(c, reading)));
   if (words.length < 2) words = [...words, ...fresh(ranked(wordsWith(c, reading, 3)))];
   words = words.slice(0, 2);
@@ -113,7 +115,7 @@ for (const c of candidates) {
     review.push([c, 'left out', '-', `strokes the markers cannot tell apart: ${left.map(([i, j]) => `${j + 1} passes as ${i + 1}`).join(', ')}`].join('\t'));
     continue;
   }
-  for (const w of words) usedWords.add(w.word);
+  for (const w of words) if (!usedWords.has(w.word)) usedWords.set(w.word, readAs(w.word));
   const syllable = asciiKey(mandarin);
   let stem = retired.has(c) ? stemOf(retired.get(c)) : syllable;
   for (let n = 2; !retired.has(c) && usedStems.has(stem); n++) stem = `${syllable}_${n}`;
