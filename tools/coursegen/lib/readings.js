@@ -3,7 +3,9 @@
 //     the one kHanyuPinlu counts most (a neutral count going to the toned reading of its syllable),
 //     else its first;
 //   Cantonese: to-jyutping's reading of the character in its card's first word, the sense taught
-//     (更加 gang3, 应该 jing1, 曾经 cang4), else its reading of the character alone, else kCantonese's first.
+//     (更加 gang3, 应该 jing1, 曾经 cang4), the character written in its traditional form where it
+//     stands for one (坏 as 壞: waai6, not 坯's pui1), where kCantonese or the character alone reads
+//     it so too (not a tone the word changes); else the character alone; else kCantonese's first.
 // A "pinyin" or "jyutping" row of review.tsv overrides the rule, with its ground.
 'use strict';
 const ToJyutping = require('to-jyutping');
@@ -27,14 +29,25 @@ function mandarinRule(u) {
 }
 
 function cantoneseRule(ch, words, u) {
+  const listed = (u.kCantonese || '').split(' ').filter(Boolean);
+  const valid = (j) => j && /^[a-z]+[1-6]$/.test(j);
+  // A simplified character that stands for one traditional one is read in the word as that one:
+  // to-jyutping reads 坏人 as 坯 (pui1), 壞人 as it is said (waai6).
+  const traditional = (u.kTraditionalVariant || '').split(' ').filter(Boolean)
+    .map((v) => String.fromCodePoint(parseInt(v.slice(2), 16))).filter((c) => c !== ch);
+  const as = traditional.length === 1 ? traditional[0] : ch;
+  // A tone the word changes (蝴蝶 wu4 dip2, 考试 haau2 si5) is not the character's own: the word's
+  // reading counts where Unihan or the character alone reads it so too.
+  // So is a rising tone 2 where Unihan has the syllable in another tone (豆 dau2 for dau6).
+  const changed = (j) => /2$/.test(j) && !listed.includes(j) && listed.some((l) => l.slice(0, -1) === j.slice(0, -1));
+  const alone = ToJyutping.getJyutpingText(as);
   for (const word of words.slice(0, 1)) {
-    const list = ToJyutping.getJyutpingList(word) || [];
-    const hit = list.find(([c, j]) => c === ch && j && /^[a-z]+[1-6]$/.test(j));
-    if (hit) return hit[1];
+    const list = ToJyutping.getJyutpingList(word.split(ch).join(as)) || [];
+    const hit = list.find(([c, j]) => c === as && valid(j));
+    if (hit && !changed(hit[1]) && (listed.includes(hit[1]) || hit[1] === alone)) return hit[1];
   }
-  const alone = ToJyutping.getJyutpingText(ch);
-  if (alone && /^[a-z]+[1-6]$/.test(alone)) return alone;
-  return (u.kCantonese || '').split(' ').filter(Boolean)[0] || null;
+  if (valid(alone) && !changed(alone)) return alone;
+  return listed[0] || (valid(alone) ? alone : null);
 }
 
 // The review file's override of a reading, or null.

@@ -5,7 +5,7 @@ const fs = require('fs');
 
 const UNIHAN_DIR = '/usr/share/unicode';
 const FIELDS = new Set(['kMandarin', 'kCantonese', 'kDefinition', 'kHanyuPinlu', 'kTotalStrokes',
-  'kSimplifiedVariant', 'kTGHZ2013']);
+  'kSimplifiedVariant', 'kTraditionalVariant', 'kTGHZ2013']);
 
 function readFile(name) {
   const path = `${UNIHAN_DIR}/${name}.txt.bz2`;

@@ -129,7 +129,11 @@ test('the check fails on a reading that is neither the rule\'s nor listed with a
   const unihan = new Map([['绩', { kTGHZ2013: '159.090:jì', kHanyuPinlu: 'jī(132)', kCantonese: 'zik1' }],
     ['更', { kTGHZ2013: '112.090:gēng 113.110:gèng', kHanyuPinlu: 'gèng(1405) gēng(27)', kCantonese: 'gang1' }],
     // 长 taught as zhǎng (grow): Cantonese zoeng2 as in 长大, where the character alone reads coeng4.
-    ['长', { kTGHZ2013: '001.001:zhǎng', kHanyuPinlu: 'zhǎng(10)', kCantonese: 'coeng4' }]]);
+    ['长', { kTGHZ2013: '001.001:zhǎng', kHanyuPinlu: 'zhǎng(10)', kCantonese: 'coeng4 zoeng2' }],
+    // 坏 stands for 壞 (waai6); to-jyutping reads the simplified form as 坯 (pui1).
+    ['坏', { kTGHZ2013: '001.002:huài', kHanyuPinlu: 'huài(10)', kCantonese: 'waai6', kTraditionalVariant: 'U+58DE' }],
+    // 豆 is dau6; to-jyutping says it dau2, the tone a word changes it to.
+    ['豆', { kTGHZ2013: '001.003:dòu', kHanyuPinlu: 'dòu(10)', kCantonese: 'dau6' }]]);
   const listed = [{ char: '绩', what: 'pinyin', taken: 'jī', ground: 'ground' }];
   const cases = [
     { name: 'the rule', rows: [{ char: '绩', pinyin: 'jì', jyutping: 'zik1', words: '成绩' }], review: [], fault: null },
@@ -137,6 +141,8 @@ test('the check fails on a reading that is neither the rule\'s nor listed with a
     { name: 'a rare reading listed', rows: [{ char: '绩', pinyin: 'jī', jyutping: 'zik1', words: '成绩' }], review: listed, fault: null },
     { name: 'the sense taught in Cantonese', rows: [{ char: '更', pinyin: 'gèng', jyutping: 'gang3', words: '更加' }], review: [], fault: null },
     { name: 'the sense of the card word, not of the character alone', rows: [{ char: '长', pinyin: 'zhǎng', jyutping: 'zoeng2', words: '长大' }], review: [], fault: null },
+    { name: 'a simplified form read as the traditional one it stands for', rows: [{ char: '坏', pinyin: 'huài', jyutping: 'waai6', words: '坏人' }], review: [], fault: null },
+    { name: 'a changed tone is not the character\'s', rows: [{ char: '豆', pinyin: 'dòu', jyutping: 'dau6', words: '豆子' }], review: [], fault: null },
     { name: 'another sense in Cantonese', rows: [{ char: '更', pinyin: 'gèng', jyutping: 'gang1', words: '更加' }], review: [], fault: /jyutping gang1: the rule gives gang3/ },
   ];
   for (const { name, rows, review, fault } of cases) {
