@@ -86,14 +86,14 @@ Rect intersection(const Rect& a, const Rect& b) {
 }
 
 // A canvas rectangle in window pixels, top-left origin, as a JSON object.
-Json::Value windowRect(const CanvasFit& fit, const Rect& canvasRect) {
+Value windowRect(const CanvasFit& fit, const Rect& canvasRect) {
     const Rect r = fit.toWindow(canvasRect);
-    Json::Value out(Json::objectValue);
-    out["x"] = std::round(r.origin.x * 100) / 100;
-    out["y"] = std::round((fit.window.height - r.getMaxY()) * 100) / 100;
-    out["width"] = std::round(r.size.width * 100) / 100;
-    out["height"] = std::round(r.size.height * 100) / 100;
-    return out;
+    ValueMap out;
+    out["x"] = Value(std::round(r.origin.x * 100) / 100);
+    out["y"] = Value(std::round((fit.window.height - r.getMaxY()) * 100) / 100);
+    out["width"] = Value(std::round(r.size.width * 100) / 100);
+    out["height"] = Value(std::round(r.size.height * 100) / 100);
+    return Value(std::move(out));
 }
 
 Rect worldBox(Node* node) {
@@ -105,20 +105,24 @@ Rect worldBox(Node* node) {
 void LayoutReport::addScreen(const std::string& name, const Rect& sheet) {
     Director* director = Director::getInstance();
     const CanvasFit fit = director->getCanvasFit();
-    Json::Value screen(Json::objectValue);
-    screen["screen"] = name;
-    screen["window"]["width"] = int(fit.window.width);
-    screen["window"]["height"] = int(fit.window.height);
+    ValueMap screen;
+    screen["screen"] = Value(name);
+    ValueMap window;
+    window["width"] = Value(int(fit.window.width));
+    window["height"] = Value(int(fit.window.height));
+    screen["window"] = Value(std::move(window));
     screen["canvas"] = windowRect(fit, Rect(Vec2(), fit.canvas));
     // The device the window stands for, so a reader can tell a target's size in millimetres.
-    screen["device"]["inches"] = std::min(fit.window.width, fit.window.height) < kPhoneShortSide
-                                     ? std::round(kPhoneDiagonalInches * 10) / 10
-                                     : std::round(kTabletDiagonalInches * 10) / 10;
-    screen["device"]["pixelsPerMm"] =
-        std::round(pixelsPerMillimetre(fit.window.width, fit.window.height) * 1000) / 1000;
+    ValueMap device;
+    device["inches"] = Value(double(std::min(fit.window.width, fit.window.height) < kPhoneShortSide
+                                        ? std::round(kPhoneDiagonalInches * 10) / 10
+                                        : std::round(kTabletDiagonalInches * 10) / 10));
+    device["pixelsPerMm"] =
+        Value(double(std::round(pixelsPerMillimetre(fit.window.width, fit.window.height) * 1000) / 1000));
+    screen["device"] = Value(std::move(device));
     if (sheet.size.width > 0 && sheet.size.height > 0) screen["sheet"] = windowRect(fit, sheet);
 
-    Json::Value controls(Json::arrayValue);
+    ValueVector controls;
     Scene* scene = director->getRunningScene();
     // A modal panel on top takes every touch: only its own controls count.
     Node* root = scene;
@@ -133,15 +137,15 @@ void LayoutReport::addScreen(const std::string& name, const Rect& sheet) {
             const Rect whole = worldBox(node);
             const Rect box = list ? intersection(whole, view) : whole;
             if (box.size.width > 0 && box.size.height > 0) {
-                Json::Value control(Json::objectValue);
-                control["name"] = title;
+                ValueMap control;
+                control["name"] = Value(title);
                 control["rect"] = windowRect(fit, box);
-                if (list) control["list"] = list;
+                if (list) control["list"] = Value(list);
                 // Partly scrolled out of its list: its size in view says nothing of its target.
                 if (list && (box.size.width + 0.01f < whole.size.width ||
                              box.size.height + 0.01f < whole.size.height))
-                    control["cut"] = true;
-                controls.append(control);
+                    control["cut"] = Value(true);
+                controls.push_back(Value(std::move(control)));
             }
             // A control's own parts are not controls of their own.
             return;
@@ -155,14 +159,20 @@ void LayoutReport::addScreen(const std::string& name, const Rect& sheet) {
         for (Node* child : node->getChildren()) walk(child, view, list);
     };
     if (root) walk(root, Rect(), 0);
-    screen["controls"] = controls;
-    m_document["screens"].append(screen);
+    screen["controls"] = Value(std::move(controls));
+    m_screens.push_back(Value(std::move(screen)));
+}
+
+Value LayoutReport::document() const {
+    ValueMap document;
+    if (!m_screens.empty()) document["screens"] = Value(m_screens);
+    return Value(std::move(document));
 }
 
 bool LayoutReport::write(const std::string& path) const {
     std::ofstream out(path, std::ios::trunc);
     if (!out) return false;
-    out << writeJson(m_document, " ") << "\n";
+    out << writeJson(document(), " ") << "\n";
     return bool(out);
 }
 

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "Classes/common/JsonReader.h"
 #include "engine/base/Types.h"
+#include "engine/base/Value.h"
 
 namespace lianzi::desktop {
 
@@ -18,11 +18,12 @@ public:
     // Adds the running scene as screen `name`; `sheet`, when not empty, is the writing sheet's
     // rectangle on the canvas.
     void addScreen(const std::string& name, const engine::Rect& sheet = engine::Rect());
-    const Json::Value& document() const { return m_document; }
+    // {"screens": [...]}, as write() puts it in the file.
+    engine::Value document() const;
     bool write(const std::string& path) const;
 
 private:
-    Json::Value m_document{Json::objectValue};
+    engine::ValueVector m_screens;
 };
 
 }  // namespace lianzi::desktop

@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "Classes/common/JsonReader.h"
+#include "engine/base/Value.h"
 
 // The document as text: UTF-8 as it is (no \u escapes), each level indented by `indentation`.
-std::string writeJson(const Json::Value& document, const std::string& indentation);
+// Integers and bools as such, doubles as jsoncpp writes them; an object's members sorted by name,
+// as jsoncpp keeps them.
+std::string writeJson(const engine::Value& document, const std::string& indentation);

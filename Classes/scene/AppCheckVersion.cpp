@@ -26,10 +26,10 @@ constexpr const char* kItemStart = "<li>";
 constexpr const char* kItemEnd = "</li>";
 
 // Reads a JSON document; an unreadable one is logged and read as empty.
-Json::Value parseJson(const char* data, long length) {
-    Json::Value root;
+JsonValue parseJson(const char* data, long length) {
+    JsonValue root;
     // The reader logs "parse jsonstr error" and leaves the document null on a failure.
-    if (!data || length < 0) return Json::Value();
+    if (!data || length < 0) return JsonValue();
     readJson(data, static_cast<size_t>(length), root);
     return root;
 }
@@ -133,7 +133,7 @@ void AppCheckVersion::mcRequestFinish(MCHttpRequest* request, char* data, long l
     log("len =%d", static_cast<int>(length));
     RefPtr<AppCheckVersion> self(this);
     if (request && request == m_httpRequest.get()) {
-        const Json::Value document = parseJson(data, length);
+        const JsonValue document = parseJson(data, length);
         log("data:%s", data ? data : "");
         std::string url;
         if (document.isObject() && document["url"].isString()) url = document["url"].asString();

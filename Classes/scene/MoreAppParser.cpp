@@ -10,7 +10,7 @@ using namespace engine;
 namespace {
 
 // The root object of a document, or null when the body is no JSON object.
-bool parseObject(const char* data, long length, Json::Value& root) {
+bool parseObject(const char* data, long length, JsonValue& root) {
     if (!data || length < 0) return false;
     std::string errors;
     if (!readJson(data, static_cast<size_t>(length), root, &errors)) {
@@ -21,18 +21,17 @@ bool parseObject(const char* data, long length, Json::Value& root) {
 }
 
 // A member as text: a missing member, null, an array or an object read as "".
-std::string text(const Json::Value& entry, const char* key) {
+std::string text(const JsonValue& entry, const char* key) {
     if (!entry.isObject()) return "";
-    const Json::Value& v = entry[key];
+    const JsonValue v = entry[key];
     if (v.isString()) return v.asString();
     if (v.isBool() || v.isNumeric()) return v.asString();
     return "";
 }
 
-const Json::Value& arrayMember(const Json::Value& root, const char* key) {
-    static const Json::Value kEmpty(Json::arrayValue);
-    const Json::Value& v = root[key];
-    return v.isArray() ? v : kEmpty;
+JsonValue arrayMember(const JsonValue& root, const char* key) {
+    const JsonValue v = root[key];
+    return v.isArray() ? v : JsonValue();
 }
 
 }  // namespace
@@ -93,10 +92,10 @@ void MoreAppParser::mcRequestFailed(MCHttpRequest* request) {
 }
 
 Array* MoreAppParser::parseAppList(const char* data, long length, bool withIcon) {
-    Json::Value root;
+    JsonValue root;
     if (!parseObject(data, length, root)) return nullptr;
     Array* list = Array::create();
-    for (const Json::Value& entry : arrayMember(root, "app")) {
+    for (const JsonValue& entry : arrayMember(root, "app")) {
         VideoInfo* info = VideoInfo::create();
         info->setTitle(text(entry, "title"));
         info->setPic(text(entry, "pic"));
@@ -113,10 +112,10 @@ Array* MoreAppParser::parseAppList(const char* data, long length, bool withIcon)
 }
 
 Array* MoreAppParser::parseSortList(const char* data, long length) {
-    Json::Value root;
+    JsonValue root;
     if (!parseObject(data, length, root)) return nullptr;
     Array* list = Array::create();
-    for (const Json::Value& entry : arrayMember(root, "list")) {
+    for (const JsonValue& entry : arrayMember(root, "list")) {
         VideoInfo* info = VideoInfo::create();
         info->setTitle(text(entry, "title"));
         info->setUrl(text(entry, "url"));

@@ -30,9 +30,9 @@ int clampedCoordinate(double v) {
 
 // A station coordinate: a string holding a decimal integer (read as atoi does, its leading digits);
 // a plain number is taken too; anything else counts as 0.
-int coordinateOf(const Json::Value& value) {
+int coordinateOf(const JsonValue& value) {
     if (value.isString())
-        return clampedCoordinate(static_cast<double>(std::strtoll(value.asCString(), nullptr, 10)));
+        return clampedCoordinate(static_cast<double>(std::strtoll(value.asString().c_str(), nullptr, 10)));
     if (value.isNumeric()) return clampedCoordinate(value.asDouble());
     return 0;
 }
@@ -111,7 +111,7 @@ Array* UIViewGuankaPage::readStations(const std::string& file) {
     Array* points = Array::create();
     const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     const std::string text = path.empty() ? std::string() : FileUtils::getInstance()->getStringFromFile(path);
-    Json::Value root;
+    JsonValue root;
     if (text.empty() || !readJson(text, root)) {
         log("guanka: cannot read the station file %s", file.c_str());
         return points;
@@ -120,7 +120,7 @@ Array* UIViewGuankaPage::readStations(const std::string& file) {
         log("guanka: the station file %s has no \"points\" list", file.c_str());
         return points;
     }
-    for (const Json::Value& station : root["points"]) {
+    for (const JsonValue& station : root["points"]) {
         if (!station.isObject()) continue;
         points->addObject(
             ObjPoint::createWithCCPoint(Vec2(coordinateOf(station["x"]), coordinateOf(station["y"]))));

@@ -34,7 +34,7 @@ std::string nameOf(const WindowSize& size) {
 // A rectangle of the report: x, y (top-left origin), width and height in window pixels.
 struct Box {
     double x0, y0, x1, y1;
-    explicit Box(const Json::Value& r)
+    explicit Box(const JsonValue& r)
         : x0(r["x"].asDouble()),
           y0(r["y"].asDouble()),
           x1(r["x"].asDouble() + r["width"].asDouble()),
@@ -65,19 +65,19 @@ TEST_P(TourLayoutTest, EveryControlInsideTheWindowNoneOverlappingAndTheSheetWhol
                    root + "/output.txt");
     ASSERT_EQ(run.status, 0) << run.output;
 
-    Json::Value report;
+    JsonValue report;
     {
         std::ifstream in(tour + "/layout.json");
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::string errors;
         ASSERT_TRUE(readJson(text, report, &errors)) << errors;
     }
-    const Json::Value& screens = report["screens"];
+    const JsonValue screens = report["screens"];
     ASSERT_EQ(screens.size(), 16u);
     EXPECT_EQ(screens[14]["screen"].asString(), "15-settings");
     EXPECT_EQ(screens[15]["screen"].asString(), "16-app-center");
     int sheets = 0;
-    for (const Json::Value& screen : screens) {
+    for (const JsonValue& screen : screens) {
         const std::string name = screen["screen"].asString();
         SCOPED_TRACE(name);
         EXPECT_EQ(screen["window"]["width"].asInt(), size.width);
@@ -92,9 +92,9 @@ TEST_P(TourLayoutTest, EveryControlInsideTheWindowNoneOverlappingAndTheSheetWhol
             << "the canvas fills less than nine tenths of the window";
         // A target's shortest side on the device, less half a pixel of rounding.
         const double target = 9.0 * screen["device"]["pixelsPerMm"].asDouble() - 0.5;
-        const Json::Value& controls = screen["controls"];
+        const JsonValue controls = screen["controls"];
         int wholeCharacters = 0;
-        for (Json::ArrayIndex i = 0; i < controls.size(); ++i) {
+        for (size_t i = 0; i < controls.size(); ++i) {
             const Box a(controls[i]["rect"]);
             const std::string title = controls[i]["name"].asString();
             EXPECT_TRUE(a.inside(size.width, size.height)) << title << " runs off the window";
@@ -102,7 +102,7 @@ TEST_P(TourLayoutTest, EveryControlInsideTheWindowNoneOverlappingAndTheSheetWhol
                 EXPECT_GE(std::min(a.x1 - a.x0, a.y1 - a.y0), target) << title << " is smaller than 9 mm";
                 if (title.rfind("character ", 0) == 0) ++wholeCharacters;
             }
-            for (Json::ArrayIndex j = i + 1; j < controls.size(); ++j)
+            for (size_t j = i + 1; j < controls.size(); ++j)
                 EXPECT_FALSE(a.overlaps(Box(controls[j]["rect"])))
                     << controls[i]["name"].asString() << " overlaps " << controls[j]["name"].asString();
         }

@@ -176,7 +176,7 @@ void TraceLesson::viewWordWriteLastBihuaOk(UIViewWorld* /*view*/) {
 }
 
 bool TraceChecker::parseTraces(const std::string& json, std::vector<Trace>& traces, std::string& error) {
-    Json::Value root;
+    JsonValue root;
     std::string errors;
     if (!readJson(json, root, &errors)) {
         error = "not JSON: " + errors;
@@ -186,27 +186,27 @@ bool TraceChecker::parseTraces(const std::string& json, std::vector<Trace>& trac
         error = "no \"traces\" array";
         return false;
     }
-    for (const Json::Value& item : root["traces"]) {
+    for (const JsonValue& item : root["traces"]) {
         Trace trace;
         if (!item.isObject()) {
             traces.push_back(trace);
             continue;
         }
-        const Json::Value& id = item["id"];
+        const JsonValue id = item["id"];
         trace.id = id.isString() ? id.asString() : (id.isNull() ? std::string() : id.toStyledString());
         while (!trace.id.empty() && (trace.id.back() == '\n' || trace.id.back() == ' ')) trace.id.pop_back();
         if (item["key"].isString()) trace.key = item["key"].asString();
         trace.stroke = item["stroke"].isInt() ? item["stroke"].asInt() : -1;
-        auto readPoints = [](const Json::Value& list, std::vector<Point>& points) {
+        auto readPoints = [](const JsonValue& list, std::vector<Point>& points) {
             if (!list.isArray()) return;
-            for (const Json::Value& p : list) {
+            for (const JsonValue& p : list) {
                 if (p.isArray() && p.size() >= 2 && p[0].isNumeric() && p[1].isNumeric())
                     points.emplace_back(p[0].asFloat(), p[1].asFloat());
             }
         };
         readPoints(item["points"], trace.points);
         if (item["attempts"].isArray()) {
-            for (const Json::Value& attempt : item["attempts"]) {
+            for (const JsonValue& attempt : item["attempts"]) {
                 trace.attempts.emplace_back();
                 readPoints(attempt, trace.attempts.back());
             }

@@ -12,9 +12,9 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
+#include "engine/render/RenderBackends.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/null/NullRenderer.h"
 #include "engine/scene/Director.h"
 
 using namespace engine;
@@ -46,10 +46,12 @@ RenderTexture* drawableTarget(RenderTexture* target) {
 }
 
 // What the pens draw with into `target` (from drawableTarget): the app's renderer, or, without a
-// target, the null renderer, so that the pens consume their points exactly as a draw does.
+// target, a renderer that draws nothing, so that the pens consume their points exactly as a draw
+// does.
 Renderer& penRenderer(RenderTexture* target) {
-    static NullRenderer logicOnly;  // main thread only
-    return target ? *currentRenderer() : logicOnly;
+    static const std::unique_ptr<Renderer> logicOnly =
+        createRenderer(RendererKind::Null, 1024, 768);  // main thread only
+    return target ? *currentRenderer() : *logicOnly;
 }
 
 }  // namespace

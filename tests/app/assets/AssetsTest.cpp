@@ -195,7 +195,7 @@ TEST_F(Assets, DataDocumentsParse) {
     for (const char* stations : {"ui/ipad/line_point.json", "ui/iphone/line_point.json"}) {
         SCOPED_TRACE(stations);
         std::string text = FileUtils::getInstance()->getStringFromFile(stations);
-        Json::Value root;
+        JsonValue root;
         std::string errors;
         ASSERT_TRUE(readJson(text, root, &errors)) << errors;
         EXPECT_EQ(root["points"].size(), 25u);

@@ -68,7 +68,8 @@ TEST_F(JsonReaderTest, NestingPastTheLimitIsAParseFailureWithTheEmptyDocument) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));
         clearLog();
-        Json::Value root(42);
+        JsonValue root;
+        ASSERT_TRUE(readJson("42", root));
         std::string error;
         EXPECT_EQ(readJson(c.text, root, &error), c.ok);
         if (!c.ok) {

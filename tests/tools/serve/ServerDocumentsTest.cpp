@@ -50,8 +50,8 @@ public:
     }
 };
 
-Json::Value parse(const std::string& text) {
-    Json::Value root;
+JsonValue parse(const std::string& text) {
+    JsonValue root;
     std::string errors;
     EXPECT_TRUE(readJson(text, root, &errors)) << errors;
     return root;
@@ -123,10 +123,10 @@ TEST_F(ServerDocumentsTest, AppCenterListsNameAnsweringAddressesAndPicturesOfThe
     ASSERT_EQ(undrawable("识字 ok"), "识") << "the check itself finds a character the font lacks";
     auto [homeStatus, homeText] = server.get(server.base() + "/tarvel/app_center/applist_home.json");
     ASSERT_EQ(homeStatus, 200);
-    const Json::Value home = parse(homeText);
+    const JsonValue home = parse(homeText);
     ASSERT_TRUE(home["app"].isArray());
     EXPECT_GE(home["app"].size(), 2u);
-    for (const Json::Value& entry : home["app"]) {
+    for (const JsonValue& entry : home["app"]) {
         SCOPED_TRACE(entry["title"].asString());
         EXPECT_FALSE(entry["title"].asString().empty());
         EXPECT_EQ(undrawable(entry["title"].asString() + entry["detail"].asString()), "");
@@ -137,18 +137,18 @@ TEST_F(ServerDocumentsTest, AppCenterListsNameAnsweringAddressesAndPicturesOfThe
 
     auto [sortStatus, sortText] = server.get(server.base() + "/tarvel/app_center/applist_sort.json");
     ASSERT_EQ(sortStatus, 200);
-    const Json::Value sort = parse(sortText);
+    const JsonValue sort = parse(sortText);
     ASSERT_TRUE(sort["list"].isArray());
     EXPECT_GE(sort["list"].size(), 2u);
-    for (const Json::Value& category : sort["list"]) {
+    for (const JsonValue& category : sort["list"]) {
         SCOPED_TRACE(category["title"].asString());
         auto [status, text] = server.get(category["url"].asString());
         ASSERT_EQ(status, 200);
-        const Json::Value list = parse(text);
+        const JsonValue list = parse(text);
         EXPECT_EQ(undrawable(category["title"].asString()), "");
         ASSERT_TRUE(list["app"].isArray());
         EXPECT_GE(list["app"].size(), 1u);
-        for (const Json::Value& app : list["app"]) {
+        for (const JsonValue& app : list["app"]) {
             SCOPED_TRACE(app["title"].asString());
             EXPECT_FALSE(app["detail"].asString().empty());
             EXPECT_EQ(undrawable(app["title"].asString() + app["detail"].asString()), "");
