@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include <string>
 
 #include "Classes/GameKeys.h"
 #include "Classes/common/SizeClass.h"
@@ -112,7 +113,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, NarrowMenuTest,
                          ::testing::Values(NarrowRow{Size(800, 600), false, 250},
                                            NarrowRow{Size(800, 600), true, 0},
                                            NarrowRow{Size(640, 480), true, 0},
-                                           NarrowRow{Size(768, 576), true, 0}));
+                                           NarrowRow{Size(768, 576), true, 0}),
+                         [](const ::testing::TestParamInfo<NarrowRow>& info) {
+                             return std::to_string(int(info.param.window.width)) + "x" +
+                                    std::to_string(int(info.param.window.height)) +
+                                    (info.param.fourButtons ? "_four_buttons" : "_three_buttons");
+                         });
 
 TEST_F(JustWiderMenuTest, WindowOf801KeepsThePictureSize) {
     MenuViewController* menu = openMenu();
@@ -162,7 +168,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PortraitMenuTest,
                          ::testing::Values(NarrowRow{Size(768, 1024), true, 0},
                                            NarrowRow{Size(390, 844), true, 0},
                                            NarrowRow{Size(390, 844), false, 0},
-                                           NarrowRow{Size(1080, 1920), true, 0}));
+                                           NarrowRow{Size(1080, 1920), true, 0}),
+                         [](const ::testing::TestParamInfo<NarrowRow>& info) {
+                             return std::to_string(int(info.param.window.width)) + "x" +
+                                    std::to_string(int(info.param.window.height)) +
+                                    (info.param.fourButtons ? "_four_buttons" : "_three_buttons");
+                         });
 
 // A wide, low window puts the logo low, so the row's own place is below the banner.
 class LowMenuTest : public MenuTest {

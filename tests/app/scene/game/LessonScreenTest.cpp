@@ -149,7 +149,11 @@ TEST_P(LessonScreenShapesTest, ButtonRowsFitTheWindowAndTheTopBar) {
 INSTANTIATE_TEST_SUITE_P(Windows, LessonScreenShapesTest,
                          ::testing::Values(Size(2048, 1536), Size(1024, 768), Size(1280, 720),
                                            Size(1366, 768), Size(1920, 1080), Size(800, 600), Size(640, 480),
-                                           Size(768, 576), Size(844, 390), Size(2340, 1080)));
+                                           Size(768, 576), Size(844, 390), Size(2340, 1080)),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
 
 // Portrait: the writing sheet at the bottom, at least 85 % of the window's width; the picture card
 // and every button above it, inside the window, none over another, each a finger's size; the guide

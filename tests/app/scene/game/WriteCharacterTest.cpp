@@ -187,4 +187,5 @@ TEST_P(WriteCharacterTest, TheDemonstrationDrawsOverTheModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealCourse, WriteCharacterTest,
-                         ::testing::Values("shi2_cn", "ri4_cn", "xue2_cn", "guo4_cn"));
+                         ::testing::Values("shi2_cn", "ri4_cn", "xue2_cn", "guo4_cn"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });

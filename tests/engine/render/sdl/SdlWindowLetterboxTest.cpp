@@ -1,8 +1,12 @@
 // The SDL back end in a real (dummy-driver) window: a window resized after start shows the same
 // canvas scaled to fit and centred, and a window of the canvas's size is drawn into directly.
+// The window's pixels are read back from its surface, which only SDL's dummy driver keeps as drawn
+// (the offscreen driver and a display's window read back blank): the test chooses that driver
+// itself, so it holds whatever SDL_VIDEODRIVER the program was started with.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "engine/render/Image.h"
@@ -17,10 +21,18 @@ namespace {
 class SdlWindowLetterboxTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Another part of this program holding SDL's video open with another driver keeps it.
+        if (SDL_WasInit(SDL_INIT_VIDEO) && std::strcmp(SDL_GetCurrentVideoDriver(), "dummy") != 0)
+            GTEST_SKIP() << "SDL video is already open with the " << SDL_GetCurrentVideoDriver()
+                         << " driver, whose window pixels cannot be read back";
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
         renderer = SdlRenderer::createWindowed("letterbox", 640, 480);
         if (!renderer) GTEST_SKIP() << "no window can be made here (SDL video: " << SDL_GetError() << ")";
     }
-    void TearDown() override { renderer.reset(); }
+    void TearDown() override {
+        renderer.reset();
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
 
     // Resizes the window as a user would and tells the renderer, as the desktop host does.
     void resize(int w, int h) {
