@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileOps.h"
 #include "engine/platform/PlistReader.h"
 
 namespace engine {
@@ -27,9 +28,9 @@ bool statIs(const std::string& path, mode_t kind) {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == kind;
 }
 
-bool writeAll(int fd, const unsigned char* data, size_t size) {
+bool writeAll(FileOps& ops, int fd, const unsigned char* data, size_t size) {
     while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
+        ssize_t n = ops.write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -228,40 +229,35 @@ bool FileUtils::writeFileAtomically(const void* data, size_t size, const std::st
     // A temporary file of our own beside the target: the rename then replaces the target in one
     // step, and concurrent writers of the same file never share a temporary.
     std::string temporary = joinPath(directory, "." + baseName(path) + kTemporarySuffix + "XXXXXX");
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    FileOps& ops = FileOps::get();
+    int fd = ops.createTemporary(temporary);
     if (fd < 0) {
         log("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
-    // mkostemp makes the file owner-only; a replaced file keeps the mode it had.
+    // The temporary is owner-only; a replaced file keeps the mode it had.
     struct stat previous;
     if (::stat(path.c_str(), &previous) == 0 && S_ISREG(previous.st_mode)) {
-        ::fchmod(fd, previous.st_mode & 07777);
+        ops.fchmod(fd, previous.st_mode & 07777);
     }
-    bool ok = writeAll(fd, static_cast<const unsigned char*>(data), size) && ::fsync(fd) == 0;
+    bool ok = writeAll(ops, fd, static_cast<const unsigned char*>(data), size) && ops.fsync(fd) == 0;
     int saved = errno;
-    if (::close(fd) != 0 && ok) {
+    if (ops.close(fd) != 0 && ok) {
         ok = false;
         saved = errno;
     }
-    if (ok && ::rename(name.data(), path.c_str()) != 0) {
+    if (ok && ops.rename(temporary, path) != 0) {
         ok = false;
         saved = errno;
     }
     if (!ok) {
-        ::unlink(name.data());
+        ops.unlink(temporary);
         log("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(saved));
         return false;
     }
     // Make the rename itself durable. Some file systems cannot sync a directory; the data is
     // already in place then, so that is not an error.
-    int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    ops.syncDirectory(directory);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileOps.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PlistReader.h"
 
@@ -83,7 +84,7 @@ void UserDefault::load() {
         // like a broken one, so the next save writes a real file instead of into it.
         const bool foreign = error == EINVAL || error == EFBIG;
         const std::string aside = path + ".corrupt";
-        const bool moved = foreign && ::rename(path.c_str(), aside.c_str()) == 0;
+        const bool moved = foreign && FileOps::get().rename(path, aside) == 0;
         const char* why = error == EINVAL ? "not a regular file" : std::strerror(error);
         if (moved)
             log("UserDefault: cannot read %s: %s; moved aside to %s; starting empty", path.c_str(), why,
@@ -102,7 +103,7 @@ void UserDefault::load() {
     if (!ok) {
         // Keep the broken file for inspection instead of overwriting it at the next set.
         const std::string aside = path + ".corrupt";
-        bool moved = ::rename(path.c_str(), aside.c_str()) == 0;
+        bool moved = FileOps::get().rename(path, aside) == 0;
         log("UserDefault: %s is unreadable (%s); %s%s; starting empty", path.c_str(), error.c_str(),
             moved ? "moved aside to " : "could not move it aside", moved ? aside.c_str() : "");
         return;
