@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/BinaryPlist.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PlistReader.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
+using engine::BinaryPlist;
 using engine::FileUtils;
 using engine::PlistReader;
 using engine::Value;
@@ -78,6 +80,27 @@ std::string nestedXml(size_t levels) {
     text += "<true/>";
     for (size_t i = 0; i < levels; ++i) text += "</array>";
     return text + "</plist>";
+}
+
+// A dictionary of `pairs` key/value references (one byte each), keys first as the format has them.
+std::string dictionaryOf(const std::vector<uint64_t>& keys, const std::vector<uint64_t>& values) {
+    std::string object(1, static_cast<char>(0xD0 | keys.size()));
+    for (uint64_t ref : keys) appendBigEndian(object, ref, 1);
+    for (uint64_t ref : values) appendBigEndian(object, ref, 1);
+    return object;
+}
+
+std::string asciiString(const std::string& text) {
+    return std::string(1, static_cast<char>(0x50 | text.size())) + text;
+}
+
+// `levels` arrays, each holding the next twice; the innermost is empty. 2^(levels + 1) - 1 nodes
+// once expanded, from about five bytes a level.
+std::string doublingBinary(uint64_t levels) {
+    std::vector<std::string> objects;
+    for (uint64_t i = 0; i < levels; ++i) objects.push_back(arrayOf({i + 1, i + 1}, 1));
+    objects.push_back(arrayOf({}, 1));
+    return binaryList(objects);
 }
 
 bool parses(const std::string& document, Value* out = nullptr) {
@@ -253,6 +276,89 @@ TEST(PlistReader, RefusesSharedObjectsThatExpandExponentially) {
     ASSERT_TRUE(parses(shared, &root));
     ASSERT_EQ(root.asValueVector().size(), 3u);
     EXPECT_EQ(root.asValueVector()[2].asValueVector().at(0), Value(false));
+}
+
+// Hand-made binary lists at each of the checks made before libplist or BinaryPlist reads a list:
+// each must be refused by the check itself, with its reason, and the lists just inside a limit
+// accepted, so that a check that is lost, loosened or off by one shows.
+TEST(PlistReader, BinaryChecksRefuseEachHostileShapeWithItsReasonAndAcceptTheLimits) {
+    const auto deepArrays = [](size_t levels) {  // `levels` arrays, each holding the next
+        std::vector<std::string> objects;
+        for (size_t i = 0; i < levels; ++i) objects.push_back(arrayOf({i + 1}, 4));
+        objects.push_back(arrayOf({}, 4));
+        return binaryList(objects, 4);
+    };
+    // The root holds a chain of `levels` arrays and, through one more array, the same chain again:
+    // the second way in is one level deeper, and is seen only as an object already checked.
+    const auto deepThroughSharing = [](size_t levels) {
+        std::vector<std::string> objects = {arrayOf({2, 1}, 4), arrayOf({2}, 4)};
+        for (size_t i = 0; i < levels; ++i) objects.push_back(arrayOf({i + 3}, 4));
+        objects.push_back(std::string(1, '\x09'));
+        return binaryList(objects, 4);
+    };
+    const size_t limit = PlistReader::kMaxDepth;
+    const struct {
+        const char* name;
+        std::string document;
+        const char* refusal;  // nullptr: accepted
+    } cases[] = {
+        {"array holding itself", binaryList({arrayOf({0}, 1)}), "refers to itself"},
+        {"two arrays holding each other", binaryList({arrayOf({1}, 1), arrayOf({0}, 1)}), "refers to itself"},
+        {"dictionary holding itself", binaryList({dictionaryOf({1}, {0}), asciiString("k")}),
+         "refers to itself"},
+        {"sharing within the size bound", doublingBinary(11), nullptr},
+        {"sharing twice past it", doublingBinary(12), "expands beyond its size"},
+        {"nesting at the limit", deepArrays(limit - 1), nullptr},
+        {"nesting one past it", deepArrays(limit), "nested more than"},
+        {"shared nesting at the limit", deepThroughSharing(limit - 2), nullptr},
+        {"shared nesting one past it", deepThroughSharing(limit - 1), "nested more than"},
+        {"reference equal to the object count", binaryList({arrayOf({2}, 1), std::string(1, '\x09')}),
+         "reference outside the object table"},
+        {"top object equal to the object count", binaryList({std::string(1, '\x09')}, 1, 1), "offset table"},
+        {"key with a NUL", binaryList({dictionaryOf({1}, {2}), asciiString(std::string("a\0b", 3)), "\x09"}),
+         "key is not a string"},
+        {"UTF-16 key with a NUL",
+         binaryList({dictionaryOf({1}, {2}), std::string("\x62\x00\x61\x00\x00", 5), "\x09"}),
+         "key is not a string"},
+        {"key that is a number", binaryList({dictionaryOf({1}, {1}), std::string("\x10\x07", 2)}),
+         "key is not a string"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(c.document.data());
+        EXPECT_EQ(PlistReader::checkBinary(bytes, c.document.size(), &error), c.refusal == nullptr) << error;
+        if (c.refusal) EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+        // Both readers make the same checks first.
+        Value root;
+        EXPECT_EQ(PlistReader::parse(c.document.data(), c.document.size(), root), c.refusal == nullptr);
+        BinaryPlist lazy;
+        EXPECT_EQ(lazy.open(std::vector<unsigned char>(c.document.begin(), c.document.end())),
+                  c.refusal == nullptr);
+    }
+}
+
+// What BinaryPlist gives must be what the whole read gives, or it must refuse the list: a string
+// with a NUL (the whole read cuts it) is refused, and of a key that repeats, the last value counts
+// in both.
+TEST(PlistReader, TheLazyBinaryReaderRefusesOrMatchesTheWholeRead) {
+    const std::string withNul =
+        binaryList({dictionaryOf({1}, {2}), asciiString("name"), asciiString(std::string("ri\0x", 4))});
+    BinaryPlist lazy;
+    std::string error;
+    EXPECT_FALSE(lazy.open(std::vector<unsigned char>(withNul.begin(), withNul.end()), &error));
+    EXPECT_NE(error.find("plain ASCII"), std::string::npos) << error;
+
+    const std::string repeated = binaryList({dictionaryOf({1, 1}, {2, 3}), asciiString("stroke"),
+                                             std::string("\x10\x01", 2), std::string("\x10\x02", 2)});
+    Value whole;
+    ASSERT_TRUE(parses(repeated, &whole));
+    ASSERT_TRUE(lazy.open(std::vector<unsigned char>(repeated.begin(), repeated.end()), &error)) << error;
+    EXPECT_EQ(whole.asValueMap().at("stroke"), Value(2));
+    EXPECT_EQ(lazy.value(lazy.root()), whole);
+    BinaryPlist::Ref found = 0;
+    ASSERT_TRUE(lazy.find(lazy.root(), "stroke", found));
+    EXPECT_EQ(lazy.value(found), Value(2));
 }
 
 TEST(PlistReader, SurvivesRandomlyDamagedDocuments) {
