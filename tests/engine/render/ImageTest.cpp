@@ -146,3 +146,24 @@ TEST(ImageLimits, PicturesClaimingMorePixelsThanTheBudgetOrTheirBytesHoldAreRefu
     ASSERT_TRUE(Image::decode(artwork.data(), artwork.size(), out));
     EXPECT_EQ(out.width, 2048);
 }
+
+// Raw pixels handed over whole (the writing sheet's, a render target's) keep to the same size cap:
+// exactly the cap is taken, one row more is refused without a copy.
+TEST(ImageLimits, RawPixelsAreTakenUpToThePixelCapAndNoFurther) {
+    const int side = 4096;
+    static_assert(4096L * 4096L == Image::kMaxPixels, "the cap is a square of this side");
+    const std::vector<unsigned char> pixels(size_t(side) * (side + 1) * 4, 0x7f);
+    const struct {
+        int width, height;
+        bool taken;
+    } cases[] = {
+        {side, side, true},         {side, side + 1, false},         {side + 1, side, false},
+        {Image::kMaxSide, 1, true}, {Image::kMaxSide + 1, 1, false}, {0, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        engine::RefPtr<Image> image(Image::create());
+        EXPECT_EQ(image->initWithRawData(pixels.data(), c.width, c.height), c.taken);
+        EXPECT_EQ(image->empty(), !c.taken);
+    }
+}
