@@ -49,6 +49,10 @@ public:
     void putHuge(const std::string& path, const std::string& contentType, char fill) {
         setRoute(path, Route{Kind::Huge, 200, "", contentType, fill});
     }
+    // The body sent chunked, without a stated length, a few bytes a chunk.
+    void putChunked(const std::string& path, const std::string& body) {
+        setRoute(path, Route{Kind::Chunked, 200, body});
+    }
     // Chunks of `fill` without end.
     void putEndless(const std::string& path, const std::string& contentType, char fill) {
         setRoute(path, Route{Kind::Endless, 200, "", contentType, fill});
@@ -84,7 +88,7 @@ public:
     void release() { m_released = true; }
 
 private:
-    enum class Kind { Document, Redirect, Huge, Endless, Slow };
+    enum class Kind { Document, Redirect, Huge, Endless, Slow, Chunked };
     struct Route {
         Kind kind = Kind::Document;
         int status = 200;
@@ -133,6 +137,16 @@ private:
                     route.contentType,
                     [this, block = std::string(kBlock, route.fill)](size_t, httplib::DataSink& sink) {
                         return !m_stopping && sink.write(block.data(), block.size());
+                    });
+                break;
+            case Kind::Chunked:
+                res.set_chunked_content_provider(
+                    "text/plain", [body = route.body](size_t offset, httplib::DataSink& sink) {
+                        if (offset >= body.size()) {
+                            sink.done();
+                            return true;
+                        }
+                        return sink.write(body.data() + offset, std::min<size_t>(7, body.size() - offset));
                     });
                 break;
             case Kind::Slow:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
@@ -84,9 +85,10 @@ protected:
         EXPECT_EQ(server.hits(path), 2);
     }
     // Creates a request, retains it, sets the delegate, then sends: the owners' calling order.
-    MCHttpRequest* send(const std::string& url, Recorder& recorder) {
+    MCHttpRequest* send(const std::string& url, Recorder& recorder, size_t maxBodyBytes = 0) {
         MCHttpRequest* request = MCHttpRequest::create();
         m_held.push_back(request);
+        if (maxBodyBytes) request->setMaxBodyBytes(maxBodyBytes);
         request->setDelegate(&recorder);
         request->getUrlRequest(url);
         return request;
@@ -304,6 +306,83 @@ TEST_F(MCHttpRequestTest, ShortCacheWriteLeavesNoFileAndIsNotServedLater) {
     ASSERT_TRUE(pumpUntil([&] { return second.calls() > 0; }));
     EXPECT_EQ(second.body.size(), big.size());
     EXPECT_EQ(readFile(MCHttpRequest::getFilePathOfUrl(server.url("/big"))), big);
+}
+
+// Only a regular file at the cache path is a cached answer: a folder or a FIFO there (a stale name,
+// a hostile one) is no hit; the request goes to the network, and the FIFO, never opened for the
+// write, is replaced by the file, so the next request is answered from it.
+TEST_F(MCHttpRequestTest, AFolderOrFifoAtTheCachePathIsNoHitAndIsNeverWrittenInto) {
+    for (const char* kind : {"folder", "fifo"}) {
+        SCOPED_TRACE(kind);
+        const std::string path = std::string("/") + kind;
+        server.put(path, "fresh");
+        const std::string file = MCHttpRequest::getFilePathOfUrl(server.url(path));
+        ASSERT_EQ(kind == std::string("folder") ? ::mkdir(file.c_str(), 0700) : ::mkfifo(file.c_str(), 0600),
+                  0);
+        if (kind == std::string("folder")) std::ofstream(file + "/inside") << "kept";
+
+        Recorder first;
+        send(server.url(path), first);
+        EXPECT_EQ(first.calls(), 0) << "not answered from the " << kind;
+        ASSERT_TRUE(pumpUntil([&] { return first.calls() > 0; }));
+        EXPECT_EQ(first.finished, 1);
+        EXPECT_FALSE(first.fromCache);
+        EXPECT_EQ(first.body, "fresh");
+        EXPECT_EQ(server.hits(path), 1);
+        if (kind == std::string("folder")) {
+            EXPECT_EQ(readFile(file + "/inside"), "kept");
+        } else {
+            EXPECT_EQ(readFile(file), "fresh");
+            Recorder second;
+            send(server.url(path), second);
+            EXPECT_TRUE(second.fromCache);
+            EXPECT_EQ(second.body, "fresh");
+        }
+        // No temporary of the write is left beside the cache files.
+        for (const std::string& name : filesIn(cacheDir()))
+            EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    }
+}
+
+// The body cap holds for the network and for the cache alike: exactly the cap is delivered (and
+// cached), one byte more is refused and leaves no cache file, and a cached file grown past the cap
+// is not handed to the delegate.
+TEST_F(MCHttpRequestTest, BodiesAtTheCapAreTakenAndOneByteMoreIsRefusedFromNetworkAndCache) {
+    const size_t cap = 64;
+    const struct {
+        const char* path;
+        size_t bytes;
+        bool chunked;
+    } cases[] = {
+        {"/exact", cap, false},
+        {"/over", cap + 1, false},
+        {"/exact-chunked", cap, true},
+        {"/over-chunked", cap + 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string body(c.bytes, 'b');
+        if (c.chunked)
+            server.putChunked(c.path, body);
+        else
+            server.put(c.path, body);
+        const bool taken = c.bytes <= cap;
+        Recorder network;
+        send(server.url(c.path), network, cap);
+        ASSERT_TRUE(pumpUntil([&] { return network.calls() > 0; }));
+        EXPECT_EQ(network.finished, taken ? 1 : 0);
+        EXPECT_EQ(network.failed, taken ? 0 : 1);
+        const std::string file = MCHttpRequest::getFilePathOfUrl(server.url(c.path));
+        EXPECT_EQ(fs::exists(file), taken);
+
+        // The same sizes as cache files: at the cap served from the file, past it not at all.
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << body;
+        Recorder cached;
+        send(server.url(c.path), cached, cap);
+        EXPECT_EQ(cached.finished, taken ? 1 : 0);
+        if (taken) EXPECT_EQ(cached.body, body);
+        EXPECT_TRUE(cached.body.size() <= cap);
+    }
 }
 
 TEST_F(MCHttpRequestTest, ReusedRequestDropsTheEarlierTransferWithoutACallback) {
