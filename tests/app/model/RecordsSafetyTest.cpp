@@ -1,0 +1,178 @@
+// The records file's guards against lost and wrong records: a commit that fails is reported, a
+// damaged file is set aside wherever the damage is found (also by a query after the file was
+// opened), rows of the same second come back newest first, and a rectangle column that is not
+// wholly a number counts as missing.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Classes/common/HostBridge.h"
+#include "Classes/model/DBUtil.h"
+#include "Classes/model/DBZihistory.h"
+#include "Classes/model/PicInfo.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "tests/app/FixedWallClock.h"
+#include "tests/app/GameStateFixture.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordsSafetyTest : public GameStateFixture {
+protected:
+    void SetUp() override {
+        GameStateFixture::SetUp();
+        wallClock.setZone("UTC");
+        fs::create_directories(dir / "sd");
+        host->setString("getDownloadPath", dir / "sd");
+        host->setString("getPackege", "org.test");
+        ::detail::resetDownloadPathAttempt();
+        ::detail::resetSharedDBZihistory();
+        setLogSink([this](const std::string& line) { log.push_back(line); });
+        wallClock.at(2026, 3, 5, 10, 0, 0);
+    }
+    void TearDown() override {
+        ::detail::resetSharedDBZihistory();
+        setLogSink(nullptr);
+        AutoreleasePool::getInstance().clear();
+        GameStateFixture::TearDown();
+    }
+
+    std::string dbFile() const { return dir / "sd/org.test/table_zi.db"; }
+
+    static PicInfo* writing(const std::string& keyZi, const std::string& picture) {
+        PicInfo* item = PicInfo::create();
+        item->keyZi = keyZi;
+        item->title = "letter_" + keyZi;
+        item->ziHistory = picture;
+        item->thumb = "data/t.png";
+        return item;
+    }
+    static std::vector<std::string> field(Array* items, std::string PicInfo::*member) {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < items->count(); ++i) out.push_back(items->at<PicInfo>(i)->*member);
+        return out;
+    }
+    bool logged(const std::string& text) const {
+        for (const std::string& line : log)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+    // Enough rows for the table to take pages of its own past the first.
+    void fill(DBZihistory* store, int rows = 200) {
+        for (int i = 0; i < rows; ++i)
+            store->addItem(writing("old" + std::to_string(i), "/p/old" + std::to_string(i) + ".png"));
+    }
+    // Every page after the first overwritten: the catalogue reads, the table does not.
+    void damagePages() {
+        std::fstream f(dbFile(), std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(4096);
+        const std::string junk(8192, char(0x5a));
+        f.write(junk.data(), std::streamsize(junk.size()));
+    }
+
+    FixedWallClock wallClock;
+    std::vector<std::string> log;
+};
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A commit that cannot be made (another connection reads the file for longer than the wait) is a
+// failed save: reported, logged, and rolled back.
+TEST_F(RecordsSafetyTest, ACommitThatFailsIsReportedAndLeavesNoRow) {
+    const int wait = DBUtil::busyTimeoutMs();
+    DBUtil::setBusyTimeoutMs(100);
+    DBZihistory* store = DBZihistory::sharedDBZihistory();
+    ASSERT_TRUE(store->addItem(writing("yi", "/p/1.png")));
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(dbFile().c_str(), &reader), SQLITE_OK);
+    // A read transaction that has read holds its shared lock until it ends.
+    ASSERT_EQ(sqlite3_exec(reader, "begin; select count(*) from table_zi;", nullptr, nullptr, nullptr), SQLITE_OK);
+    log.clear();
+    EXPECT_FALSE(store->addItem(writing("ri", "/p/2.png")));
+    EXPECT_TRUE(logged("提交事务记录失败"));
+    sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    DBUtil::setBusyTimeoutMs(wait);
+    EXPECT_FALSE(store->hasRecordOf("/p/2.png"));
+    EXPECT_TRUE(store->addItem(writing("ri", "/p/3.png")));
+    EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"ri", "yi"}));
+}
+
+// Damage that appears after the file was opened is found by the next query, which sets the file
+// aside at once: the lists read empty and the next writing goes into a sound new file.
+TEST_F(RecordsSafetyTest, DamageFoundByAQueryAfterOpeningSetsTheFileAside) {
+    DBZihistory* store = DBZihistory::sharedDBZihistory();
+    fill(store);
+    damagePages();
+    const std::string damaged = bytesOf(dbFile());
+    log.clear();
+    EXPECT_EQ(store->getAllZi()->count(), 0u);
+    EXPECT_TRUE(logged("is damaged"));
+    EXPECT_TRUE(bytesOf(dbFile() + ".corrupt") == damaged) << "the damaged file is kept as it was";
+    // The new file answers queries before anything is written to it.
+    log.clear();
+    EXPECT_FALSE(store->hasRecordOf("/p/old1.png"));
+    EXPECT_FALSE(logged("查询失败"));
+    EXPECT_TRUE(store->addItem(writing("ri", "/p/new.png")));
+    EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), std::vector<std::string>{"ri"});
+}
+
+// The clock counts whole seconds: rows of one second come back in the order written, newest first,
+// in every list.
+TEST_F(RecordsSafetyTest, RowsOfTheSameSecondComeBackNewestFirstInEveryList) {
+    DBZihistory* store = DBZihistory::sharedDBZihistory();
+    for (const char* key : {"yi", "ri", "yue"}) store->addItem(writing(key, std::string("/p/") + key + ".png"));
+    EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"yue", "ri", "yi"}));
+    EXPECT_EQ(field(store->getAllItemByDate("2026/3月5日"), &PicInfo::keyZi),
+              (std::vector<std::string>{"yue", "ri", "yi"}));
+    store->addItem(writing("ri", "/p/ri-again.png"));
+    EXPECT_EQ(field(store->getAllItemByZi("ri"), &PicInfo::ziHistory),
+              (std::vector<std::string>{"/p/ri-again.png", "/p/ri.png"}));
+    EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"ri", "yue", "yi"}));
+}
+
+// A rectangle column holds a number only when all of its text is one ("12px", "12 ", "" do not):
+// such a row shows with the store's rectangle, as rows from before the columns do.
+TEST_F(RecordsSafetyTest, ARectangleColumnThatIsNotWhollyANumberCountsAsMissing) {
+    DBZihistory* store = DBZihistory::sharedDBZihistory();
+    store->setDispRect(Rect(388, 84, 600, 600));
+    const struct {
+        const char* x;
+        bool own;  // the row's own rectangle is used
+    } cases[] = {{"12", true}, {"12.5", true}, {"12px", false}, {"12 ", false}, {"px", false}, {"", false}};
+    DBUtil db;
+    db.openDBWithName("table_zi");
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string picture = "/p/" + std::to_string(n++) + ".png";
+        ASSERT_TRUE(db.insertData("insert into table_zi (title, keyZi, ziHistory, date, thumb, addtime, dispX, dispY, "
+                                  "dispW, dispH) values ('t', 'k', ?, 'd', 'th', '2026-03-05 10-00-00', ?, 10, 20, 30)",
+                                  {picture, c.x}));
+    }
+    Array* rows = store->getAllItemByZi("k");
+    ASSERT_EQ(rows->count(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[std::size(cases) - 1 - i];  // newest first
+        SCOPED_TRACE(std::string("dispX \"") + c.x + "\"");
+        const Rect shown = store->displayRectOf(rows->at<PicInfo>(i));
+        if (c.own)
+            EXPECT_EQ(shown, Rect(std::stof(c.x), 10, 20, 30));
+        else
+            EXPECT_EQ(shown, Rect(388, 84, 600, 600));
+    }
+}
+
+}  // namespace
