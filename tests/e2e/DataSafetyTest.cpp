@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -228,6 +229,37 @@ TEST_F(DataSafetyTest, RelativeFoldersWorkAndTheCacheRootKeepsTheUsersFiles) {
     EXPECT_TRUE(fs::is_directory(cache + "/someone-elses-cache"));
     EXPECT_TRUE(fs::is_directory(cache + "/an-empty-folder"));
     EXPECT_FALSE(fs::exists(cache + "/" + kPackage + "/STALE"));
+}
+
+// Two real copies on one data folder: the second says so and leaves at once while the first runs
+// on; the lock goes with the first copy, and the folder it made is the user's alone.
+TEST_F(DataSafetyTest, TwoCopiesOnOneDataFolderRunOneAtATime) {
+    const mode_t oldMask = ::umask(022);  // a usual umask: the program must not rely on it
+    Program first({"--headless", "--data-dir", data, "--cache-dir", cache, "--server", "http://127.0.0.1:1"},
+                  root + "/first.txt");
+    ASSERT_TRUE(first.waitForOutput("lianzi: renderer")) << first.output();
+
+    const lianzi::test::ProgramRun second =
+        lianzi::test::runProgram({"--headless", "--data-dir", data, "--cache-dir", cache + "-second",
+                                  "--screenshot", root + "/second.png"},
+                                 root + "/second.txt");
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_NE(second.output.find("already running"), std::string::npos) << second.output;
+    EXPECT_FALSE(fs::exists(root + "/second.png"));
+    // The first copy still runs, and ends as it should.
+    EXPECT_TRUE(first.running()) << first.output();
+    first.signal(SIGTERM);
+    const int status = first.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << first.output();
+    ::umask(oldMask);
+
+    struct stat info {};
+    ASSERT_EQ(::stat(appFolder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << "the data folder of a first run is the user's alone";
+
+    // With the first copy gone, the next one runs.
+    EXPECT_EQ(startBriefly(), 0);
+    EXPECT_TRUE(fs::exists(root + "/shot.png"));
 }
 
 }  // namespace

@@ -81,6 +81,15 @@ public:
         return false;
     }
     void signal(int sig) { ::kill(m_pid, sig); }
+    // Whether the program has not ended yet.
+    bool running() {
+        if (m_done || m_pid <= 0) return false;
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) != m_pid) return true;
+        m_done = true;
+        m_status = status;
+        return false;
+    }
     // The raw wait status.
     int wait() {
         if (!m_done && m_pid > 0) {

@@ -99,7 +99,8 @@ TEST_F(RecordsSafetyTest, ACommitThatFailsIsReportedAndLeavesNoRow) {
     sqlite3* reader = nullptr;
     ASSERT_EQ(sqlite3_open(dbFile().c_str(), &reader), SQLITE_OK);
     // A read transaction that has read holds its shared lock until it ends.
-    ASSERT_EQ(sqlite3_exec(reader, "begin; select count(*) from table_zi;", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "begin; select count(*) from table_zi;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
     log.clear();
     EXPECT_FALSE(store->addItem(writing("ri", "/p/2.png")));
     EXPECT_TRUE(logged("提交事务记录失败"));
@@ -134,7 +135,8 @@ TEST_F(RecordsSafetyTest, DamageFoundByAQueryAfterOpeningSetsTheFileAside) {
 // in every list.
 TEST_F(RecordsSafetyTest, RowsOfTheSameSecondComeBackNewestFirstInEveryList) {
     DBZihistory* store = DBZihistory::sharedDBZihistory();
-    for (const char* key : {"yi", "ri", "yue"}) store->addItem(writing(key, std::string("/p/") + key + ".png"));
+    for (const char* key : {"yi", "ri", "yue"})
+        store->addItem(writing(key, std::string("/p/") + key + ".png"));
     EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"yue", "ri", "yi"}));
     EXPECT_EQ(field(store->getAllItemByDate("2026/3月5日"), &PicInfo::keyZi),
               (std::vector<std::string>{"yue", "ri", "yi"}));
@@ -158,9 +160,10 @@ TEST_F(RecordsSafetyTest, ARectangleColumnThatIsNotWhollyANumberCountsAsMissing)
     int n = 0;
     for (const auto& c : cases) {
         const std::string picture = "/p/" + std::to_string(n++) + ".png";
-        ASSERT_TRUE(db.insertData("insert into table_zi (title, keyZi, ziHistory, date, thumb, addtime, dispX, dispY, "
-                                  "dispW, dispH) values ('t', 'k', ?, 'd', 'th', '2026-03-05 10-00-00', ?, 10, 20, 30)",
-                                  {picture, c.x}));
+        ASSERT_TRUE(db.insertData(
+            "insert into table_zi (title, keyZi, ziHistory, date, thumb, addtime, dispX, dispY, "
+            "dispW, dispH) values ('t', 'k', ?, 'd', 'th', '2026-03-05 10-00-00', ?, 10, 20, 30)",
+            {picture, c.x}));
     }
     Array* rows = store->getAllItemByZi("k");
     ASSERT_EQ(rows->count(), std::size(cases));
