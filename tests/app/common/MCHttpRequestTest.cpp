@@ -332,6 +332,8 @@ TEST_F(MCHttpRequestTest, AFolderOrFifoAtTheCachePathIsNoHitAndIsNeverWrittenInt
         if (kind == std::string("folder")) {
             EXPECT_EQ(readFile(file + "/inside"), "kept");
         } else {
+            // (Checked first: reading a FIFO would wait for a writer.)
+            ASSERT_TRUE(fs::is_regular_file(file)) << "the FIFO is replaced by the cache file";
             EXPECT_EQ(readFile(file), "fresh");
             Recorder second;
             send(server.url(path), second);
