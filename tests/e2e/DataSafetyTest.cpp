@@ -243,7 +243,7 @@ TEST_F(DataSafetyTest, TwoCopiesOnOneDataFolderRunOneAtATime) {
         lianzi::test::runProgram({"--headless", "--data-dir", data, "--cache-dir", cache + "-second",
                                   "--screenshot", root + "/second.png"},
                                  root + "/second.txt");
-    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(second.status, 1) << "a headless copy that took no screenshot says so" << second.output;
     EXPECT_NE(second.output.find("already running"), std::string::npos) << second.output;
     EXPECT_FALSE(fs::exists(root + "/second.png"));
     // The first copy still runs, and ends as it should.

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/common/HostBridge.h"
@@ -89,9 +91,9 @@ std::string bytesOf(const std::string& path) {
     return s.str();
 }
 
-// A commit that cannot be made (another connection reads the file for longer than the wait) is a
-// failed save: reported, logged, and rolled back.
-TEST_F(RecordsSafetyTest, ACommitThatFailsIsReportedAndLeavesNoRow) {
+// A commit that cannot be made (another connection reads the file for longer than the wait) is no
+// save: it is logged and rolled back, and the row is kept until the file is free, then added.
+TEST_F(RecordsSafetyTest, ACommitThatFailsKeepsTheRowUntilTheFileIsFree) {
     const int wait = DBUtil::busyTimeoutMs();
     DBUtil::setBusyTimeoutMs(100);
     DBZihistory* store = DBZihistory::sharedDBZihistory();
@@ -102,14 +104,20 @@ TEST_F(RecordsSafetyTest, ACommitThatFailsIsReportedAndLeavesNoRow) {
     ASSERT_EQ(sqlite3_exec(reader, "begin; select count(*) from table_zi;", nullptr, nullptr, nullptr),
               SQLITE_OK);
     log.clear();
-    EXPECT_FALSE(store->addItem(writing("ri", "/p/2.png")));
+    EXPECT_TRUE(store->addItem(writing("ri", "/p/2.png")));
     EXPECT_TRUE(logged("提交事务记录失败"));
+    EXPECT_TRUE(store->hasRecordOf("/p/2.png")) << "kept, not lost with the rolled-back commit";
     sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
     sqlite3_close(reader);
     DBUtil::setBusyTimeoutMs(wait);
-    EXPECT_FALSE(store->hasRecordOf("/p/2.png"));
-    EXPECT_TRUE(store->addItem(writing("ri", "/p/3.png")));
-    EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"ri", "yi"}));
+    // Added by the retry once the file is free (its first pause is half a second).
+    DBUtil file;
+    file.openDBWithPath(dbFile());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (file.searchData("select rowid from table_zi where ziHistory = '/p/2.png'").empty() &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(file.searchData("select rowid from table_zi where ziHistory = '/p/2.png'").size(), 1u);
 }
 
 // Damage that appears after the file was opened is found by the next query, which sets the file

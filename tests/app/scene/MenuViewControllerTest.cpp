@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "Classes/GameKeys.h"
 #include "Classes/common/SizeClass.h"
