@@ -53,7 +53,7 @@ std::vector<TraceChecker::Trace> makeTraces(size_t wanted) {
     for (size_t round = 0; words > 0 && traces.size() < wanted; ++round) {
         for (size_t w = 0; w < words && traces.size() < wanted; ++w) {
             PicInfo* word = g_arrayWords->at<PicInfo>(w);
-            const size_t strokes = word->getGuides() ? word->getGuides()->count() : 0;
+            const size_t strokes = word->strokeCount();
             for (size_t k = 0; k < strokes && traces.size() < wanted; ++k) {
                 const std::vector<Point> right = markerPath(word, k);
                 if (right.empty()) continue;

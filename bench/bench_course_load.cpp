@@ -199,8 +199,8 @@ void BM_CharacterStrokesFirstUse(benchmark::State& state) {
             state.SkipWithError("no characters");
             break;
         }
-        Array* strokes = g_arrayWords->at<PicInfo>(next++)->getTrace();
-        records += strokes ? strokes->count() : 0;
+        const size_t strokes = g_arrayWords->at<PicInfo>(next++)->strokeCount();
+        records += strokes;
         benchmark::DoNotOptimize(strokes);
     }
     state.counters["strokes"] = benchmark::Counter(double(records), benchmark::Counter::kAvgIterations);

@@ -5,9 +5,14 @@
 //                               sheet, the records browser): peak resident size. Goal <= 200 MB.
 //   BM_LessonThroughMenuAndGrid the main menu, the character grid and the first lesson, each built
 //                               by the app's own scenes: peak resident size. Goal <= 180 MB.
-//   BM_HundredLessons           100 different characters opened one after the other as the grid
-//                               opens them (a new hub scene each): resident size after the first
-//                               and after the 100th. Goal: growth <= 20 MB.
+//   BM_HundredLessons/0         100 different characters of the course one after the other, each
+//                               opened as the grid opens it (a new hub scene), written (the third
+//                               writing, every stroke traced) and saved, to its writing sheet: heap
+//                               in use (mallinfo2) and resident size after the first and after the
+//                               last. Goal: resident growth <= 20 MB.
+//   BM_HundredLessons/2500      the same over 300 characters of the 2,500-character course
+//                               (LIANZI_LARGE_COURSE names the folder tools/coursegen/run --large
+//                               made; skipped with a message without it). Goal: heap growth <= 10 MB.
 //   build/bench/bench_memory    (the tour needs build/lianzi beside bench/; LIANZI_BIN names another)
 
 #include <benchmark/benchmark.h>
@@ -17,18 +22,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/GameState.h"
 #include "Classes/scene/GameViewController.h"
+#include "Classes/scene/game/SaveWordToPic.h"
+#include "Classes/scene/game/UIViewXuehanzi.h"
+#include "Classes/scene/game/WriteFinishViewController.h"
 #include "bench/harness/BenchApp.h"
 #include "bench/harness/FrameTimer.h"
+#include "bench/harness/LessonWriting.h"
 #include "bench/harness/TempFolder.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 using namespace engine;
 using lianzi::bench::BenchApp;
@@ -153,33 +165,87 @@ void BM_LessonThroughMenuAndGrid(benchmark::State& state) {
     if (!r.figures.empty()) state.counters["resident_mb"] = r.figures[0];
 }
 
+bool sheetShows() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    for (Node* child : scene->getChildren())
+        if (dynamic_cast<WriteFinishViewController*>(child)) return true;
+    return false;
+}
+
+// One lesson as a child goes through its last writing: opened through the hub, the third writing
+// traced stroke by stroke, the reward, the save, the writing sheet. False when a stage did not come.
+bool writeAndSave(int level) {
+    Director::getInstance()->replaceScene(GameViewController::sceneWithLevel(level));
+    steps(2);
+    UIViewXuehanzi* lesson = UIViewXuehanzi::sharedUIViewXuehanzi();
+    if (!lesson || g_game_level != level) return false;
+    lesson->setMode(kModeWithoutModel);
+    steps(1);
+    if (!lianzi::bench::writeAllStrokes(lesson)) return false;
+    // The reward's three seconds; the save's worker writes in real time meanwhile.
+    for (int frame = 0; frame < 600 && !sheetShows(); ++frame) {
+        steps(1);
+        if (pendingWordSaves() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!sheetShows()) return false;
+    finishPendingWordSaves();
+    steps(10);
+    return true;
+}
+
+// Arg 0: the course, 100 lessons; arg 2500: the 2,500-character course, 300 lessons.
 void BM_HundredLessons(benchmark::State& state) {
+    const bool large = state.range(0) == 2500;
+    const char* largeCourse = std::getenv("LIANZI_LARGE_COURSE");
+    if (large &&
+        (!largeCourse || !*largeCourse ||
+         !std::filesystem::exists(std::string(largeCourse) + "/data/qiaolumen/LetterStructure~ipad.plist"))) {
+        state.SkipWithError(
+            "no 2,500-character course: LIANZI_LARGE_COURSE names the folder tools/coursegen/run --large "
+            "makes");
+        return;
+    }
+    const int lessons = large ? 300 : 100;
     ChildResult r;
     for (auto _ : state) {
-        r = inChild([] {
+        r = inChild([&] {
+            if (large) ::setenv("LIANZI_BENCH_COURSE", largeCourse, 1);
             FrameTimer timer(kWidth, kHeight);
             BenchApp app;
             const int count = g_arrayWords ? int(g_arrayWords->count()) : 0;
-            std::vector<double> resident;
-            timer.run(GameViewController::sceneWithLevel(0), 30);
-            resident.push_back(BenchApp::residentMb());
-            for (int level = 1; level < 100 && level < count; ++level) {
-                Director::getInstance()->replaceScene(GameViewController::sceneWithLevel(level));
-                steps(30);
+            std::vector<double> figures;
+            timer.run(GameViewController::sceneWithLevel(0), 2);
+            int written = 0;
+            for (int level = 0; level < lessons && level < count; ++level) {
+                if (!writeAndSave(level)) break;
+                ++written;
+                if (level == 0) {
+                    figures.push_back(lianzi::bench::heapInUseMb());
+                    figures.push_back(BenchApp::residentMb());
+                }
             }
-            resident.push_back(BenchApp::residentMb());
-            resident.push_back(count);
-            return resident;
+            figures.push_back(lianzi::bench::heapInUseMb());
+            figures.push_back(BenchApp::residentMb());
+            figures.push_back(written);
+            figures.push_back(count);
+            return figures;
         });
-        if (!r.ok || r.figures.size() != 3 || r.figures[2] < 100) {
-            state.SkipWithError("the child run failed or the course has fewer than 100 characters");
+        if (!r.ok || r.figures.size() != 6 || r.figures[4] < lessons) {
+            state.SkipWithError(
+                "the child run failed, a lesson was not written and saved, or the course is short");
             break;
         }
     }
-    if (r.figures.size() == 3) {
-        state.counters["first_mb"] = r.figures[0];
-        state.counters["hundredth_mb"] = r.figures[1];
-        state.counters["growth_mb"] = r.figures[1] - r.figures[0];
+    if (r.figures.size() == 6) {
+        state.counters["lessons"] = r.figures[4];
+        state.counters["characters"] = r.figures[5];
+        state.counters["heap_first_mb"] = r.figures[0];
+        state.counters["heap_last_mb"] = r.figures[2];
+        state.counters["heap_growth_mb"] = r.figures[2] - r.figures[0];
+        state.counters["first_mb"] = r.figures[1];
+        state.counters["last_mb"] = r.figures[3];
+        state.counters["growth_mb"] = r.figures[3] - r.figures[1];
         state.counters["peak_mb"] = r.peakMb;
     }
 }
@@ -188,4 +254,4 @@ void BM_HundredLessons(benchmark::State& state) {
 
 BENCHMARK(BM_TourPeak)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_LessonThroughMenuAndGrid)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_HundredLessons)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_HundredLessons)->Arg(0)->Arg(2500)->Unit(benchmark::kSecond)->Iterations(1);

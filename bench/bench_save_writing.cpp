@@ -107,7 +107,7 @@ SaveFrames lastStrokeToSheet(lianzi::bench::FrameTimer& timer, int level) {
         director->step(kFrame);
         out.modeFrame = msSince(t);
     }
-    const int strokes = int(lesson->getWord()->guides->count());
+    const int strokes = int(lesson->getWord()->strokeCount());
     std::vector<double> tracing, tracingCpu;
     std::vector<Vec2> path;
     for (int k = 0; k < strokes; ++k) {

@@ -127,10 +127,10 @@ private:
         if (!waitFor([] { return findInScene<GameViewController>() && findInScene<UIViewXuehanzi>(); }))
             return fail("a tap on the first character did not open its lesson");
         m_lesson = findInScene<UIViewXuehanzi>();
-        if (!m_lesson->getWord() || !m_lesson->getWord()->guides || m_lesson->getWord()->guides->empty())
+        if (!m_lesson->getWord() || m_lesson->getWord()->strokeCount() == 0)
             return fail("the first character has no strokes to write");
         log("tour: writing %s (%zu strokes)", m_lesson->getWord()->keyZi.c_str(),
-            m_lesson->getWord()->guides->count());
+            m_lesson->getWord()->strokeCount());
         settle(1.0f);
         return shot("03-lesson.png");
     }
@@ -161,7 +161,7 @@ private:
             if (g_word_write_mode != kLessonOrder[w])
                 return fail("the lesson is in mode " + std::to_string(g_word_write_mode) + ", not " +
                             std::to_string(kLessonOrder[w]));
-            const int strokes = int(m_lesson->getWord()->guides->count());
+            const int strokes = int(m_lesson->getWord()->strokeCount());
             for (int k = 0; k < strokes; ++k) {
                 const bool last = k == strokes - 1;
                 const std::string picture = pad2(shotNumber) + "-writing" + std::to_string(w + 1) + ".png";

@@ -8,12 +8,22 @@ PicInfo* PicInfo::create() {
     return createAndInit<PicInfo>();
 }
 
-void PicInfo::buildStrokes() {
-    if (!strokeBuilder) return;
-    // Cleared before it runs, so a builder that reads the lists does not run itself again.
-    const std::function<void(PicInfo&)> build = std::move(strokeBuilder);
-    strokeBuilder = nullptr;
-    build(*this);
+const std::shared_ptr<const CharacterStrokes>& PicInfo::getStrokes() {
+    if (!m_strokes && strokeBuilder) m_strokes = std::make_shared<const CharacterStrokes>(strokeBuilder());
+    return m_strokes;
+}
+
+void PicInfo::setStrokes(CharacterStrokes strokes) {
+    m_strokes = std::make_shared<const CharacterStrokes>(std::move(strokes));
+}
+
+void PicInfo::dropStrokes() {
+    if (strokeBuilder) m_strokes.reset();
+}
+
+size_t PicInfo::strokeCount() {
+    const std::shared_ptr<const CharacterStrokes>& strokes = getStrokes();
+    return strokes ? strokes->guides.size() : 0;
 }
 
 void PicInfo::setSprite(Sprite* sprite) {

@@ -1,10 +1,14 @@
 #pragma once
-// The app's one item record: a course character, one of its strokes, a demonstration or guide
-// point, or a row of the writing records. Each user fills the fields it needs; the rest keep their
-// defaults (empty texts, zeros, false, no lists). Fields are public and written directly.
+// The app's item record: a course character or a row of the writing records. Each user fills the
+// fields it needs; the rest keep their defaults (empty texts, zeros, false, no lists). Fields are
+// public and written directly. A character's strokes are kept compactly beside it (CharacterStrokes),
+// not as records of their own.
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/Array.h"
 #include "engine/base/Ref.h"
@@ -13,6 +17,30 @@
 namespace engine {
 class Sprite;
 }
+
+// A demonstration point: where the pen passes, in screen units, y down from the character
+// picture's top. `type` is the number of pen points it stands for: 1 draws it, 0 draws nothing
+// (it still takes its tick of the demonstration).
+struct DemoPoint {
+    float x = 0, y = 0;
+    int type = 1;
+};
+
+// A guide marker of a stroke, placed as demonstration points are. `type`: 0 start, 1 middle, 2 end,
+// 3 animated hint; `angle`: the marker's rotation in degrees.
+struct GuidePoint {
+    float x = 0, y = 0;
+    int16_t type = 0;
+    int16_t angle = 0;
+    engine::Vec2 pos() const { return engine::Vec2(x, y); }
+};
+
+// A character's strokes as the lesson uses them: per stroke, its demonstration points and its
+// group of guide markers.
+struct CharacterStrokes {
+    std::vector<std::vector<DemoPoint>> demo;
+    std::vector<std::vector<GuidePoint>> guides;
+};
 
 class PicInfo : public engine::Ref {
 public:
@@ -31,34 +59,23 @@ public:
     std::string thumb;       // character and record: thumbnail
     std::string date;        // record: the day it was written, as shown
     std::string keyZi;       // character and record: the character's key in the stroke data
-    int type = 0;            // guide point: 0 start, 1 middle, 2 end, 3 animated hint
-    engine::Vec2 pos;        // demonstration/guide point, y down from the picture's top
-    int direction = 0;       // demonstration segment: 0 along y, 1 along x
-    int angle = 0;           // guide point: marker rotation in degrees
-    int totalPoints = 0;     // demonstration point: number of points it stands for
-    bool hit = false;        // guide point: touched during the current attempt
     // record: the handwriting's rectangle in its own picture, origin bottom-left; no size for rows
     // written before records kept one (DBZihistory::displayRectOf then gives the store's)
     engine::Rect rect;
 
-    // Lists are retained by the record (assigning a RefPtr retains; the record drops them when
-    // destroyed). Null until someone assigns one.
-    engine::RefPtr<engine::Array> trace;   // character: strokes; stroke: demonstration points
-    engine::RefPtr<engine::Array> guides;  // character: guide groups; group: guide points
-
-    // Character: the course loader leaves a character's strokes and guides unbuilt and sets this
-    // instead; getTrace/getGuides (or buildStrokes) run it once, the first time they are needed.
-    // Code that reads trace/guides of a course character goes through them.
-    std::function<void(PicInfo&)> strokeBuilder;
-    void buildStrokes();
-    engine::Array* getTrace() {
-        buildStrokes();
-        return trace;
-    }
-    engine::Array* getGuides() {
-        buildStrokes();
-        return guides;
-    }
+    // Character: the course loader leaves a character's strokes unbuilt and sets this instead;
+    // getStrokes runs it the first time they are needed, and again after dropStrokes.
+    std::function<CharacterStrokes()> strokeBuilder;
+    // The character's strokes, built when needed; null when it has none and no builder. Views hold
+    // the pointer they were given, so dropping the strokes never takes them from under a view.
+    const std::shared_ptr<const CharacterStrokes>& getStrokes();
+    void setStrokes(CharacterStrokes strokes);
+    // Lets the built strokes go (a lesson closing) where the builder can make them again; strokes
+    // set by hand are kept.
+    void dropStrokes();
+    bool hasBuiltStrokes() const { return m_strokes != nullptr; }
+    // Number of strokes (guide groups), building them when needed.
+    size_t strokeCount();
 
     // Declared for items that this app does not fill; they keep their defaults.
     std::string text1, text2, text3, text4, text5, text6;
@@ -83,4 +100,5 @@ protected:
 private:
     int m_index = 0;
     engine::Sprite* m_sprite = nullptr;
+    std::shared_ptr<const CharacterStrokes> m_strokes;
 };

@@ -150,7 +150,7 @@ TEST_F(DesktopHostTest, ResizingWhileALessonIsOpenKeepsItWholeAndTheMarkersOnThe
     PicInfo* word = lesson->getWord();
     ASSERT_NE(word, nullptr);
     const Rect sheet = lesson->getSheetRect();
-    const int strokes = int(word->guides->count());
+    const int strokes = int(word->strokeCount());
     ASSERT_GE(strokes, 3);
 
     // Larger, wider than 16:9 (bands left and right), then smaller and portrait (bands above and

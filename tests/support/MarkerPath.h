@@ -4,10 +4,10 @@
 // straight runs of points.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "Classes/model/PicInfo.h"
-#include "engine/base/Array.h"
 #include "engine/base/Types.h"
 
 namespace lianzi::test {
@@ -18,14 +18,12 @@ namespace lianzi::test {
 // stroke has no guides.
 inline std::vector<engine::Point> markerCentres(PicInfo* word, size_t stroke, float windowHeight) {
     std::vector<engine::Point> centres;
-    engine::Array* groups = word ? word->getGuides() : nullptr;
-    PicInfo* group = groups && stroke < groups->count() ? groups->at<PicInfo>(stroke) : nullptr;
-    if (!group || !group->guides) return centres;
+    const std::shared_ptr<const CharacterStrokes> strokes = word ? word->getStrokes() : nullptr;
+    if (!strokes || stroke >= strokes->guides.size()) return centres;
     const float toData = 1536.0f / (2 * windowHeight);
-    for (engine::Ref* o : *group->guides) {
-        PicInfo* g = static_cast<PicInfo*>(o);
-        if (g->type > 2) continue;
-        centres.emplace_back(g->pos.x * toData + 20, g->pos.y * toData + 20);
+    for (const GuidePoint& g : strokes->guides[stroke]) {
+        if (g.type > 2) continue;
+        centres.emplace_back(g.x * toData + 20, g.y * toData + 20);
     }
     return centres;
 }

@@ -11,6 +11,7 @@
 #include "Classes/model/PicInfo.h"
 #include "engine/base/Array.h"
 #include "engine/base/Log.h"
+#include "engine/base/Value.h"
 #include "engine/platform/BinaryPlist.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -52,11 +53,12 @@ int brushWidthOf(const ValueMap& ipad, float height) {
 
 // A character's strokes (demonstration points) and guide groups from its "iPad" dictionary, in
 // screen units for a window `height` high.
-void buildStrokesFrom(PicInfo& word, const ValueMap& ipad, float height) {
-    Array* strokes = Array::create();
-    for (const Value& strokeValue : ipad.at("demo_writing_points").asValueVector()) {
-        PicInfo* stroke = PicInfo::create();
-        Array* points = Array::create();
+CharacterStrokes buildStrokesFrom(const ValueMap& ipad, float height) {
+    CharacterStrokes built;
+    const ValueVector& strokes = ipad.at("demo_writing_points").asValueVector();
+    built.demo.reserve(strokes.size());
+    for (const Value& strokeValue : strokes) {
+        std::vector<DemoPoint>& points = built.demo.emplace_back();
         for (const Value& segmentValue : strokeValue.asValueVector()) {
             const ValueMap& segment = segmentValue.asValueMap();
             const int direction = scalarInt(segment.at("direction"));
@@ -65,11 +67,8 @@ void buildStrokesFrom(PicInfo& word, const ValueMap& ipad, float height) {
             const Point start(GuankaParser::scaleToScreen(raw.x, height),
                               GuankaParser::scaleToScreen(raw.y, height));
             if (total < 2) {
-                PicInfo* point = PicInfo::create();
-                point->direction = direction;
-                point->pos = start;
-                point->totalPoints = total;
-                points->addObject(point);
+                // One point, or none: a segment of no points still takes its tick.
+                points.push_back({start.x, start.y, total > 0 ? 1 : 0});
                 continue;
             }
             // A straight run one screen unit per point; the demonstration needs only every fourth
@@ -77,36 +76,32 @@ void buildStrokesFrom(PicInfo& word, const ValueMap& ipad, float height) {
             const int n = static_cast<int>(GuankaParser::scaleToScreen(total, height));
             for (int i = 0; i < n; ++i) {
                 if (i % 4 != 0 && i != n - 1) continue;
-                PicInfo* point = PicInfo::create();
-                point->direction = direction;
-                point->pos = direction == 1 ? Point(start.x + i, start.y) : Point(start.x, start.y + i);
-                point->totalPoints = 1;
-                points->addObject(point);
+                if (direction == 1)
+                    points.push_back({start.x + i, start.y, 1});
+                else
+                    points.push_back({start.x, start.y + i, 1});
             }
         }
-        stroke->trace = points;
-        strokes->addObject(stroke);
+        points.shrink_to_fit();
     }
-    word.trace = strokes;
 
-    Array* groups = Array::create();
-    for (const Value& groupValue : ipad.at("guiding_point_images").asValueVector()) {
-        PicInfo* group = PicInfo::create();
-        Array* guides = Array::create();
+    const ValueVector& groups = ipad.at("guiding_point_images").asValueVector();
+    built.guides.reserve(groups.size());
+    for (const Value& groupValue : groups) {
+        std::vector<GuidePoint>& guides = built.guides.emplace_back();
+        guides.reserve(groupValue.asValueVector().size());
         for (const Value& guideValue : groupValue.asValueVector()) {
             const ValueMap& guideMap = guideValue.asValueMap();
-            PicInfo* guide = PicInfo::create();
-            guide->angle = scalarInt(guideMap.at("angle"));
             const Point raw = GuankaParser::parsePointText(guideMap.at("position").asString());
-            guide->pos =
-                Point(GuankaParser::scaleToScreen(raw.x, height), GuankaParser::scaleToScreen(raw.y, height));
-            guide->type = scalarInt(guideMap.at("type"));
-            guides->addObject(guide);
+            GuidePoint guide;
+            guide.x = GuankaParser::scaleToScreen(raw.x, height);
+            guide.y = GuankaParser::scaleToScreen(raw.y, height);
+            guide.type = static_cast<int16_t>(scalarInt(guideMap.at("type")));
+            guide.angle = static_cast<int16_t>(scalarInt(guideMap.at("angle")));
+            guides.push_back(guide);
         }
-        group->guides = guides;
-        groups->addObject(group);
     }
-    word.guides = groups;
+    return built;
 }
 
 }  // namespace
@@ -186,8 +181,8 @@ int GuankaParser::parserGuankaQiaolumen() {
         const ValueMap& ipad = ipadValue.asValueMap();
         PicInfo* word = newCharacter(entry.first, ipad.at("bg_image_name").asString());
         m_brushWidth = brushWidthOf(ipad, height);
-        word->strokeBuilder = [source = ipadValue, height](PicInfo& self) {
-            buildStrokesFrom(self, source.asValueMap(), height);
+        word->strokeBuilder = [source = ipadValue, height] {
+            return buildStrokesFrom(source.asValueMap(), height);
         };
         g_arrayWords->addObject(word);
     }
@@ -224,9 +219,9 @@ void GuankaParser::loadFrom(const std::shared_ptr<const BinaryPlist>& document, 
         m_brushWidth = brushWidthOf(widthOnly, height);
 
         PicInfo* word = newCharacter(entry.first, base);
-        word->strokeBuilder = [document, ipad, hasIpad, height](PicInfo& self) {
+        word->strokeBuilder = [document, ipad, hasIpad, height] {
             const Value source = hasIpad ? document->value(ipad) : Value();
-            buildStrokesFrom(self, source.asValueMap(), height);
+            return buildStrokesFrom(source.asValueMap(), height);
         };
         g_arrayWords->addObject(word);
     }
@@ -246,7 +241,7 @@ void GuankaParser::parserGuankaItem(PicInfo* word) {
     const ValueMap& ipad = getCourseDict().at(word->keyZi).asValueMap().at("iPad").asValueMap();
     const float height = windowHeight();
     m_brushWidth = brushWidthOf(ipad, height);
-    buildStrokesFrom(*word, ipad, height);
+    word->setStrokes(buildStrokesFrom(ipad, height));
 }
 
 int GuankaParser::getLevelOfKeyZi(const std::string& keyZi) const {

@@ -2,9 +2,9 @@
 // The writing course: reads the stroke-data property list once per run into g_arrayWords (one
 // PicInfo per character, in the file's key order). Owned by the lesson view, which forwards its
 // course calls here. A character's strokes, demonstration points and guides are built the first
-// time they are asked for (PicInfo::getTrace/getGuides/buildStrokes), from its part of the list,
-// at the window size of the load; the loader itself keeps no dictionary: asked for one later, it
-// reads the file again.
+// time they are asked for (PicInfo::getStrokes), from its part of the list, at the window size of
+// the load, and can be dropped and built again; the loader itself keeps no dictionary: asked for
+// one later, it reads the file again.
 
 #include <memory>
 #include <string>
@@ -25,8 +25,8 @@ public:
     int parserGuanka() { return parserGuankaQiaolumen(); }
     // Returns at once when g_arrayWords holds characters; otherwise loads the file and fills it.
     int parserGuankaQiaolumen();
-    // Fills trace and guides of a character whose keyZi is set, from the dictionary at the current
-    // window size, now (and sets the brush width from it).
+    // Sets the strokes of a character whose keyZi is set, from the dictionary at the current window
+    // size, now (and sets the brush width from it); they are then kept for the run.
     void parserGuankaItem(PicInfo* word);
 
     // Index of the first character with this key, 0 when there is none.

@@ -275,8 +275,7 @@ std::vector<bool> TraceChecker::judge(const std::vector<Trace>& traces, GuankaPa
             log("check-traces: %s: no character with key \"%s\"", trace.id.c_str(), trace.key.c_str());
             continue;
         }
-        Array* groups = word->getGuides();
-        const size_t strokes = groups ? groups->count() : 0;
+        const size_t strokes = word->strokeCount();
         const std::vector<std::vector<Point>> single = {trace.points};
         const std::vector<std::vector<Point>>& attempts = trace.attempts.empty() ? single : trace.attempts;
         const bool anyPoints = std::any_of(attempts.begin(), attempts.end(),
@@ -289,8 +288,10 @@ std::vector<bool> TraceChecker::judge(const std::vector<Trace>& traces, GuankaPa
             // One writing set-up for the run; each character brings its own views. A run may go
             // through the whole course: the last character's picture leaves the texture cache.
             if (lessonLevel >= 0) {
-                if (PicInfo* last = g_arrayWords->at<PicInfo>(static_cast<size_t>(lessonLevel)))
+                if (PicInfo* last = g_arrayWords->at<PicInfo>(static_cast<size_t>(lessonLevel))) {
                     TextureCache::getInstance()->removeTextureForKey(last->picLetter);
+                    last->dropStrokes();  // its views go at showCharacter; they hold what they use
+                }
             }
             g_game_level = level;
             if (pictureStandIns) standInPicture(word->picLetter, blanks);

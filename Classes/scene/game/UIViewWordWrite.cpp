@@ -337,30 +337,29 @@ bool UIViewWordWrite::isDemoRunning() const {
 
 void UIViewWordWrite::demoTick(float /*dt*/) {
     PicInfo* word = g_arrayWords ? g_arrayWords->at<PicInfo>(static_cast<size_t>(g_game_level)) : nullptr;
-    Array* strokes = word ? word->getTrace() : nullptr;
-    const size_t strokeCount = strokes ? strokes->count() : 0;
+    // Held for the tick: the lesson may let the character's strokes go meanwhile.
+    const std::shared_ptr<const CharacterStrokes> strokes = word ? word->getStrokes() : nullptr;
+    const size_t strokeCount = strokes ? strokes->demo.size() : 0;
     if (static_cast<size_t>(m_demoStroke) >= strokeCount) {
         unschedule(kDemoTimer);
         if (m_delegate) m_delegate->viewWordWriteDemoDidEnd(this);
         return;
     }
-    PicInfo* stroke = strokes->at<PicInfo>(static_cast<size_t>(m_demoStroke));
-    const size_t recordCount = stroke && stroke->trace ? stroke->trace->count() : 0;
+    const std::vector<DemoPoint>& stroke = strokes->demo[static_cast<size_t>(m_demoStroke)];
+    const size_t recordCount = stroke.size();
     if (m_demoPoint == 0) {
         erasePoint();  // a new line
         m_demoHasPoint = false;
     }
     if (static_cast<size_t>(m_demoPoint) < recordCount) {
-        PicInfo* record = stroke->trace->at<PicInfo>(static_cast<size_t>(m_demoPoint));
-        for (int i = 0; i < record->totalPoints; ++i) {
-            const Point p = record->direction == 1 ? Point(record->pos.x + i, record->pos.y)
-                                                   : Point(record->pos.x, record->pos.y + i);
+        const DemoPoint& record = stroke[static_cast<size_t>(m_demoPoint)];
+        if (record.type > 0) {
             // Picture space (y down from the picture's top) into pad coordinates.
             // (Landscape: the sheet is centred in the data's height, so the pad's own height and
             // its distance from the bottom make up that height.)
-            const float y = isPortrait() ? wordOffsety + getArtworkHeight() - p.y - m_padY
-                                         : m_frame.size.height - p.y + m_padY + wordOffsety;
-            m_demoLastPoint = Point(p.x + wordOffsetx - m_padX, y);
+            const float y = isPortrait() ? wordOffsety + getArtworkHeight() - record.y - m_padY
+                                         : m_frame.size.height - record.y + m_padY + wordOffsety;
+            m_demoLastPoint = Point(record.x + wordOffsetx - m_padX, y);
             m_demoHasPoint = true;
             m_pen->addPoint(m_demoLastPoint, m_lineWidth);
         }

@@ -62,7 +62,7 @@ bool UIViewWorld::init() {
     m_current = 0;
     m_tishiSprites = Array::create();
     m_word = g_arrayWords ? g_arrayWords->at<PicInfo>(static_cast<size_t>(g_game_level)) : nullptr;
-    if (m_word) m_word->buildStrokes();
+    if (m_word) m_strokes = m_word->getStrokes();
     const float scale = winHeight() / 1536;
 
     for (int type = 0; type < 4; ++type) {
@@ -126,13 +126,12 @@ Size UIViewWorld::markerSize(int type) const {
 }
 
 size_t UIViewWorld::groupCount() const {
-    return m_word && m_word->guides ? m_word->guides->count() : 0;
+    return m_strokes ? m_strokes->guides.size() : 0;
 }
 
-Array* UIViewWorld::currentGroup() const {
+const std::vector<GuidePoint>* UIViewWorld::currentGroup() const {
     if (m_current < 0 || static_cast<size_t>(m_current) >= groupCount()) return nullptr;
-    PicInfo* group = m_word->guides->at<PicInfo>(static_cast<size_t>(m_current));
-    return group ? group->guides.get() : nullptr;
+    return &m_strokes->guides[static_cast<size_t>(m_current)];
 }
 
 void UIViewWorld::playEffect(const char* path) const {
@@ -166,16 +165,7 @@ void UIViewWorld::cleanTishi() {
     unschedule(kHintTimer);
     for (Ref* object : *m_tishiSprites) static_cast<Node*>(object)->removeFromParentAndCleanup(true);
     m_tishiSprites->removeAllObjects();
-    if (m_word && m_word->guides) {
-        for (Ref* groupObject : *m_word->guides) {
-            PicInfo* group = static_cast<PicInfo*>(groupObject);
-            if (!group->guides) continue;
-            for (Ref* guideObject : *group->guides) {
-                PicInfo* guide = static_cast<PicInfo*>(guideObject);
-                if (StrokeChecker::isTestedType(guide->type)) guide->hit = false;
-            }
-        }
-    }
+    m_hits.clear();
     resetAttemptMarks();
 }
 
@@ -185,14 +175,14 @@ void UIViewWorld::resetAttemptMarks() {
     m_hasLastLift = false;
 }
 
-void UIViewWorld::placeMarker(PicInfo* guide) {
-    Sprite* marker = getTishiSprite(guide->type);
+void UIViewWorld::placeMarker(const GuidePoint& guide) {
+    Sprite* marker = getTishiSprite(guide.type);
     if (!marker) return;
     const Size size = marker->getBoundingBox().size;
     marker->setAnchorPoint(Point(0.5f, 0.5f));
-    marker->setPosition(Point(static_cast<int>(wordOffsetx + guide->pos.x + size.width * 0.5f),
-                              static_cast<int>(markerTop() - guide->pos.y - size.height * 0.5f)));
-    marker->setRotation(static_cast<float>(guide->angle));
+    marker->setPosition(Point(static_cast<int>(wordOffsetx + guide.x + size.width * 0.5f),
+                              static_cast<int>(markerTop() - guide.y - size.height * 0.5f)));
+    marker->setRotation(static_cast<float>(guide.angle));
     addChild(marker);
     m_tishiSprites->addObject(marker);
 }
@@ -202,11 +192,10 @@ void UIViewWorld::showTishi(int stroke) {
     cleanTishi();
     m_current = stroke;
     resetAttemptMarks();
-    Array* group = currentGroup();
+    const std::vector<GuidePoint>* group = currentGroup();
     if (!group) return;
-    for (Ref* object : *group) {
-        PicInfo* guide = static_cast<PicInfo*>(object);
-        if (guide->type != StrokeChecker::kStart) continue;
+    for (const GuidePoint& guide : *group) {
+        if (guide.type != StrokeChecker::kStart) continue;
         placeMarker(guide);
         scheduleOnce([this](float) { showTishiAnimate(); }, kHintDelay, kHintTimer);
     }
@@ -214,15 +203,14 @@ void UIViewWorld::showTishi(int stroke) {
 
 void UIViewWorld::showTishiAnimate() {
     if (m_type != kGuide) return;
-    Array* group = currentGroup();
+    const std::vector<GuidePoint>* group = currentGroup();
     if (!group) return;
     int hintIndex = 0;
-    for (Ref* object : *group) {
-        PicInfo* guide = static_cast<PicInfo*>(object);
-        if (guide->type < StrokeChecker::kMiddle || guide->type > StrokeChecker::kHint) continue;
+    for (const GuidePoint& guide : *group) {
+        if (guide.type < StrokeChecker::kMiddle || guide.type > StrokeChecker::kHint) continue;
         const size_t before = m_tishiSprites->count();
         placeMarker(guide);
-        if (guide->type != StrokeChecker::kHint || m_tishiSprites->count() == before) continue;
+        if (guide.type != StrokeChecker::kHint || m_tishiSprites->count() == before) continue;
         // Hints light up one a second along the stroke, then blink for ever.
         Node* marker = static_cast<Node*>(m_tishiSprites->lastObject());
         marker->setVisible(false);
@@ -241,24 +229,23 @@ void UIViewWorld::delayEnd(Node* marker) {
 
 std::vector<StrokeChecker::Marker> UIViewWorld::currentMarkers() const {
     std::vector<StrokeChecker::Marker> markers;
-    Array* group = currentGroup();
+    const std::vector<GuidePoint>* group = currentGroup();
     if (!group) return markers;
-    for (Ref* object : *group) {
-        PicInfo* guide = static_cast<PicInfo*>(object);
-        if (!StrokeChecker::isTestedType(guide->type)) continue;
-        const Size size = markerSize(guide->type);
+    for (const GuidePoint& guide : *group) {
+        if (!StrokeChecker::isTestedType(guide.type)) continue;
+        const Size size = markerSize(guide.type);
         StrokeChecker::Marker marker;
-        marker.type = guide->type;
-        marker.hitRect = StrokeChecker::hitRect(guide->pos, size, wordOffsetx, markerTop(), winWidth());
-        marker.centre = StrokeChecker::markerCentre(guide->pos, size, wordOffsetx, markerTop());
+        marker.type = guide.type;
+        marker.hitRect = StrokeChecker::hitRect(guide.pos(), size, wordOffsetx, markerTop(), winWidth());
+        marker.centre = StrokeChecker::markerCentre(guide.pos(), size, wordOffsetx, markerTop());
         marker.width = size.width;
-        marker.hit = guide->hit;
+        marker.hit = markers.size() < m_hits.size() && m_hits[markers.size()];
         markers.push_back(marker);
     }
     return markers;
 }
 
-void UIViewWorld::beginAttemptIfNew(Array* points, std::vector<PicInfo*>& tested, float markerWidth) {
+void UIViewWorld::beginAttemptIfNew(Array* points, size_t testedCount, float markerWidth) {
     Ref* first = points->at<Ref>(0);
     if (m_attemptFirstPoint.get() == first) return;
     m_attemptFirstPoint = first;
@@ -268,8 +255,9 @@ void UIViewWorld::beginAttemptIfNew(Array* points, std::vector<PicInfo*>& tested
     const bool continues = m_hasLastLift && start.distance(m_lastLift) <=
                                                 StrokeChecker::kContinueDistanceInMarkerWidths * markerWidth;
     if (!continues) m_marksBeforeAttempt.clear();
-    for (size_t i = 0; i < tested.size(); ++i)
-        tested[i]->hit = i < m_marksBeforeAttempt.size() && m_marksBeforeAttempt[i];
+    m_hits.assign(testedCount, false);
+    for (size_t i = 0; i < testedCount; ++i)
+        m_hits[i] = i < m_marksBeforeAttempt.size() && m_marksBeforeAttempt[i];
 }
 
 void UIViewWorld::viewWordWriteDidTouch(Array* points, bool ended) {
@@ -278,19 +266,12 @@ void UIViewWorld::viewWordWriteDidTouch(Array* points, bool ended) {
     if (!last || !dynamic_cast<ObjPoint*>(points->at<Ref>(0))) return;
     const Point p = last->getPoint() + Point(m_offsetX, m_offsetY);
 
-    Array* group = currentGroup();
-    std::vector<PicInfo*> tested;
-    if (group) {
-        for (Ref* object : *group) {
-            PicInfo* guide = static_cast<PicInfo*>(object);
-            if (StrokeChecker::isTestedType(guide->type)) tested.push_back(guide);
-        }
-    }
     std::vector<StrokeChecker::Marker> markers = currentMarkers();
-    beginAttemptIfNew(points, tested, StrokeChecker::markerWidth(markers));
-    for (size_t i = 0; i < markers.size(); ++i) markers[i].hit = tested[i]->hit;
+    beginAttemptIfNew(points, markers.size(), StrokeChecker::markerWidth(markers));
+    m_hits.resize(markers.size(), false);
+    for (size_t i = 0; i < markers.size(); ++i) markers[i].hit = m_hits[i];
     StrokeChecker::markHits(markers, p);
-    for (size_t i = 0; i < markers.size(); ++i) tested[i]->hit = markers[i].hit;
+    for (size_t i = 0; i < markers.size(); ++i) m_hits[i] = markers[i].hit;
     if (!ended) return;
 
     std::vector<Point> path;
@@ -302,14 +283,13 @@ void UIViewWorld::viewWordWriteDidTouch(Array* points, bool ended) {
     if (m_lastVerdict != StrokeChecker::Verdict::Accepted) {
         if (m_lastVerdict == StrokeChecker::Verdict::MissedMarker) {
             // The marks made so far count for an attempt that goes on from where this one lifted.
-            m_marksBeforeAttempt.assign(tested.size(), false);
-            for (size_t i = 0; i < tested.size(); ++i) m_marksBeforeAttempt[i] = tested[i]->hit;
+            m_marksBeforeAttempt = m_hits;
             m_lastLift = path.back();
             m_hasLastLift = true;
         } else {
             // A scribble or a tap was no attempt at the stroke: its marks do not count.
-            for (size_t i = 0; i < tested.size(); ++i)
-                tested[i]->hit = i < m_marksBeforeAttempt.size() && m_marksBeforeAttempt[i];
+            for (size_t i = 0; i < m_hits.size(); ++i)
+                m_hits[i] = i < m_marksBeforeAttempt.size() && m_marksBeforeAttempt[i];
         }
         if (!m_delegate) return;
         playEffect(kSoundWrong);

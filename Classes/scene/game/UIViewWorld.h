@@ -4,6 +4,7 @@
 // (the start marker at once, the others after 3 seconds, the hints blinking one after another) and
 // judges the points the writing pad reports. The verdict itself comes from StrokeChecker.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ class Sprite;
 }
 class PicInfo;
 class UIViewWorld;
+struct CharacterStrokes;
+struct GuidePoint;
 
 // Screen position of the character picture's bottom-left corner, set by every UIViewWorld at init
 // and read by the pad's demonstration. Marker y values run down from wordOffsety + the view's
@@ -76,6 +79,8 @@ public:
 
     int getCurrent() const { return m_current; }
     PicInfo* getWord() const { return m_word; }
+    // The strokes this view shows (held for its life); null without a character.
+    const CharacterStrokes* getStrokes() const { return m_strokes.get(); }
     engine::Sprite* getLetterSprite() const { return m_letterSprite; }
     engine::Array* getTishiSprites() const { return m_tishiSprites; }
     // The tested markers of the current stroke as the checker sees them (screen units).
@@ -91,10 +96,11 @@ protected:
     friend T* engine::createAndInit(Args&&... args);
 
 private:
-    engine::Array* currentGroup() const;  // guide points of stroke `current`, nullptr past the end
+    // Guide points of stroke `current`, nullptr past the end.
+    const std::vector<GuidePoint>* currentGroup() const;
     size_t groupCount() const;
     engine::Size markerSize(int type) const;  // on-screen size of a fresh marker of that type
-    void placeMarker(PicInfo* guide);
+    void placeMarker(const GuidePoint& guide);
     // Where guide y = 0 lies: the top of the stroke data's height above wordOffsety.
     float markerTop() const {
         return wordOffsety + (isPortraitData() ? winHeightOfData() : m_frame.size.height);
@@ -105,7 +111,7 @@ private:
     void resetAttemptMarks();
     // At the first report of a touch: keeps the marks of earlier attempts if it continues the last
     // one, else clears them.
-    void beginAttemptIfNew(engine::Array* points, std::vector<PicInfo*>& tested, float markerWidth);
+    void beginAttemptIfNew(engine::Array* points, size_t testedCount, float markerWidth);
 
     engine::Rect m_frame;
     UIViewWorldDelegate* m_delegate = nullptr;
@@ -113,6 +119,10 @@ private:
     int m_type = kModel;
     engine::Sprite* m_letterSprite = nullptr;  // a child
     PicInfo* m_word = nullptr;                 // not owned
+    std::shared_ptr<const CharacterStrokes> m_strokes;
+    // Whether each tested marker of the current stroke (in the group's order) was touched during
+    // the current attempt.
+    std::vector<bool> m_hits;
     engine::RefPtr<engine::Array> m_tishiSprites;
     int m_current = 0;
     WordWriteMode m_wordMode = kModeTrace;

@@ -144,8 +144,16 @@ bool UIViewXuehanzi::init() {
     return true;
 }
 
+void UIViewXuehanzi::onExit() {
+    Layer::onExit();
+    // Built again (in well under a millisecond) when the character is next opened; the views that
+    // are still up hold what they show.
+    if (m_word) m_word->dropStrokes();
+}
+
 UIViewXuehanzi::~UIViewXuehanzi() {
     if (s_shared == this) s_shared = nullptr;
+    if (m_word) m_word->dropStrokes();
 }
 
 Rect UIViewXuehanzi::getSheetRect() const {
@@ -227,8 +235,10 @@ bool UIViewXuehanzi::chooseWord(int level) {
         level = std::clamp(level, 0, count - 1);
     }
     g_game_level = g_game_ok_level = level;
-    m_word = g_arrayWords->at<PicInfo>(size_t(level));
-    if (m_word) m_word->buildStrokes();  // the course builds a character's strokes on first use
+    PicInfo* word = g_arrayWords->at<PicInfo>(size_t(level));
+    if (m_word && m_word.get() != word) m_word->dropStrokes();  // the last character's lesson closed
+    m_word = word;
+    if (m_word) m_word->getStrokes();  // the course builds a character's strokes on first use
     if (!m_rewardPictures) m_rewardPictures = std::make_unique<WriteEndPictures>();
     return true;
 }

@@ -117,6 +117,9 @@ public:
     };
     engine::ControlButton* getButton(Button which) const { return m_buttons[which]; }
 
+    // Leaving the stage closes the lesson: its character's strokes go (they are built again when
+    // it is next opened).
+    void onExit() override;
     ~UIViewXuehanzi() override;
 
 protected:

@@ -17,21 +17,14 @@ TEST(PicInfo, UnfilledRecordHasDefaults) {
                                     &p->ziHistory, &p->picStroke, &p->thumb, &p->date, &p->keyZi, &p->text1,
                                     &p->text2, &p->text3, &p->text4, &p->text5, &p->text6})
         EXPECT_TRUE(text->empty());
-    EXPECT_EQ(p->type, 0);
-    EXPECT_EQ(p->pos, engine::Vec2(0, 0));
-    EXPECT_EQ(p->direction, 0);
-    EXPECT_EQ(p->angle, 0);
-    EXPECT_EQ(p->totalPoints, 0);
     EXPECT_EQ(p->value1, 0);
     EXPECT_EQ(p->value2, 0);
     EXPECT_EQ(p->floatValue, 0.0f);
     EXPECT_EQ(p->getIndex(), 0);
-    EXPECT_FALSE(p->hit);
     EXPECT_FALSE(p->flag1);
     EXPECT_FALSE(p->flag2);
     EXPECT_EQ(p->rect, engine::Rect::ZERO);
-    EXPECT_FALSE(p->trace);
-    EXPECT_FALSE(p->guides);
+    EXPECT_FALSE(p->getStrokes());
     EXPECT_FALSE(p->list1 || p->list2 || p->list3 || p->list4);
     EXPECT_EQ(p->userData, nullptr);
     EXPECT_TRUE(AutoreleasePool::getInstance().contains(p));
@@ -41,16 +34,16 @@ TEST(PicInfo, UnfilledRecordHasDefaults) {
 TEST(PicInfo, KeepsItsListsAliveAndDropsThemWhenDestroyed) {
     PicInfo* record = PicInfo::create();
     record->retain();
-    Array* strokes = Array::create();
-    record->trace = strokes;
-    strokes->addObject(PicInfo::create());
+    Array* list = Array::create();
+    record->list1 = list;
+    list->addObject(PicInfo::create());
     AutoreleasePool::getInstance().clear();  // only the record holds the list now
 
-    ASSERT_EQ(strokes->getReferenceCount(), 1u);
-    EXPECT_EQ(record->trace->count(), 1u);
+    ASSERT_EQ(list->getReferenceCount(), 1u);
+    EXPECT_EQ(record->list1->count(), 1u);
 
     const long before = engine::Ref::liveObjectCount();
-    record->release();  // record, its list and the stroke in it
+    record->release();  // record, its list and the item in it
     EXPECT_EQ(engine::Ref::liveObjectCount(), before - 3);
 }
 

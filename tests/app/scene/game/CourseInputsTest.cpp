@@ -48,17 +48,20 @@ protected:
         AutoreleasePool::getInstance().clear();
     }
     // Loads the text as the course; the first character's first stroke.
-    PicInfo* loadFirstStroke(const std::string& text) {
+    // The first stroke's demonstration points; null when the course did not load.
+    const std::vector<DemoPoint>* loadFirstStroke(const std::string& text) {
         const std::string path = dir / "course.plist";
         FILE* file = std::fopen(path.c_str(), "w");
         std::fputs(text.c_str(), file);
         std::fclose(file);
         parser.setCourseFile(path);
         if (parser.parserGuanka() != 1) return nullptr;
-        return g_arrayWords->at<PicInfo>(0)->getTrace()->at<PicInfo>(0);
+        m_strokes = g_arrayWords->at<PicInfo>(0)->getStrokes();
+        return m_strokes && !m_strokes->demo.empty() ? &m_strokes->demo[0] : nullptr;
     }
     TempDir dir;
     GuankaParser parser;
+    std::shared_ptr<const CharacterStrokes> m_strokes;
 };
 
 TEST_F(CourseInputsTest, HugeNumbersAreHeldToTheArtworksExtent) {
@@ -80,10 +83,10 @@ TEST_F(CourseInputsTest, HugeNumbersAreHeldToTheArtworksExtent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.strokeWidth) + " / " + c.totalPoints);
         gametest::clearCourse();
-        PicInfo* stroke = loadFirstStroke(course(c.strokeWidth, c.totalPoints));
+        const std::vector<DemoPoint>* stroke = loadFirstStroke(course(c.strokeWidth, c.totalPoints));
         ASSERT_NE(stroke, nullptr);
         EXPECT_EQ(parser.getBrushWidth(), c.brushWidth);
-        EXPECT_EQ(stroke->trace->count(), c.runPoints);
+        EXPECT_EQ(stroke->size(), c.runPoints);
     }
 }
 

@@ -28,39 +28,34 @@ struct Guide {
 
 // A character with the given guide groups, one demonstration stroke per group made of `demo`.
 inline PicInfo* makeWord(const std::vector<std::vector<Guide>>& groups,
-                         const std::vector<std::vector<PicInfo*>>& demo = {}) {
+                         const std::vector<std::vector<DemoPoint>>& demo = {}) {
     PicInfo* word = PicInfo::create();
     word->keyZi = "test_cn";
     word->picLetter = word->pic = kLetterPicture;
-    word->guides = engine::Array::create();
+    CharacterStrokes strokes;
     for (const auto& group : groups) {
-        PicInfo* g = PicInfo::create();
-        g->guides = engine::Array::create();
+        std::vector<GuidePoint>& points = strokes.guides.emplace_back();
         for (const Guide& guide : group) {
-            PicInfo* p = PicInfo::create();
-            p->type = guide.type;
-            p->pos = guide.pos;
-            p->angle = guide.angle;
-            g->guides->addObject(p);
+            GuidePoint p;
+            p.x = guide.pos.x;
+            p.y = guide.pos.y;
+            p.type = static_cast<int16_t>(guide.type);
+            p.angle = static_cast<int16_t>(guide.angle);
+            points.push_back(p);
         }
-        word->guides->addObject(g);
     }
-    word->trace = engine::Array::create();
-    for (const auto& stroke : demo) {
-        PicInfo* s = PicInfo::create();
-        s->trace = engine::Array::create();
-        for (PicInfo* record : stroke) s->trace->addObject(record);
-        word->trace->addObject(s);
-    }
+    strokes.demo = demo;
+    word->setStrokes(std::move(strokes));
     return word;
 }
 
-inline PicInfo* demoRecord(engine::Point pos, int direction, int totalPoints) {
-    PicInfo* r = PicInfo::create();
-    r->pos = pos;
-    r->direction = direction;
-    r->totalPoints = totalPoints;
-    return r;
+// A straight demonstration run of `n` points from `start`, along x (direction 1) or y.
+inline std::vector<DemoPoint> demoRun(engine::Point start, int direction, int n) {
+    std::vector<DemoPoint> run;
+    for (int i = 0; i < n; ++i)
+        run.push_back(direction == 1 ? DemoPoint{start.x + i, start.y, 1}
+                                     : DemoPoint{start.x, start.y + i, 1});
+    return run;
 }
 
 // Makes `word` the whole course and the current character.

@@ -128,52 +128,71 @@ TEST_F(GuankaParserTest, DemonstrationPointsSampleEveryFourthAndTheLast) {
         SCOPED_TRACE(c.height);
         SetUp();
         ASSERT_EQ(load(c.height), 3);
-        PicInfo* zz = word(0);
-        ASSERT_TRUE(zz->getTrace());
-        ASSERT_EQ(zz->getTrace()->count(), 2u);
-        Array* first = zz->getTrace()->at<PicInfo>(0)->trace;
-        ASSERT_EQ(first->count(), c.xs.size() + 1);
+        const std::shared_ptr<const CharacterStrokes> zz = word(0)->getStrokes();
+        ASSERT_TRUE(zz);
+        ASSERT_EQ(zz->demo.size(), 2u);
+        const std::vector<DemoPoint>& first = zz->demo[0];
+        ASSERT_EQ(first.size(), c.xs.size() + 1);
         for (size_t i = 0; i < c.xs.size(); ++i) {
-            PicInfo* p = first->at<PicInfo>(i);
-            EXPECT_FLOAT_EQ(p->pos.x, c.xs[i]);
-            EXPECT_FLOAT_EQ(p->pos.y, 200 * c.scale);
-            EXPECT_EQ(p->direction, 1);
-            EXPECT_EQ(p->totalPoints, 1);
+            EXPECT_FLOAT_EQ(first[i].x, c.xs[i]);
+            EXPECT_FLOAT_EQ(first[i].y, 200 * c.scale);
+            EXPECT_EQ(first[i].type, 1);
         }
-        // total_points 0: one record that stands for no point.
-        PicInfo* zero = first->at<PicInfo>(c.xs.size());
-        EXPECT_EQ(zero->totalPoints, 0);
-        EXPECT_FLOAT_EQ(zero->pos.x, 7 * c.scale);
-        EXPECT_FLOAT_EQ(zero->pos.y, 8 * c.scale);
-        // total_points 1: one record as read.
-        Array* second = zz->getTrace()->at<PicInfo>(1)->trace;
-        ASSERT_EQ(second->count(), 1u);
-        EXPECT_EQ(second->at<PicInfo>(0)->totalPoints, 1);
+        // total_points 0: one point that stands for no point.
+        const DemoPoint& zero = first[c.xs.size()];
+        EXPECT_EQ(zero.type, 0);
+        EXPECT_FLOAT_EQ(zero.x, 7 * c.scale);
+        EXPECT_FLOAT_EQ(zero.y, 8 * c.scale);
+        // total_points 1: one point as read.
+        ASSERT_EQ(zz->demo[1].size(), 1u);
+        EXPECT_EQ(zz->demo[1][0].type, 1);
     }
 }
 
 TEST_F(GuankaParserTest, GuideGroupsKeepTheDataOrderScaled) {
     ASSERT_EQ(load(768), 3);
-    PicInfo* zz = word(0);
-    ASSERT_TRUE(zz->getGuides());
-    ASSERT_EQ(zz->getGuides()->count(), 2u);
-    Array* first = zz->getGuides()->at<PicInfo>(0)->guides;
-    ASSERT_EQ(first->count(), 3u);
+    const std::shared_ptr<const CharacterStrokes> zz = word(0)->getStrokes();
+    ASSERT_TRUE(zz);
+    ASSERT_EQ(zz->guides.size(), 2u);
+    const std::vector<GuidePoint>& first = zz->guides[0];
+    ASSERT_EQ(first.size(), 3u);
     const int types[] = {0, 3, 2}, angles[] = {90, 45, 0};
     const float xs[] = {100, 150, 200};
     for (size_t i = 0; i < 3; ++i) {
-        PicInfo* g = first->at<PicInfo>(i);
-        EXPECT_EQ(g->type, types[i]);
-        EXPECT_EQ(g->angle, angles[i]);
-        EXPECT_FLOAT_EQ(g->pos.x, xs[i]);
-        EXPECT_FLOAT_EQ(g->pos.y, 200);
-        EXPECT_FALSE(g->hit);
+        EXPECT_EQ(first[i].type, types[i]);
+        EXPECT_EQ(first[i].angle, angles[i]);
+        EXPECT_FLOAT_EQ(first[i].x, xs[i]);
+        EXPECT_FLOAT_EQ(first[i].y, 200);
     }
-    EXPECT_EQ(zz->getGuides()->at<PicInfo>(1)->guides->at<PicInfo>(0)->angle, 0);  // "x" reads as 0
+    EXPECT_EQ(zz->guides[1][0].angle, 0);  // "x" reads as 0
     // Characters without strokes have empty lists, not missing ones.
-    EXPECT_EQ(word(1)->getTrace()->count(), 0u);
-    EXPECT_EQ(word(1)->getGuides()->count(), 0u);
+    ASSERT_TRUE(word(1)->getStrokes());
+    EXPECT_EQ(word(1)->getStrokes()->demo.size(), 0u);
+    EXPECT_EQ(word(1)->strokeCount(), 0u);
 }
+
+namespace {
+
+bool samePoints(const CharacterStrokes& a, const CharacterStrokes& b) {
+    if (a.demo.size() != b.demo.size() || a.guides.size() != b.guides.size()) return false;
+    for (size_t k = 0; k < a.demo.size(); ++k) {
+        if (a.demo[k].size() != b.demo[k].size()) return false;
+        for (size_t i = 0; i < a.demo[k].size(); ++i) {
+            const DemoPoint &p = a.demo[k][i], &q = b.demo[k][i];
+            if (p.x != q.x || p.y != q.y || p.type != q.type) return false;
+        }
+    }
+    for (size_t k = 0; k < a.guides.size(); ++k) {
+        if (a.guides[k].size() != b.guides[k].size()) return false;
+        for (size_t i = 0; i < a.guides[k].size(); ++i) {
+            const GuidePoint &p = a.guides[k][i], &q = b.guides[k][i];
+            if (p.x != q.x || p.y != q.y || p.type != q.type || p.angle != q.angle) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 // The dictionary is let go once the characters are built; asked for later it is the file's again,
 // and a character built from it then is the same as at the load.
@@ -185,15 +204,9 @@ TEST_F(GuankaParserTest, TheDictionaryAskedForAfterTheLoadIsTheFilesAgain) {
     PicInfo* again = PicInfo::create();
     again->keyZi = word(0)->keyZi;
     parser.parserGuankaItem(again);
-    ASSERT_TRUE(again->getTrace() && again->getGuides());
-    ASSERT_EQ(again->getTrace()->count(), word(0)->getTrace()->count());
-    ASSERT_EQ(again->getGuides()->count(), word(0)->getGuides()->count());
-    for (size_t k = 0; k < again->getTrace()->count(); ++k) {
-        Array* a = again->getTrace()->at<PicInfo>(k)->trace;
-        Array* b = word(0)->getTrace()->at<PicInfo>(k)->trace;
-        ASSERT_EQ(a->count(), b->count());
-        for (size_t i = 0; i < a->count(); ++i) EXPECT_EQ(a->at<PicInfo>(i)->pos, b->at<PicInfo>(i)->pos);
-    }
+    ASSERT_TRUE(again->getStrokes() && word(0)->getStrokes());
+    EXPECT_GT(again->strokeCount(), 0u);
+    EXPECT_TRUE(samePoints(*again->getStrokes(), *word(0)->getStrokes()));
 }
 
 // The load leaves strokes unbuilt; the first ask builds them once, at the window size of the load,
@@ -201,18 +214,37 @@ TEST_F(GuankaParserTest, TheDictionaryAskedForAfterTheLoadIsTheFilesAgain) {
 TEST_F(GuankaParserTest, StrokesAreBuiltOnFirstUseAtTheSizeOfTheLoad) {
     ASSERT_EQ(load(768), 3);
     PicInfo* zz = word(0);
-    EXPECT_FALSE(zz->trace);
-    EXPECT_FALSE(zz->guides);
+    EXPECT_FALSE(zz->hasBuiltStrokes());
     Director::getInstance()->setWinSize(Size(2048, 1536));
-    Array* groups = zz->getGuides();
-    ASSERT_TRUE(groups);
-    EXPECT_FLOAT_EQ(groups->at<PicInfo>(0)->guides->at<PicInfo>(0)->pos.x, 100);  // 768 high
-    ASSERT_TRUE(zz->trace);
-    Array* strokes = zz->trace;
-    EXPECT_EQ(zz->getTrace(), strokes);
-    EXPECT_EQ(zz->getGuides(), groups);
-    EXPECT_EQ(parser.getBrushWidth(), 25);  // ab_cn_x at 768 high, not zz
-    EXPECT_FALSE(word(2)->trace);           // the others are still waiting
+    const std::shared_ptr<const CharacterStrokes> built = zz->getStrokes();
+    ASSERT_TRUE(built);
+    EXPECT_FLOAT_EQ(built->guides[0][0].x, 100);  // 768 high
+    EXPECT_EQ(zz->getStrokes(), built);           // built once
+    EXPECT_EQ(parser.getBrushWidth(), 25);        // ab_cn_x at 768 high, not zz
+    EXPECT_FALSE(word(2)->hasBuiltStrokes());     // the others are still waiting
+}
+
+// A closed lesson lets its character's strokes go; the next lesson builds the same again, and
+// whoever still holds the old ones keeps them whole. Strokes given by hand have no builder and stay.
+TEST_F(GuankaParserTest, DroppedStrokesAreBuiltAgainTheSame) {
+    ASSERT_EQ(load(1536), 3);
+    PicInfo* zz = word(0);
+    const std::shared_ptr<const CharacterStrokes> held = zz->getStrokes();
+    ASSERT_TRUE(held);
+    const CharacterStrokes copy = *held;
+    zz->dropStrokes();
+    EXPECT_FALSE(zz->hasBuiltStrokes());
+    EXPECT_TRUE(samePoints(*held, copy));  // the holder's are untouched
+    const std::shared_ptr<const CharacterStrokes> rebuilt = zz->getStrokes();
+    ASSERT_TRUE(rebuilt);
+    EXPECT_NE(rebuilt, held);
+    EXPECT_TRUE(samePoints(*rebuilt, copy));
+
+    PicInfo* byHand = PicInfo::create();
+    byHand->setStrokes(copy);
+    byHand->dropStrokes();
+    ASSERT_TRUE(byHand->getStrokes());
+    EXPECT_TRUE(samePoints(*byHand->getStrokes(), copy));
 }
 
 TEST_F(GuankaParserTest, BrushWidthIsTheLastCharacterReadScaled) {
@@ -242,9 +274,9 @@ TEST_F(GuankaParserTest, TheRealCourseLoadsInItsOwnOrderWithAGuideGroupPerStroke
         PicInfo* w = word(static_cast<size_t>(i));
         SCOPED_TRACE(w->keyZi);
         EXPECT_EQ(w->keyZi, keys[static_cast<size_t>(i)]);
-        ASSERT_TRUE(w->getTrace() && w->getGuides());
-        EXPECT_GT(w->getTrace()->count(), 0u);
-        EXPECT_EQ(w->getTrace()->count(), w->getGuides()->count());
+        ASSERT_TRUE(w->getStrokes());
+        EXPECT_GT(w->strokeCount(), 0u);
+        EXPECT_EQ(w->getStrokes()->demo.size(), w->strokeCount());
     }
     EXPECT_EQ(word(0)->keyZi, "yi1_cn");
     EXPECT_GT(parser.getBrushWidth(), 0);
@@ -260,22 +292,17 @@ std::string courseText(GuankaParser& parser) {
         PicInfo* w = static_cast<PicInfo*>(object);
         out << w->keyZi << " " << w->title << " " << w->pic << " " << w->picLetter << " " << w->picStroke
             << " " << w->thumb << " " << w->picElement << " " << w->sound << " " << w->sound2 << "\n";
-        for (Ref* stroke : *w->getTrace()) {
+        const std::shared_ptr<const CharacterStrokes> strokes = w->getStrokes();
+        for (const std::vector<DemoPoint>& stroke : strokes->demo) {
             out << " stroke";
-            for (Ref* p : *static_cast<PicInfo*>(stroke)->trace) {
-                PicInfo* point = static_cast<PicInfo*>(p);
-                out << " " << point->direction << "," << point->pos.x << "," << point->pos.y << ","
-                    << point->totalPoints;
-            }
+            for (const DemoPoint& point : stroke)
+                out << " " << point.x << "," << point.y << "," << point.type;
             out << "\n";
         }
-        for (Ref* group : *w->getGuides()) {
+        for (const std::vector<GuidePoint>& group : strokes->guides) {
             out << " group";
-            for (Ref* g : *static_cast<PicInfo*>(group)->guides) {
-                PicInfo* guide = static_cast<PicInfo*>(g);
-                out << " " << guide->type << "," << guide->angle << "," << guide->pos.x << ","
-                    << guide->pos.y;
-            }
+            for (const GuidePoint& guide : group)
+                out << " " << guide.type << "," << guide.angle << "," << guide.x << "," << guide.y;
             out << "\n";
         }
     }

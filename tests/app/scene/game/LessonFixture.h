@@ -141,7 +141,7 @@ protected:
     void writeCharacter() {
         PicInfo* word = lesson()->getWord();
         ASSERT_NE(word, nullptr);
-        const int strokes = int(word->guides->count());
+        const int strokes = int(word->strokeCount());
         for (int k = 0; k < strokes; ++k) {
             ASSERT_EQ(lesson()->getGuideView()->getCurrent(), k) << "stroke " << k << " was not accepted";
             traceStroke();

@@ -452,6 +452,27 @@ TEST_F(LessonScreenTest, ARebuiltLessonShowsOnlyTheNewCharacter) {
 
 namespace {
 
+// A lesson holds its character's strokes while it is open; leaving it, or moving to the next
+// character, lets them go, and opening the character again writes it as before.
+TEST_F(LessonScreenTest, AClosedLessonLetsItsCharactersStrokesGo) {
+    open(3);
+    PicInfo* third = g_arrayWords->at<PicInfo>(3);
+    EXPECT_TRUE(third->hasBuiltStrokes());
+    press(B::kBtnNext);
+    headless().step();
+    EXPECT_FALSE(third->hasBuiltStrokes());
+    PicInfo* fourth = g_arrayWords->at<PicInfo>(4);
+    EXPECT_TRUE(fourth->hasBuiltStrokes());
+    Director::getInstance()->replaceScene(Scene::create());
+    headless().step();
+    EXPECT_FALSE(fourth->hasBuiltStrokes());
+
+    open(3);
+    const std::vector<StrokeChecker::Marker> markers = lesson()->getGuideView()->currentMarkers();
+    ASSERT_GE(markers.size(), 2u);
+    EXPECT_EQ(lesson()->getGuideView()->getStrokes()->guides.size(), third->strokeCount());
+}
+
 TEST_F(LessonScreenTest, ZiReallyOpensTheLevelGrid) {
     open(3);
     ::detail::setScreenObserver(nullptr);

@@ -240,22 +240,24 @@ TEST_F(PadTest, CommitPutsTheStrokeInTheCommittedLayer) {
 }
 
 TEST_F(PadTest, DemonstrationDrawsTheStrokesAndNeverReportsTouches) {
-    // Two strokes: a horizontal run of 40 points, then a record standing for no point and a
+    // Two strokes: a horizontal run of 40 points, then a point standing for no point and a
     // vertical run. The picture's corner is at (100, 0); the pad is at (100, 50), 600 high, so a
     // picture point (x, y) lands at pad (x, 600 - y + 50).
     wordOffsetx = 100;
     wordOffsety = 0;
     pad->setPadX(100);
     pad->setPadY(50);
-    gametest::setCourse(gametest::makeWord(
-        {}, {{gametest::demoRecord(Point(100, 100), 1, 40)},
-             {gametest::demoRecord(Point(0, 0), 0, 0), gametest::demoRecord(Point(300, 200), 0, 50)}}));
+    std::vector<DemoPoint> second = {{0, 0, 0}};
+    for (const DemoPoint& p : gametest::demoRun(Point(300, 200), 0, 50)) second.push_back(p);
+    gametest::setCourse(gametest::makeWord({}, {gametest::demoRun(Point(100, 100), 1, 40), second}));
     pad->setWordMode(3);
     EXPECT_TRUE(pad->isDemoRunning());
     writeStroke(5);  // ignored
     EXPECT_TRUE(delegate.reports.empty());
-    // Three ticks of 0.1 s: one record each.
-    headless().step(0.45f);
+    // A tick of 0.1 s a point, 40 + 51 of them, the first ones during the ignored stroke.
+    headless().step(8.8f);
+    EXPECT_TRUE(pad->isDemoRunning());
+    headless().step(0.4f);
     EXPECT_FALSE(pad->isDemoRunning());
     EXPECT_EQ(delegate.demoEnds, 1);
     EXPECT_TRUE(delegate.reports.empty());

@@ -69,9 +69,9 @@ TEST_P(WriteCharacterTest, TracingAlongTheMarkersWritesTheWholeCharacter) {
     ASSERT_EQ(word->keyZi, key);
     TraceLesson lesson(parser.getBrushWidth());
     lesson.setMode(0);
-    const size_t strokes = word->getGuides()->count();
+    const size_t strokes = word->strokeCount();
     ASSERT_GT(strokes, 0u);
-    ASSERT_EQ(word->getTrace()->count(), strokes);
+    ASSERT_EQ(word->getStrokes()->demo.size(), strokes);
 
     // The model under every tested marker: the picture is opaque there.
     RefPtr<Image> picture = Image::create();  // kept across frames (the pool drains each frame)
@@ -132,7 +132,7 @@ TEST_P(WriteCharacterTest, AWrongStrokeIsRetractedAndLeavesNoInk) {
     // Only the first half of the character's longest stroke.
     PicInfo* word = g_arrayWords->at<PicInfo>(static_cast<size_t>(g_game_level));
     size_t longest = 0, most = 0;
-    for (size_t k = 0; k < word->getGuides()->count(); ++k) {
+    for (size_t k = 0; k < word->strokeCount(); ++k) {
         lesson.getGuideView()->showTishi(static_cast<int>(k));
         const size_t n = lesson.getGuideView()->currentMarkers().size();
         if (n > most) most = n, longest = k;
@@ -166,7 +166,7 @@ TEST_P(WriteCharacterTest, TheDemonstrationDrawsOverTheModel) {
     EXPECT_EQ(lesson.getGuideView()->getTishiSprites()->count(), 0u);
     // A tenth of a second per demonstration record.
     size_t records = 0;
-    for (Ref* stroke : *word->getTrace()) records += static_cast<PicInfo*>(stroke)->trace->count();
+    for (const std::vector<DemoPoint>& stroke : word->getStrokes()->demo) records += stroke.size();
     headless().step(records * 0.1f + 0.5f);
     EXPECT_FALSE(lesson.getPad()->isDemoRunning());
     shot(key + "_demo");
@@ -175,7 +175,7 @@ TEST_P(WriteCharacterTest, TheDemonstrationDrawsOverTheModel) {
     // cut a sharp corner, so nine in ten are enough.
     const Rect sheet = lesson.getSheetRect();
     int inked = 0, total = 0;
-    for (size_t k = 0; k < word->getGuides()->count(); ++k) {
+    for (size_t k = 0; k < word->strokeCount(); ++k) {
         lesson.getGuideView()->showTishi(static_cast<int>(k));
         for (const StrokeChecker::Marker& m : lesson.getGuideView()->currentMarkers()) {
             const Rect around(m.centre.x - sheet.origin.x - 8, m.centre.y - sheet.origin.y - 8, 16, 16);

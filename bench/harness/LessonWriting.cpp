@@ -1,0 +1,54 @@
+#include "bench/harness/LessonWriting.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+
+#include "Classes/model/PicInfo.h"
+#include "Classes/scene/game/StrokeChecker.h"
+#include "Classes/scene/game/UIViewWorld.h"
+#include "Classes/scene/game/UIViewXuehanzi.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Director.h"
+
+using namespace engine;
+
+namespace lianzi::bench {
+
+std::vector<Vec2> strokePath(UIViewXuehanzi* lesson) {
+    const std::vector<StrokeChecker::Marker> markers = lesson->getGuideView()->currentMarkers();
+    std::vector<Vec2> path;
+    for (size_t i = 0; i + 1 < markers.size(); ++i) {
+        const Vec2 a = markers[i].centre, b = markers[i + 1].centre;
+        const int n = std::max(1, int(a.distance(b) / 8));
+        for (int k = 0; k < n; ++k) path.push_back(a + (b - a) * (float(k) / n));
+    }
+    if (!markers.empty()) path.push_back(markers.back().centre);
+    return path;
+}
+
+bool writeAllStrokes(UIViewXuehanzi* lesson) {
+    Director* director = Director::getInstance();
+    EventDispatcher* input = director->getEventDispatcher();
+    const int strokes = int(lesson->getWord() ? lesson->getWord()->strokeCount() : 0);
+    for (int k = 0; k < strokes; ++k) {
+        const std::vector<Vec2> path = strokePath(lesson);
+        if (path.empty()) return false;
+        input->dispatchTouchBegan(0, path.front());
+        director->step(1.0f / 60);
+        for (size_t i = 1; i < path.size(); ++i) {
+            input->dispatchTouchMoved(0, path[i]);
+            director->step(1.0f / 60);
+        }
+        input->dispatchTouchEnded(0, path.back());
+        if (k + 1 < strokes) director->step(1.0f / 60);
+    }
+    return strokes > 0;
+}
+
+double heapInUseMb() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+}  // namespace lianzi::bench
