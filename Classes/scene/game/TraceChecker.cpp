@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <istream>
 #include <map>
 #include <memory>
 #include <ostream>
+#include <sstream>
 
 #include "Classes/GameState.h"
 #include "Classes/common/JsonReader.h"
@@ -175,44 +177,233 @@ void TraceLesson::viewWordWriteLastBihuaOk(UIViewWorld* /*view*/) {
     events.push_back("last");
 }
 
-bool TraceChecker::parseTraces(const std::string& json, std::vector<Trace>& traces, std::string& error) {
-    JsonValue root;
-    std::string errors;
-    if (!readJson(json, root, &errors)) {
-        error = "not JSON: " + errors;
-        return false;
+namespace {
+
+constexpr size_t kReadChunk = 64 * 1024;
+constexpr size_t kJudgedTogether = 512;  // traces judged in one writing set-up
+
+// One entry of the "traces" array, as far as it can be read.
+TraceChecker::Trace traceFrom(const JsonValue& item) {
+    TraceChecker::Trace trace;
+    if (!item.isObject()) return trace;
+    const JsonValue& id = item["id"];
+    trace.id = id.isString() ? id.asString() : (id.isNull() ? std::string() : id.toStyledString());
+    while (!trace.id.empty() && (trace.id.back() == '\n' || trace.id.back() == ' ')) trace.id.pop_back();
+    if (item["key"].isString()) trace.key = item["key"].asString();
+    trace.stroke = item["stroke"].isInt() ? item["stroke"].asInt() : -1;
+    auto readPoints = [](const JsonValue& list, std::vector<Point>& points) {
+        if (!list.isArray()) return;
+        for (const JsonValue& p : list) {
+            if (p.isArray() && p.size() >= 2 && p[0].isNumeric() && p[1].isNumeric())
+                points.emplace_back(p[0].asFloat(), p[1].asFloat());
+        }
+    };
+    readPoints(item["points"], trace.points);
+    if (item["attempts"].isArray()) {
+        for (const JsonValue& attempt : item["attempts"]) {
+            trace.attempts.emplace_back();
+            readPoints(attempt, trace.attempts.back());
+        }
     }
-    if (!root.isObject() || !root["traces"].isArray()) {
-        error = "no \"traces\" array";
-        return false;
+    return trace;
+}
+
+bool isSpace(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+}  // namespace
+
+TraceChecker::Reader::Reader(std::istream& in) : m_in(in), m_buffer(kReadChunk) {}
+
+int TraceChecker::Reader::peek() {
+    if (m_at == m_end) {
+        if (!m_in) return -1;
+        m_in.read(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
+        m_end = static_cast<size_t>(m_in.gcount());
+        m_at = 0;
+        if (m_end == 0) return -1;
     }
-    for (const JsonValue& item : root["traces"]) {
-        Trace trace;
-        if (!item.isObject()) {
-            traces.push_back(trace);
+    return static_cast<unsigned char>(m_buffer[m_at]);
+}
+
+int TraceChecker::Reader::get() {
+    const int c = peek();
+    if (c >= 0) ++m_at;
+    return c;
+}
+
+bool TraceChecker::Reader::fail(const std::string& why) {
+    m_state = State::Failed;
+    m_error = why;
+    m_raw = std::string();
+    return false;
+}
+
+bool TraceChecker::Reader::skipSpace() {
+    for (;;) {
+        int c = peek();
+        while (isSpace(c)) {
+            get();
+            c = peek();
+        }
+        if (c != '/') return true;
+        get();
+        const int kind = get();
+        if (kind == '/') {
+            for (c = get(); c >= 0 && c != '\n'; c = get()) {
+            }
+        } else if (kind == '*') {
+            int last = 0;
+            for (c = get(); c >= 0 && !(last == '*' && c == '/'); c = get()) last = c;
+            if (c < 0) return false;
+        } else {
+            return false;
+        }
+    }
+}
+
+bool TraceChecker::Reader::readString(std::string& raw) {
+    raw.push_back(static_cast<char>(get()));  // the opening quote
+    for (int c = get(); c >= 0; c = get()) {
+        raw.push_back(static_cast<char>(c));
+        if (c == '"') return true;
+        if (c == '\\') {
+            const int escaped = get();
+            if (escaped < 0) return false;
+            raw.push_back(static_cast<char>(escaped));
+        }
+    }
+    return false;
+}
+
+bool TraceChecker::Reader::readValue(std::string& raw) {
+    raw.clear();
+    int c = peek();
+    if (c == '"') return readString(raw);
+    if (c != '{' && c != '[') {
+        // A number or a word: up to the next separator; the JSON reader judges it.
+        while (c >= 0 && !isSpace(c) && c != ',' && c != ']' && c != '}' && c != '/') {
+            raw.push_back(static_cast<char>(get()));
+            c = peek();
+        }
+        return !raw.empty();
+    }
+    int depth = 0;
+    do {
+        // What separated two tokens stays a separation ("[1 2]" must not read as [12]).
+        c = peek();
+        if (isSpace(c) || c == '/') {
+            if (!skipSpace()) return false;
+            raw.push_back(' ');
+        }
+        c = peek();
+        if (c < 0) return false;
+        if (c == '"') {
+            if (!readString(raw)) return false;
             continue;
         }
-        const JsonValue id = item["id"];
-        trace.id = id.isString() ? id.asString() : (id.isNull() ? std::string() : id.toStyledString());
-        while (!trace.id.empty() && (trace.id.back() == '\n' || trace.id.back() == ' ')) trace.id.pop_back();
-        if (item["key"].isString()) trace.key = item["key"].asString();
-        trace.stroke = item["stroke"].isInt() ? item["stroke"].asInt() : -1;
-        auto readPoints = [](const JsonValue& list, std::vector<Point>& points) {
-            if (!list.isArray()) return;
-            for (const JsonValue& p : list) {
-                if (p.isArray() && p.size() >= 2 && p[0].isNumeric() && p[1].isNumeric())
-                    points.emplace_back(p[0].asFloat(), p[1].asFloat());
+        get();
+        raw.push_back(static_cast<char>(c));
+        if (c == '{' || c == '[') ++depth;
+        if (c == '}' || c == ']') --depth;
+    } while (depth > 0);
+    return true;
+}
+
+bool TraceChecker::Reader::next(Trace& trace) {
+    JsonValue tree;
+    std::string why;
+    while (m_state != State::Done && m_state != State::Failed) {
+        if (!skipSpace()) return fail("not JSON: a comment does not end");
+        const int c = peek();
+        switch (m_state) {
+            case State::Start:
+                if (c < 0) return fail("not JSON: the document is empty");
+                if (c != '{') {
+                    // Not an object: whatever it is, it holds no traces; the reader says if it is JSON.
+                    if (!readValue(m_raw) || !readJson(m_raw, tree, &why))
+                        return fail("not JSON: " + (why.empty() ? std::string("unreadable") : why));
+                    return fail("no \"traces\" array");
+                }
+                get();
+                m_state = State::InObject;
+                m_afterItem = false;
+                break;
+            case State::InObject: {
+                if (c == '}') {
+                    get();
+                    if (!m_tracesIsArray) return fail("no \"traces\" array");
+                    m_state = State::Done;
+                    return false;
+                }
+                if (m_afterItem) {
+                    if (c != ',') return fail("not JSON: a ',' or '}' is missing in the document");
+                    get();
+                    m_afterItem = false;
+                    break;
+                }
+                if (c != '"') return fail("not JSON: a member's name is missing in the document");
+                std::string name;
+                if (!readString(name)) return fail("not JSON: a name does not end");
+                if (!skipSpace() || get() != ':') return fail("not JSON: a ':' is missing in the document");
+                if (!skipSpace()) return fail("not JSON: a comment does not end");
+                m_afterItem = true;
+                if (name == "\"traces\"" && peek() == '[') {
+                    get();
+                    ++m_arrays;
+                    m_tracesIsArray = true;
+                    m_state = State::InTraces;
+                    m_afterItem = false;
+                    break;
+                }
+                if (!readValue(m_raw) || !readJson(m_raw, tree, &why))
+                    return fail("not JSON: " + (why.empty() ? std::string("a value ends early") : why));
+                if (name == "\"traces\"") m_tracesIsArray = false;
+                break;
             }
-        };
-        readPoints(item["points"], trace.points);
-        if (item["attempts"].isArray()) {
-            for (const JsonValue& attempt : item["attempts"]) {
-                trace.attempts.emplace_back();
-                readPoints(attempt, trace.attempts.back());
-            }
+            case State::InTraces:
+                if (c == ']') {
+                    get();
+                    m_state = State::InObject;
+                    m_afterItem = true;
+                    break;
+                }
+                if (m_afterItem) {
+                    if (c != ',') return fail("not JSON: a ',' or ']' is missing in \"traces\"");
+                    get();
+                    m_afterItem = false;
+                    break;
+                }
+                if (c < 0 || !readValue(m_raw)) return fail("not JSON: the document ends inside \"traces\"");
+                if (!readJson(m_raw, tree, &why)) return fail("not JSON: " + why);
+                m_afterItem = true;
+                trace = traceFrom(tree);
+                return true;
+            case State::Done:
+            case State::Failed:
+                break;
         }
-        traces.push_back(trace);
     }
+    return false;
+}
+
+bool TraceChecker::parseTraces(const std::string& json, std::vector<Trace>& traces, std::string& error) {
+    std::istringstream in(json);
+    Reader reader(in);
+    std::vector<Trace> read;
+    int array = 0;
+    Trace trace;
+    while (reader.next(trace)) {
+        if (reader.arrayNumber() != array) read.clear();
+        array = reader.arrayNumber();
+        read.push_back(std::move(trace));
+    }
+    if (!reader.ok()) {
+        error = reader.error();
+        return false;
+    }
+    for (Trace& t : read) traces.push_back(std::move(t));
     return true;
 }
 
@@ -327,17 +518,37 @@ std::vector<bool> TraceChecker::judge(const std::vector<Trace>& traces, GuankaPa
 
 int TraceChecker::run(const std::string& file, GuankaParser& parser, std::ostream& out,
                       float pathLengthFactor) {
-    const std::string json = FileUtils::getInstance()->getStringFromFile(file);
-    std::vector<Trace> traces;
-    std::string error;
-    if (json.empty() || !parseTraces(json, traces, error)) {
-        log("check-traces: cannot read %s: %s", file.c_str(),
-            json.empty() ? "empty or missing" : error.c_str());
+    std::ifstream in(FileUtils::getInstance()->fullPathForFilename(file), std::ios::binary);
+    if (!in) {
+        log("check-traces: cannot read %s: empty or missing", file.c_str());
         return 1;
     }
-    const std::vector<bool> verdicts = judge(traces, parser, pathLengthFactor);
-    for (size_t i = 0; i < traces.size(); ++i)
-        out << traces[i].id << (verdicts[i] ? " accepted" : " rejected") << '\n';
+    Reader reader(in);
+    std::string lines;  // some 20 bytes a trace, printed once the file has proved whole
+    std::vector<Trace> batch;
+    auto judgeBatch = [&] {
+        const std::vector<bool> verdicts = judge(batch, parser, pathLengthFactor);
+        for (size_t i = 0; i < batch.size(); ++i)
+            lines.append(batch[i].id).append(verdicts[i] ? " accepted\n" : " rejected\n");
+        batch.clear();
+    };
+    int array = 0;
+    Trace trace;
+    while (reader.next(trace)) {
+        if (reader.arrayNumber() != array) {
+            lines.clear();
+            batch.clear();
+            array = reader.arrayNumber();
+        }
+        batch.push_back(std::move(trace));
+        if (batch.size() == kJudgedTogether) judgeBatch();
+    }
+    if (!reader.ok()) {
+        log("check-traces: cannot read %s: %s", file.c_str(), reader.error().c_str());
+        return 1;
+    }
+    judgeBatch();
+    out << lines;
     out.flush();
     return 0;
 }

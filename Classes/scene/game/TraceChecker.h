@@ -86,13 +86,52 @@ public:
         std::vector<std::vector<engine::Point>> attempts;
     };
 
-    // Parses the trace document; false (and a message) when it is not one. Malformed entries are
-    // kept with what could be read, so that each still gets its line.
+    // Reads a trace document from a stream a trace at a time: the top-level object is scanned,
+    // and each entry of its "traces" array becomes one small JSON tree, read and let go before the
+    // next, so memory does not grow with the file. The JSON accepted is the reader's (JsonReader):
+    // comments, a trailing comma, anything after the document; a key given twice counts the last
+    // time, as in a document read whole.
+    class Reader {
+    public:
+        explicit Reader(std::istream& in);
+        // The next trace of the document; false at its end or at a fault (ok() tells which).
+        // Malformed entries are kept with what could be read, so that each still gets its line.
+        bool next(Trace& trace);
+        // After next() returned false: whether the whole document was a trace document.
+        bool ok() const { return m_state == State::Done; }
+        const std::string& error() const { return m_error; }
+        // Which "traces" array the last trace came from, from 1; a later one replaces the traces
+        // read before it.
+        int arrayNumber() const { return m_arrays; }
+
+    private:
+        enum class State { Start, InObject, InTraces, Done, Failed };
+        int peek();
+        int get();
+        bool skipSpace();                   // white space and comments; false in an unended comment
+        bool readString(std::string& raw);  // a string as it stands, quotes included
+        bool readValue(std::string& raw);   // one value as it stands
+        bool fail(const std::string& why);
+
+        std::istream& m_in;
+        std::vector<char> m_buffer;
+        size_t m_at = 0, m_end = 0;
+        State m_state = State::Start;
+        bool m_afterItem = false;      // a comma is due before the next member or entry
+        bool m_tracesIsArray = false;  // the last "traces" member is an array
+        int m_arrays = 0;
+        std::string m_raw;  // the entry being read
+        std::string m_error;
+    };
+
+    // Parses a whole trace document (through Reader); false (and a message) when it is not one.
     static bool parseTraces(const std::string& json, std::vector<Trace>& traces, std::string& error);
 
     // Judges every trace of `file` on the course loaded through `parser` and prints one line
-    // "<id> accepted" or "<id> rejected" per trace to `out`. Needs the director's renderer and
-    // window size set. Returns the process exit status (0, or 1 when the file is unusable).
+    // "<id> accepted" or "<id> rejected" per trace to `out`, in the file's order. The file is read
+    // and judged a few hundred traces at a time; the lines are printed once the whole file has
+    // proved a trace document. Needs the director's renderer and window size set. Returns the
+    // process exit status (0, or 1 when the file is unusable; then nothing is printed).
     static int run(const std::string& file, GuankaParser& parser, std::ostream& out,
                    float pathLengthFactor = -1);
 

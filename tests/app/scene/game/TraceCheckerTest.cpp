@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +49,104 @@ TEST(TraceCheckerParse, ReadsTracesAndKeepsMalformedEntries) {
         std::vector<TraceChecker::Trace> none;
         EXPECT_FALSE(TraceChecker::parseTraces(text, none, error));
     }
+}
+
+// The file is read a trace at a time; what it reads is what reading the whole document as one tree
+// gives (the same JSON reader judges every piece), around the pieces too.
+TEST(TraceCheckerParse, ReadingATraceAtATimeGivesWhatTheWholeDocumentHolds) {
+    const struct {
+        const char* text;
+        std::vector<std::string> ids;
+    } cases[] = {
+        {R"({"traces":[{"id":"a"},{"id":"b"}]})", {"a", "b"}},
+        // Members before and after, with brackets and quotes inside their strings.
+        {R"({"note":"[{\"x]","more":{"a":[1,{"b":"}"}]},"traces":[{"id":"a\"]"}],"after":[[]]})", {"a\"]"}},
+        // Comments, white space everywhere, a trailing comma, anything after the document.
+        {"/* head */ {\n \"traces\" // the list\n : [ {\"id\":\"a\" /* } */}, ],\n} trailing", {"a"}},
+        // A key given twice counts the last time, also when the first was an array.
+        {R"({"traces":[{"id":"gone"}],"traces":[{"id":"kept"}]})", {"kept"}},
+        {R"({"traces":7,"traces":[{"id":"a"}]})", {"a"}},
+        {R"({"traces":[]})", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<TraceChecker::Trace> traces;
+        std::string error;
+        ASSERT_TRUE(TraceChecker::parseTraces(c.text, traces, error)) << error;
+        std::vector<std::string> ids;
+        for (const TraceChecker::Trace& t : traces) ids.push_back(t.id);
+        EXPECT_EQ(ids, c.ids);
+    }
+
+    const char* bad[] = {
+        R"({"traces":[{"id":"a"}{"id":"b"}]})",  // no comma between entries
+        R"({"traces":[{"id":"a"},{"id":}]})",    // an entry that is no JSON
+        R"({"traces":[{"id":"a","points":[[1 2]]}]})",
+        R"({"traces":[{"id":"a"},{"id":"b)",       // cut inside a string
+        R"({"traces":[{"id":"a"}])",               // cut after the array
+        R"({"traces":[{"id":"a"}]} /* unended)",   // fine: after the document
+        R"({"traces":7,"other":[{"id":"a"}]})",    // the last "traces" is no array
+        R"({"traces":[{"id":"a"}],"traces":{}})",  // nor here
+        R"({/* unended "traces":[]})",
+        R"({"traces" [{"id":"a"}]})",
+        R"(["traces"])",
+    };
+    const bool want[] = {false, false, false, false, false, true, false, false, false, false, false};
+    for (size_t i = 0; i < std::size(bad); ++i) {
+        SCOPED_TRACE(bad[i]);
+        std::vector<TraceChecker::Trace> none;
+        std::string error;
+        EXPECT_EQ(TraceChecker::parseTraces(bad[i], none, error), want[i]) << error;
+        if (!want[i]) EXPECT_TRUE(none.empty());
+    }
+}
+
+// Entries cross the reading chunks (64 KB) anywhere, inside strings and numbers too.
+TEST(TraceCheckerParse, ALongFileIsReadWholeAcrossItsChunks) {
+    std::string text = "{\"traces\":[";
+    const int count = 3000;
+    for (int i = 0; i < count; ++i) {
+        if (i) text += ",\n";
+        text += "{\"id\":\"t" + std::to_string(i) +
+                " \\\"q\\\"\",\"key\":\"k\",\"stroke\":" + std::to_string(i % 7) + ",\"points\":[";
+        for (int p = 0; p <= i % 9; ++p) text += (p ? "," : "") + std::to_string(p) + "," + std::to_string(i);
+        text += "]}";
+    }
+    text += "]}";
+    ASSERT_GT(text.size(), 3 * 64 * 1024u);
+    // Points as pairs: rewrite "p,i" into "[p,i]".
+    std::string paired;
+    for (size_t at = 0; at < text.size();) {
+        const size_t open = text.find("\"points\":[", at);
+        if (open == std::string::npos) {
+            paired += text.substr(at);
+            break;
+        }
+        const size_t from = open + 10, close = text.find(']', from);
+        paired += text.substr(at, from - at);
+        std::istringstream numbers(text.substr(from, close - from));
+        std::string a, b;
+        bool first = true;
+        while (std::getline(numbers, a, ',') && std::getline(numbers, b, ',')) {
+            paired += std::string(first ? "" : ",") + "[" + a + "," + b + "]";
+            first = false;
+        }
+        at = close;
+    }
+    std::istringstream in(paired);
+    TraceChecker::Reader reader(in);
+    TraceChecker::Trace trace;
+    int n = 0;
+    while (reader.next(trace)) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(trace.id, "t" + std::to_string(n) + " \"q\"");
+        ASSERT_EQ(trace.stroke, n % 7);
+        ASSERT_EQ(trace.points.size(), size_t(n % 9 + 1));
+        EXPECT_EQ(trace.points.back(), Point(float(n % 9), float(n)));
+        ++n;
+    }
+    EXPECT_TRUE(reader.ok()) << reader.error();
+    EXPECT_EQ(n, count);
 }
 
 namespace {
@@ -105,6 +204,13 @@ TEST_F(TraceCheckerTest, PrintsOneLinePerTrace) {
     std::ostringstream none;
     EXPECT_EQ(TraceChecker::run(headless().tempDir() + "/missing.json", parser, none), 1);
     EXPECT_EQ(none.str(), "");
+    // A file that breaks after its first traces gives no lines at all, as one that does not read.
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(
+        R"({"traces":[{"id":"t1","key":"shi2_cn","stroke":0,"points":[[103,274]]},{"id":"t2","key":"?"},)",
+        file));
+    std::ostringstream cut;
+    EXPECT_EQ(TraceChecker::run(file, parser, cut), 1);
+    EXPECT_EQ(cut.str(), "");
 }
 
 TEST_F(TraceCheckerTest, AttemptsInSequenceAreJudgedAsAChildRetrying) {
