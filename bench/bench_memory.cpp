@@ -32,15 +32,11 @@
 
 #include "Classes/GameState.h"
 #include "Classes/scene/GameViewController.h"
-#include "Classes/scene/game/SaveWordToPic.h"
-#include "Classes/scene/game/UIViewXuehanzi.h"
-#include "Classes/scene/game/WriteFinishViewController.h"
 #include "bench/harness/BenchApp.h"
 #include "bench/harness/FrameTimer.h"
 #include "bench/harness/LessonWriting.h"
 #include "bench/harness/TempFolder.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
 
 using namespace engine;
 using lianzi::bench::BenchApp;
@@ -165,35 +161,6 @@ void BM_LessonThroughMenuAndGrid(benchmark::State& state) {
     if (!r.figures.empty()) state.counters["resident_mb"] = r.figures[0];
 }
 
-bool sheetShows() {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene) return false;
-    for (Node* child : scene->getChildren())
-        if (dynamic_cast<WriteFinishViewController*>(child)) return true;
-    return false;
-}
-
-// One lesson as a child goes through its last writing: opened through the hub, the third writing
-// traced stroke by stroke, the reward, the save, the writing sheet. False when a stage did not come.
-bool writeAndSave(int level) {
-    Director::getInstance()->replaceScene(GameViewController::sceneWithLevel(level));
-    steps(2);
-    UIViewXuehanzi* lesson = UIViewXuehanzi::sharedUIViewXuehanzi();
-    if (!lesson || g_game_level != level) return false;
-    lesson->setMode(kModeWithoutModel);
-    steps(1);
-    if (!lianzi::bench::writeAllStrokes(lesson)) return false;
-    // The reward's three seconds; the save's worker writes in real time meanwhile.
-    for (int frame = 0; frame < 600 && !sheetShows(); ++frame) {
-        steps(1);
-        if (pendingWordSaves() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (!sheetShows()) return false;
-    finishPendingWordSaves();
-    steps(10);
-    return true;
-}
-
 // Arg 0: the course, 100 lessons; arg 2500: the 2,500-character course, 300 lessons.
 void BM_HundredLessons(benchmark::State& state) {
     const bool large = state.range(0) == 2500;
@@ -218,7 +185,7 @@ void BM_HundredLessons(benchmark::State& state) {
             timer.run(GameViewController::sceneWithLevel(0), 2);
             int written = 0;
             for (int level = 0; level < lessons && level < count; ++level) {
-                if (!writeAndSave(level)) break;
+                if (!lianzi::bench::writeAndSave(level)) break;
                 ++written;
                 if (level == 0) {
                     figures.push_back(lianzi::bench::heapInUseMb());

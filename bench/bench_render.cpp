@@ -91,6 +91,7 @@ FrameCost fullWindowCopy(Sprite* picture) {
 void measureAgainstCopy(benchmark::State& state, FrameTimer& /*timer*/) {
     RefPtr<Sprite> picture = fullWindow();
     Director* director = Director::getInstance();
+    const unsigned long drawnBefore = director->getDrawnFrames();
     std::vector<double> frames, copies, framesCpu, copiesCpu;
     for (auto _ : state) {
         const FrameCost f = timed([&] { director->step(FrameTimer::kFrame); });
@@ -120,6 +121,7 @@ void measureAgainstCopy(benchmark::State& state, FrameTimer& /*timer*/) {
     state.counters["cpu_ms"] = frameCpu;
     state.counters["copy_cpu_ms"] = copyCpu;
     state.counters["copies_cpu"] = copyCpu > 0 ? frameCpu / copyCpu : 0;
+    state.counters["presented"] = FrameTimer::presentedShare(drawnBefore, frames.size());
 }
 
 void BM_LessonFrame(benchmark::State& state) {

@@ -285,6 +285,8 @@ int DesktopApp::loopWindow() {
     int frame = 0;
     int status = 0;
     const bool shooting = !m_options.screenshot.empty();
+    // A still screen costs nothing: frames are drawn when something moved (at least one a second).
+    director->setDrawOnlyWhenChanged(true);
     while (!quit && !director->isEnded()) {
         handleEvents(quit);
         // Also while minimised, when the frame loop (and the scheduler) stands still.
@@ -294,12 +296,14 @@ int DesktopApp::loopWindow() {
         const double dt = std::min(0.25, seconds(now - last));
         last = now;
         if (shooting && ++frame == m_options.frames)
-            if (Renderer* renderer = director->getRenderer())
+            if (Renderer* renderer = director->getRenderer()) {
+                director->requestFrame();
                 renderer->captureNextFrame([this, &status](Image* image) {
                     status = (image && image->saveToFile(m_options.screenshot)) ? 0 : 1;
                     log("lianzi: screenshot %s %s", m_options.screenshot.c_str(),
                         status ? "failed" : "written");
                 });
+            }
         director->step(float(dt));
         if (shooting && frame >= m_options.frames) break;
         const double interval = director->getAnimationInterval();

@@ -64,6 +64,7 @@ double FrameTimer::medianFrameMs(int frames) {
 void FrameTimer::measure(benchmark::State& state) {
     std::vector<double> times;
     Director* d = Director::getInstance();
+    const unsigned long drawnBefore = d->getDrawnFrames();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         d->step(kFrame);
@@ -73,6 +74,12 @@ void FrameTimer::measure(benchmark::State& state) {
         times.push_back(seconds * 1000.0);
     }
     state.counters["median_ms"] = median(times);
+    state.counters["presented"] = presentedShare(drawnBefore, times.size());
+}
+
+double FrameTimer::presentedShare(unsigned long drawnBefore, size_t steps) {
+    if (steps == 0) return 0;
+    return double(Director::getInstance()->getDrawnFrames() - drawnBefore) / double(steps);
 }
 
 double FrameTimer::median(std::vector<double> values) {

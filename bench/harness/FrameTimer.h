@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -29,8 +30,10 @@ public:
     std::vector<double> frameTimesMs(int frames);
     double medianFrameMs(int frames);
     // Times one frame per benchmark iteration (use with UseManualTime()); reports the median as the
-    // counter "median_ms".
+    // counter "median_ms", and the share of the steps that drew and presented a frame ("presented").
     void measure(benchmark::State& state);
+    // Frames presented since `drawnBefore` (Director::getDrawnFrames) per step, over `steps` steps.
+    static double presentedShare(unsigned long drawnBefore, size_t steps);
 
     static double median(std::vector<double> values);
     static constexpr float kFrame = 1.0f / 60.0f;

@@ -3,13 +3,20 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
+#include "Classes/GameState.h"
 #include "Classes/model/PicInfo.h"
+#include "Classes/scene/GameViewController.h"
+#include "Classes/scene/game/SaveWordToPic.h"
 #include "Classes/scene/game/StrokeChecker.h"
 #include "Classes/scene/game/UIViewWorld.h"
 #include "Classes/scene/game/UIViewXuehanzi.h"
+#include "Classes/scene/game/WriteFinishViewController.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 using namespace engine;
 
@@ -44,6 +51,35 @@ bool writeAllStrokes(UIViewXuehanzi* lesson) {
         if (k + 1 < strokes) director->step(1.0f / 60);
     }
     return strokes > 0;
+}
+
+bool sheetShows() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    for (Node* child : scene->getChildren())
+        if (dynamic_cast<WriteFinishViewController*>(child)) return true;
+    return false;
+}
+
+bool writeAndSave(int level) {
+    Director* director = Director::getInstance();
+    director->replaceScene(GameViewController::sceneWithLevel(level));
+    director->step(1.0f / 60);
+    director->step(1.0f / 60);
+    UIViewXuehanzi* lesson = UIViewXuehanzi::sharedUIViewXuehanzi();
+    if (!lesson || g_game_level != level) return false;
+    lesson->setMode(kModeWithoutModel);
+    director->step(1.0f / 60);
+    if (!writeAllStrokes(lesson)) return false;
+    // The reward's three seconds; the save's worker writes in real time meanwhile.
+    for (int frame = 0; frame < 600 && !sheetShows(); ++frame) {
+        director->step(1.0f / 60);
+        if (pendingWordSaves() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!sheetShows()) return false;
+    finishPendingWordSaves();
+    for (int i = 0; i < 10; ++i) director->step(1.0f / 60);
+    return true;
 }
 
 double heapInUseMb() {

@@ -7,6 +7,7 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Redraw.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -250,6 +251,7 @@ auto withNodeHeld(const EventListener* l, Call call) {
 }  // namespace
 
 void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
+    sceneChanged();  // what a touch or key does shows in this frame
     // A touch id that is still down lost its end on the way: cancel it for its claimers first.
     if (m_impl->findTouch(id)) dispatchTouchCancelled(id, location);
     // A screen that is being replaced takes no new touch: a press that comes before the new screen
@@ -286,6 +288,7 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
 }
 
 void EventDispatcher::dispatchTouchMoved(int id, const Vec2& location) {
+    sceneChanged();  // what a touch or key does shows in this frame
     Impl::ActiveTouch* active = m_impl->findTouch(id);
     if (!active) return;
     Touch* touch = active->touch;
@@ -329,14 +332,17 @@ void EventDispatcher::endTouch(int id, const Vec2& location, bool cancelled) {
 }
 
 void EventDispatcher::dispatchTouchEnded(int id, const Vec2& location) {
+    sceneChanged();  // what a touch or key does shows in this frame
     endTouch(id, location, false);
 }
 
 void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) {
+    sceneChanged();  // what a touch or key does shows in this frame
     endTouch(id, location, true);
 }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+    sceneChanged();  // what a touch or key does shows in this frame
     std::vector<EventListener*> listeners;
     auto record = std::find_if(m_impl->pressedKeys.begin(), m_impl->pressedKeys.end(),
                                [key](const Impl::PressedKey& k) { return k.key == key; });

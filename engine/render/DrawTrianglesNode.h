@@ -20,7 +20,10 @@ public:
     void clear();
     size_t getTriangleCount() const;
 
-    void setBlendFunc(const BlendFunc& blend) { m_blend = blend; }
+    void setBlendFunc(const BlendFunc& blend) {
+        if (m_blend != blend) sceneChanged();
+        m_blend = blend;
+    }
     const BlendFunc& getBlendFunc() const { return m_blend; }
 
     void draw(Renderer& renderer, const AffineTransform& transform, uint8_t opacity) override;

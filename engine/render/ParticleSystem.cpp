@@ -412,6 +412,7 @@ void ParticleSystem::addParticle() {
 
 void ParticleSystem::update(float dt) {
     if (dt <= 0) return;
+    const bool hadParticles = !m_particles.empty();
     if (m_active && m_emissionRate > 0) {
         const float interval = 1.0f / m_emissionRate;
         if (static_cast<int>(m_particles.size()) < m_totalParticles) m_emitCounter += dt;
@@ -449,6 +450,7 @@ void ParticleSystem::update(float dt) {
         ++kept;
     }
     m_particles.resize(kept);
+    if (hadParticles || !m_particles.empty()) sceneChanged();
 
     if (!m_active && m_particles.empty() && m_autoRemoveOnFinish && getParent()) {
         // Kept alive until the end of the frame: the scheduler is still inside this call.

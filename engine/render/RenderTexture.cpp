@@ -119,6 +119,7 @@ void RenderTexture::end() {
     }
     --m_beginDepth;
     if (Renderer* r = renderer()) r->popTarget();
+    sceneChanged();  // the picture's pixels changed
 }
 
 void RenderTexture::drawNode(Node* node) {

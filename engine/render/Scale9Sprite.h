@@ -35,12 +35,18 @@ public:
     void setPreferredSize(const Size& size) { setContentSize(size); }
     Size getPreferredSize() const { return getContentSize(); }
     Size getOriginalSize() const { return m_rect.size; }
-    void setCapInsets(const Rect& insets) { m_capInsets = insets; }
+    void setCapInsets(const Rect& insets) {
+        sceneChanged();
+        m_capInsets = insets;
+    }
     const Rect& getCapInsets() const { return m_capInsets; }
     Texture2D* getTexture() const { return m_texture; }
     bool hasTexture() const { return m_texture != nullptr; }
     const Rect& getTextureRect() const { return m_rect; }
-    void setBlendFunc(const BlendFunc& blend) { m_blend = blend; }
+    void setBlendFunc(const BlendFunc& blend) {
+        if (m_blend != blend) sceneChanged();
+        m_blend = blend;
+    }
     const BlendFunc& getBlendFunc() const { return m_blend; }
 
     void draw(Renderer& renderer, const AffineTransform& transform, uint8_t opacity) override;

@@ -40,12 +40,21 @@ public:
     SpriteFrame* getSpriteFrame() const;      // a new autoreleased frame of what shows now
     bool isFrameDisplayed(SpriteFrame* frame) const;
 
-    void setFlippedX(bool flipped) { m_flipX = flipped; }
+    void setFlippedX(bool flipped) {
+        if (m_flipX != flipped) sceneChanged();
+        m_flipX = flipped;
+    }
     bool isFlippedX() const { return m_flipX; }
-    void setFlippedY(bool flipped) { m_flipY = flipped; }
+    void setFlippedY(bool flipped) {
+        if (m_flipY != flipped) sceneChanged();
+        m_flipY = flipped;
+    }
     bool isFlippedY() const { return m_flipY; }
 
-    void setBlendFunc(const BlendFunc& blend) { m_blend = blend; }
+    void setBlendFunc(const BlendFunc& blend) {
+        if (m_blend != blend) sceneChanged();
+        m_blend = blend;
+    }
     const BlendFunc& getBlendFunc() const { return m_blend; }
 
     void draw(Renderer& renderer, const AffineTransform& transform, uint8_t opacity) override;

@@ -70,6 +70,7 @@ Size Director::getFrameSize() const {
 void Director::setFrameSize(const Size& pixels) {
     if (pixels.width < 1 || pixels.height < 1) return;
     if (m_renderer) m_renderer->setWindowSize(pixels);
+    sceneChanged();
 }
 
 CanvasFit Director::getCanvasFit() const {
@@ -163,18 +164,28 @@ void Director::step(float dt) {
     }
     Scene* before = m_runningScene;
     applyPendingScene();
-    const bool sceneChanged = before && m_runningScene != before;
+    const bool sceneReplaced = before && m_runningScene != before;
     if (m_animating) {
         m_scheduler->update(dt);
-        // A callback may have ended the run; the scenes stay until the next step.
-        drawScene();
+        m_sinceDrawn += dt;
+        const bool changed =
+            !m_drawnOnce || m_runningScene != before || sceneChangeCount() != m_changesAtDraw;
+        if (!m_drawOnlyWhenChanged || changed || m_sinceDrawn >= kStillFrameInterval) {
+            // A callback may have ended the run; the scenes stay until the next step.
+            drawScene();
+            ++m_drawnFrames;
+            m_drawnOnce = true;
+            m_sinceDrawn = 0;
+            // What the drawing itself changes (pens consumed, targets drawn into) is in this frame.
+            m_changesAtDraw = sceneChangeCount();
+        }
         ++m_totalFrames;
     } else {
         m_scheduler->runMainThreadQueue();
     }
     AutoreleasePool::getInstance().clear();
     // Once the old scene's nodes are gone, the pictures only the cache still holds go too.
-    if (sceneChanged) TextureCache::getInstance()->removeUnusedTextures();
+    if (sceneReplaced) TextureCache::getInstance()->removeUnusedTextures();
 }
 
 void Director::purge() {

@@ -3,11 +3,13 @@
 // and the renderer. The host (desktop main loop or a test) calls step(dt) once per frame:
 // pending scene change, scheduler (timers, actions, main-thread queue), drawing, release-pool drain.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/base/Types.h"
 #include "engine/scene/CanvasFit.h"
+#include "engine/scene/Redraw.h"
 
 namespace engine {
 
@@ -76,6 +78,21 @@ public:
     void step(float dt);
     unsigned long getTotalFrames() const { return m_totalFrames; }
 
+    // Frames only when something moves. When on, a step draws and presents a frame only when the
+    // scene changed since the last drawn one (engine::sceneChanged: a node moved or changed its
+    // look, a label or a picture changed, a touch or a key, a worker's result, a scene change, a
+    // new window size, requestFrame) or when a second has passed without one; otherwise it runs
+    // timers and actions and presents nothing, and the window keeps its picture. Off by default:
+    // every step draws, as the tests, the tour and the offscreen tools expect of their frames.
+    void setDrawOnlyWhenChanged(bool on) { m_drawOnlyWhenChanged = on; }
+    bool isDrawingOnlyWhenChanged() const { return m_drawOnlyWhenChanged; }
+    // The next step draws, whatever changed (a window uncovered, a screenshot asked for).
+    void requestFrame() { sceneChanged(); }
+    // Frames drawn and presented since the director was made.
+    unsigned long getDrawnFrames() const { return m_drawnFrames; }
+    // The longest a still screen goes without a frame, in seconds of frames.
+    static constexpr float kStillFrameInterval = 1.0f;
+
     Scheduler* getScheduler() const { return m_scheduler.get(); }
     ActionManager* getActionManager() const { return m_actionManager.get(); }
     EventDispatcher* getEventDispatcher() const { return m_eventDispatcher.get(); }
@@ -103,6 +120,11 @@ private:
     bool m_purged = false;
     bool m_animating = true;
     unsigned long m_totalFrames = 0;
+    bool m_drawOnlyWhenChanged = false;
+    unsigned long m_drawnFrames = 0;
+    bool m_drawnOnce = false;
+    uint64_t m_changesAtDraw = 0;  // engine::sceneChangeCount() when the last frame was drawn
+    float m_sinceDrawn = 0;        // seconds of frames since then
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Redraw.h"
 #include "engine/sched/Scheduler.h"
 
 namespace engine {
@@ -68,11 +69,15 @@ ActionManager* Node::actionManager() const {
 // ---- Transform -------------------------------------------------------------------------------
 
 void Node::setPosition(const Vec2& position) {
+    if (m_position == position) return;
     m_position = position;
+    sceneChanged();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
+    if (m_anchorPoint == anchor) return;
     m_anchorPoint = anchor;
+    sceneChanged();
 }
 
 Vec2 Node::getAnchorPointInPoints() const {
@@ -80,26 +85,37 @@ Vec2 Node::getAnchorPointInPoints() const {
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    if (m_ignoreAnchor == ignore) return;
     m_ignoreAnchor = ignore;
+    sceneChanged();
 }
 
 void Node::setContentSize(const Size& size) {
+    if (m_contentSize.width == size.width && m_contentSize.height == size.height) return;
     m_contentSize = size;
+    sceneChanged();
 }
 
 void Node::setScaleX(float s) {
+    if (m_scaleX == s) return;
     m_scaleX = s;
+    sceneChanged();
 }
 
 void Node::setScaleY(float s) {
+    if (m_scaleY == s) return;
     m_scaleY = s;
+    sceneChanged();
 }
 
 void Node::setRotation(float degrees) {
+    if (m_rotation == degrees) return;
     m_rotation = degrees;
+    sceneChanged();
 }
 
 void Node::setAdditionalTransform(const AffineTransform* transform) {
+    sceneChanged();
     if (transform) {
         m_additionalTransform = *transform;
         m_hasAdditionalTransform = true;
@@ -182,6 +198,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
     child->m_orderOfArrival = ++g_orderOfArrival;
     if (!m_children.empty() && m_children.back()->m_localZOrder > localZOrder) m_childrenDirty = true;
     m_children.push_back(child);
+    sceneChanged();
     if (m_running) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
@@ -200,6 +217,7 @@ void Node::removeChild(Node* child, bool cleanup) {
         m_children.erase(it);
         child->m_parent = nullptr;
         child->release();
+        sceneChanged();
     }
     child->release();
 }
@@ -216,6 +234,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> children;
     children.swap(m_children);
     m_childrenDirty = false;
+    if (!children.empty()) sceneChanged();
     for (Node* c : children) {
         if (c->m_running) c->onExit();
         if (cleanup) c->cleanup();
@@ -275,6 +294,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->m_localZOrder = localZOrder;
     child->m_orderOfArrival = ++g_orderOfArrival;
     m_childrenDirty = true;
+    sceneChanged();
 }
 
 void Node::setLocalZOrder(int z) {

@@ -9,6 +9,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/scene/Redraw.h"
 
 namespace engine {
 
@@ -67,13 +68,25 @@ public:
     // Appearance. Opacity cascades to children (a fading parent fades its children): a node is
     // drawn with parent's displayed opacity * own / 255; a node with cascading off passes 255 on.
     // Colour does not cascade. An invisible node skips its whole subtree.
-    virtual void setVisible(bool visible) { m_visible = visible; }
+    virtual void setVisible(bool visible) {
+        if (m_visible != visible) sceneChanged();
+        m_visible = visible;
+    }
     bool isVisible() const { return m_visible; }
-    virtual void setOpacity(uint8_t opacity) { m_opacity = opacity; }
+    virtual void setOpacity(uint8_t opacity) {
+        if (m_opacity != opacity) sceneChanged();
+        m_opacity = opacity;
+    }
     uint8_t getOpacity() const { return m_opacity; }
-    virtual void setColor(const Color3B& color) { m_color = color; }
+    virtual void setColor(const Color3B& color) {
+        if (m_color.r != color.r || m_color.g != color.g || m_color.b != color.b) sceneChanged();
+        m_color = color;
+    }
     const Color3B& getColor() const { return m_color; }
-    void setCascadeOpacityEnabled(bool on) { m_cascadeOpacity = on; }
+    void setCascadeOpacityEnabled(bool on) {
+        if (m_cascadeOpacity != on) sceneChanged();
+        m_cascadeOpacity = on;
+    }
     bool isCascadeOpacityEnabled() const { return m_cascadeOpacity; }
 
     // Tree.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/scene/Redraw.h"
 
 namespace engine {
 
@@ -272,6 +273,8 @@ void Scheduler::runMainThreadQueue() {
     // nested call (a function that runs the queue itself) finds an empty batch.
     std::vector<std::function<void()>> batch;
     batch.swap(m_running);
+    // A worker's result (a picture decoded, an answer come) is something new to show.
+    sceneChanged();
     for (auto& fn : batch) fn();
     batch.clear();
     if (m_running.empty()) m_running.swap(batch);  // keep the capacity for the next frame

@@ -37,6 +37,7 @@ bool DrawLineNode::init() {
 
 void DrawLineNode::addPoint(const Point& p, float width) {
     m_points->addObject(LinePoint::create(p, width));
+    engine::sceneChanged();
 }
 
 void DrawLineNode::startNewLineFrom(const Point& p, float width) {
@@ -51,6 +52,7 @@ void DrawLineNode::endLineAt(const Point& p, float width) {
 }
 
 void DrawLineNode::removePoints() {
+    if (m_points->count() > 0) engine::sceneChanged();
     m_points->removeAllObjects();
     m_connectingLine = false;
     m_finishingLine = false;

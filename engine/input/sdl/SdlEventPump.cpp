@@ -8,6 +8,7 @@
 #include "engine/render/RenderBackends.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Redraw.h"
 
 namespace engine {
 
@@ -120,6 +121,8 @@ void SdlEventPump::pump() {
             }
             case SDL_WINDOWEVENT: {
                 const Uint8 what = e.window.event;
+                // Shown, uncovered, resized, focused: the window's picture may need drawing again.
+                sceneChanged();
                 const bool away = what == SDL_WINDOWEVENT_MINIMIZED ||
                                   (m_options.hiddenIsBackground && what == SDL_WINDOWEVENT_HIDDEN);
                 if (what == SDL_WINDOWEVENT_SIZE_CHANGED) {
