@@ -49,7 +49,8 @@ Still standStill() {
     const unsigned long drawn = director->getDrawnFrames();
     const double cpu = processCpuSeconds();
     steps(kSeconds * 60);
-    return {double(director->getDrawnFrames() - drawn) / kSeconds, (processCpuSeconds() - cpu) / kSeconds * 100};
+    return {double(director->getDrawnFrames() - drawn) / kSeconds,
+            (processCpuSeconds() - cpu) / kSeconds * 100};
 }
 
 bool showScreen(Screen screen, FrameTimer& timer) {

@@ -12,6 +12,16 @@
 
 namespace engine {
 
+namespace {
+
+// What a touch or key does shows in this frame, and wakes what rests on a screen left alone.
+void inputCame() {
+    sceneChanged();
+    if (Director* director = Director::getInstanceIfExists()) director->noteInput();
+}
+
+}  // namespace
+
 struct EventDispatcher::Impl {
     struct ActiveTouch {
         int id = 0;
@@ -251,7 +261,7 @@ auto withNodeHeld(const EventListener* l, Call call) {
 }  // namespace
 
 void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
-    sceneChanged();  // what a touch or key does shows in this frame
+    inputCame();
     // A touch id that is still down lost its end on the way: cancel it for its claimers first.
     if (m_impl->findTouch(id)) dispatchTouchCancelled(id, location);
     // A screen that is being replaced takes no new touch: a press that comes before the new screen
@@ -288,7 +298,7 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
 }
 
 void EventDispatcher::dispatchTouchMoved(int id, const Vec2& location) {
-    sceneChanged();  // what a touch or key does shows in this frame
+    inputCame();
     Impl::ActiveTouch* active = m_impl->findTouch(id);
     if (!active) return;
     Touch* touch = active->touch;
@@ -332,17 +342,17 @@ void EventDispatcher::endTouch(int id, const Vec2& location, bool cancelled) {
 }
 
 void EventDispatcher::dispatchTouchEnded(int id, const Vec2& location) {
-    sceneChanged();  // what a touch or key does shows in this frame
+    inputCame();
     endTouch(id, location, false);
 }
 
 void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) {
-    sceneChanged();  // what a touch or key does shows in this frame
+    inputCame();
     endTouch(id, location, true);
 }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
-    sceneChanged();  // what a touch or key does shows in this frame
+    inputCame();
     std::vector<EventListener*> listeners;
     auto record = std::find_if(m_impl->pressedKeys.begin(), m_impl->pressedKeys.end(),
                                [key](const Impl::PressedKey& k) { return k.key == key; });

@@ -9,6 +9,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 
@@ -413,7 +414,10 @@ void ParticleSystem::addParticle() {
 void ParticleSystem::update(float dt) {
     if (dt <= 0) return;
     const bool hadParticles = !m_particles.empty();
-    if (m_active && m_emissionRate > 0) {
+    // An endless effect rests on a screen left alone (see Director::ambientAtRest).
+    const Director* director = Director::getInstanceIfExists();
+    const bool resting = m_duration < 0 && director && director->ambientAtRest();
+    if (m_active && m_emissionRate > 0 && !resting) {
         const float interval = 1.0f / m_emissionRate;
         if (static_cast<int>(m_particles.size()) < m_totalParticles) m_emitCounter += dt;
         while (static_cast<int>(m_particles.size()) < m_totalParticles && m_emitCounter > interval) {

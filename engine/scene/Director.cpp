@@ -166,6 +166,7 @@ void Director::step(float dt) {
     applyPendingScene();
     const bool sceneReplaced = before && m_runningScene != before;
     if (m_animating) {
+        m_sinceInput += dt;
         m_scheduler->update(dt);
         m_sinceDrawn += dt;
         const bool changed =

@@ -90,6 +90,14 @@ public:
     void requestFrame() { sceneChanged(); }
     // Frames drawn and presented since the director was made.
     unsigned long getDrawnFrames() const { return m_drawnFrames; }
+    // A touch or a key came (the event dispatcher tells); seconds of frames since the last one.
+    void noteInput() { m_sinceInput = 0; }
+    float getSecondsSinceInput() const { return m_sinceInput; }
+    // While frames are drawn only on change, endless ambient effects (particle systems without an
+    // end) stop emitting once nobody has touched the screen for this long, so that a screen left
+    // alone comes to rest; the next touch starts them again.
+    static constexpr float kAmbientRestAfter = 10.0f;
+    bool ambientAtRest() const { return m_drawOnlyWhenChanged && m_sinceInput >= kAmbientRestAfter; }
     // The longest a still screen goes without a frame, in seconds of frames.
     static constexpr float kStillFrameInterval = 1.0f;
 
@@ -125,6 +133,7 @@ private:
     bool m_drawnOnce = false;
     uint64_t m_changesAtDraw = 0;  // engine::sceneChangeCount() when the last frame was drawn
     float m_sinceDrawn = 0;        // seconds of frames since then
+    float m_sinceInput = 0;
 };
 
 }  // namespace engine

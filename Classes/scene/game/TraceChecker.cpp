@@ -180,7 +180,7 @@ void TraceLesson::viewWordWriteLastBihuaOk(UIViewWorld* /*view*/) {
 namespace {
 
 constexpr size_t kReadChunk = 64 * 1024;
-constexpr size_t kJudgedTogether = 512;  // traces judged in one writing set-up
+constexpr size_t kJudgedTogether = 8192;  // traces judged in one writing set-up
 
 // One entry of the "traces" array, as far as it can be read.
 TraceChecker::Trace traceFrom(const JsonValue& item) {

@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/input/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/HeadlessFixture.h"
@@ -81,6 +83,41 @@ protected:
         headless().step(seconds);
     }
 };
+
+// Where frames are drawn only on change (a window), the endless background effect comes to rest
+// on a screen nobody touches, the screen then presents about a frame a second, and a touch starts
+// it again. Drawing every frame (the tests, the tour), it never rests.
+TEST_F(ParticleSystemTest, TheEndlessEffectRestsOnAScreenLeftAloneAndATouchWakesIt) {
+    for (const bool onChange : {true, false}) {
+        SCOPED_TRACE(onChange ? "drawn on change" : "drawn every frame");
+        Director* director = Director::getInstance();
+        director->setDrawOnlyWhenChanged(onChange);
+        Scene* scene = Scene::create();
+        ParticleSystem* system = ParticleSystem::create("ui/main_bg_effect2.plist");
+        ASSERT_TRUE(system->isLoaded());
+        scene->addChild(system);
+        headless().run(scene);
+        director->getEventDispatcher()->dispatchTouchBegan(0, Vec2(1, 1));
+        director->getEventDispatcher()->dispatchTouchEnded(0, Vec2(1, 1));
+        headless().step(Director::kAmbientRestAfter - 1);
+        EXPECT_GE(system->getParticleCount(), 30u);
+        headless().step(8);  // past the rest, and the last ones' 6 s
+        const unsigned long drawn = director->getDrawnFrames();
+        headless().step(5);
+        if (onChange) {
+            EXPECT_EQ(system->getParticleCount(), 0u);
+            EXPECT_LE(director->getDrawnFrames() - drawn, 6u);
+        } else {
+            EXPECT_GE(system->getParticleCount(), 30u);
+            EXPECT_EQ(director->getDrawnFrames() - drawn, 300u);
+        }
+        director->getEventDispatcher()->dispatchTouchBegan(0, Vec2(1, 1));
+        headless().step(1);
+        EXPECT_GE(system->getParticleCount(), 4u);
+        director->getEventDispatcher()->dispatchTouchEnded(0, Vec2(1, 1));
+        director->setDrawOnlyWhenChanged(false);
+    }
+}
 
 TEST_F(ParticleSystemTest, TheShippedBackgroundEffectLoadsAndFillsUp) {
     ParticleSystem* system = ParticleSystem::create("ui/main_bg_effect2.plist");
