@@ -4,15 +4,15 @@
 // Goals: <= 30 ms for the app's course, <= 300 ms for 2,500 characters, <= 1 s and <= 300 MB for
 // the whole data set (about 9,500 characters).
 //   BM_CourseLoadFreshProcess/N   cold, as the app pays it: a forked child that has loaded nothing
-//                                 times its first load (N = 0 the app's course, 2500 the first
-//                                 2,500 characters of the data set, 1 the whole data set); its
-//                                 resident size before and after, and its peak.
+//                                 times its first load (N = 0 the app's course, 2500 the
+//                                 2,500-character course of tools/coursegen/run --large DIR, its
+//                                 list named by LIANZI_LARGE_COURSE=DIR, 1 the whole data set);
+//                                 its resident size before and after, and its peak.
 //   BM_CourseFileRead, BM_CourseLoad   warm (the same process again and again), for profiling.
 //   build/bench/bench_course_load
 //   LIANZI_ALL_COURSE=DIR/data/qiaolumen/LetterStructure~ipad.plist build/bench/bench_course_load
-// The whole data set comes from tools/coursegen/run --all DIR --binary (scripts/bench makes it);
-// its first 2,500 characters are written from it as a binary list here. Without
-// LIANZI_ALL_COURSE those benchmarks are skipped with a note.
+// The whole data set comes from tools/coursegen/run --all DIR --binary (scripts/bench makes it).
+// Without LIANZI_ALL_COURSE or LIANZI_LARGE_COURSE those benchmarks are skipped with a note.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -60,38 +60,6 @@ std::string wholeDataSet() {
     return file;
 }
 
-// The first `count` characters of the whole data set as a binary list beside it (made once).
-std::string firstCharacters(size_t count) {
-    const std::string whole = wholeDataSet();
-    if (whole.empty()) return std::string();
-    const std::string file =
-        (std::filesystem::temp_directory_path() / ("lianzi-bench-course-" + std::to_string(count) + ".plist"))
-            .string();
-    if (std::filesystem::exists(file)) return file;
-    // Made in a child of its own, so that the whole data set never sits in this process's memory
-    // (the measuring children are forked from it).
-    const pid_t child = ::fork();
-    if (child == 0) {
-        setUpLoader();
-        const ValueMap all = FileUtils::getInstance()->getValueMapFromFile(whole);
-        ValueMap first;
-        for (const auto& entry : all) {
-            if (first.size() == count) break;
-            first[entry.first] = entry.second;
-        }
-        const std::string bytes = PlistReader::toBinary(first);
-        const std::string part = file + ".part";
-        std::ofstream(part, std::ios::binary) << bytes;
-        std::error_code ec;
-        std::filesystem::rename(part, file, ec);
-        ::_exit(bytes.empty() || ec ? 1 : 0);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::string();
-    return file;
-}
-
 void loadCourse(benchmark::State& state, const std::string& file) {
     setUpLoader();
     int characters = 0;
@@ -132,10 +100,15 @@ void BM_CourseLoad(benchmark::State& state) {
 void BM_CourseLoadFreshProcess(benchmark::State& state) {
     std::string file = GuankaParser::kCourseFile;
     if (state.range(0) == 1) file = wholeDataSet();
-    if (state.range(0) > 1) file = firstCharacters(size_t(state.range(0)));
+    if (state.range(0) == 2500) {
+        const char* large = std::getenv("LIANZI_LARGE_COURSE");
+        file = large && *large ? std::string(large) + "/" + GuankaParser::kCourseFile : std::string();
+        if (!file.empty() && !std::filesystem::exists(file)) file.clear();
+    }
     if (file.empty()) {
-        state.SkipWithError(
-            "LIANZI_ALL_COURSE names no file (tools/coursegen/run --all DIR --binary makes it)");
+        state.SkipWithError(state.range(0) == 2500
+                                ? "LIANZI_LARGE_COURSE names no course folder (tools/coursegen/run --large DIR makes it)"
+                                : "LIANZI_ALL_COURSE names no file (tools/coursegen/run --all DIR --binary makes it)");
         for (auto _ : state) {
         }
         return;

@@ -4,15 +4,26 @@
 // and starts the version check), and the first frame drawn. Each start runs in a process of its
 // own, forked before anything of the engine was touched, so only the disk cache is warm; the first
 // start is the first of the installation (no settings yet), the others find the settings of it.
-// Loading the program itself (exec, dynamic linking) is not included. Goal: <= 500 ms.
+// The clock starts before the process is made: each start is this program run again (exec, its
+// dynamic linking: the same libraries as lianzi's), which then starts the app. Goal: <= 500 ms.
+//   BM_StartToFirstMenuFrame   from exec to the first menu frame drawn
+//   BM_ProgramToScreenshot     lianzi --headless --size 2048x1536 --frames 1 --screenshot F from
+//                              exec to its exit: the same start, the frame's PNG written and the
+//                              program taken down (an upper bound; LIANZI_BIN names it)
 //   build/bench/bench_startup
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <limits.h>
+#include <time.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,9 +48,25 @@ using lianzi::bench::TempFolder;
 
 namespace {
 
-// In the child: one start; milliseconds to the first menu frame, or a negative number.
+constexpr const char* kChildFlag = "--start-once";
+
+double monotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+std::string selfPath() {
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return std::string();
+    self[n] = '\0';
+    return self;
+}
+
+// In the started process: one start; the moment of its first menu frame (monotonic ms), or a
+// negative number.
 double startOnce(const std::string& root) {
-    const auto begin = std::chrono::steady_clock::now();
     setLogSink([](const std::string&) {});
     // LIANZI_BENCH_COURSE names a course folder searched before the resources, as --course does.
     std::vector<std::string> paths;
@@ -63,7 +90,7 @@ double startOnce(const std::string& root) {
     launchApp(std::make_unique<DesktopHost>(host));
     director->step(1.0f / 60.0f);
     if (!director->getRunningScene()) return -1;
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    return monotonicMs();
 }
 
 // The app's folders, shared by every start of this run (removed at exit).
@@ -81,29 +108,71 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
         state.SkipWithError("no temporary folder");
         return;
     }
+    const std::string self = selfPath();
     for (auto _ : state) {
         int fds[2];
         if (::pipe(fds) != 0) {
             state.SkipWithError("no pipe");
             break;
         }
+        const std::string fd = std::to_string(fds[1]);
+        const double begin = monotonicMs();
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(fds[0]);
-            const double ms = startOnce(root);
-            ::_exit(::write(fds[1], &ms, sizeof ms) == sizeof ms ? 0 : 1);
+            ::execl(self.c_str(), self.c_str(), kChildFlag, root.c_str(), fd.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
         }
         ::close(fds[1]);
-        double ms = -1;
-        if (::read(fds[0], &ms, sizeof ms) != sizeof ms) ms = -1;
+        double end = -1;
+        if (::read(fds[0], &end, sizeof end) != sizeof end) end = -1;
         ::close(fds[0]);
         int status = 0;
         ::waitpid(child, &status, 0);
-        if (ms < 0) {
+        if (end < 0) {
             state.SkipWithError("the start failed");
             break;
         }
-        state.SetIterationTime(ms / 1000.0);
+        state.SetIterationTime((end - begin) / 1000.0);
+    }
+}
+
+std::string programPath() {
+    if (const char* bin = std::getenv("LIANZI_BIN"); bin && *bin) return bin;
+    return (std::filesystem::path(selfPath()).parent_path().parent_path() / "lianzi").string();
+}
+
+void BM_ProgramToScreenshot(benchmark::State& state) {
+    const std::string program = programPath();
+    const std::string& root = appRoot();
+    if (root.empty() || !std::filesystem::exists(program)) {
+        state.SkipWithError(("no program at " + program + " (LIANZI_BIN names it) or no folder").c_str());
+        return;
+    }
+    const std::string shot = root + "/first.png";
+    for (auto _ : state) {
+        const double begin = monotonicMs();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            if (null >= 0) {
+                ::dup2(null, 1);
+                ::dup2(null, 2);
+            }
+            ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            ::execl(program.c_str(), program.c_str(), "--headless", "--size", "2048x1536", "--frames", "1",
+                    "--screenshot", shot.c_str(), "--data-dir", (root + "/program-data").c_str(), "--cache-dir",
+                    (root + "/program-cache").c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the program failed");
+            break;
+        }
+        state.SetIterationTime((monotonicMs() - begin) / 1000.0);
     }
 }
 
@@ -116,3 +185,25 @@ BENCHMARK(BM_StartToFirstMenuFrame)
     ->Iterations(1)
     ->Repetitions(11)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProgramToScreenshot)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// A start asked for by the benchmark (the program run again): start once, hand the moment back.
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], kChildFlag) == 0) {
+        const int fd = std::atoi(argv[3]);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const double end = startOnce(argv[2]);
+        ::_exit(::write(fd, &end, sizeof end) == sizeof end ? 0 : 1);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -221,13 +221,26 @@ def main():
         return median_ms(items, name), items
 
     # Memory: the app's screens in fresh processes (cold).
-    value, items = counter("BM_HundredLessons", "growth_mb")
-    first, _ = counter("BM_HundredLessons", "first_mb")
-    hundredth, _ = counter("BM_HundredLessons", "hundredth_mb")
-    row("hundred", "memory: 100 different lessons one after the other, growth of the resident size", value,
-        "MB", "≤ 20 MB", 20.0,
-        f"{fmt(first, 'MB')} after the first, {fmt(hundredth, 'MB')} after the 100th" if value is not None else "",
-        items, temp="cold")
+    value, items = counter("BM_HundredLessons/0/", "growth_mb")
+    first, _ = counter("BM_HundredLessons/0/", "first_mb")
+    last, _ = counter("BM_HundredLessons/0/", "last_mb")
+    heap, _ = counter("BM_HundredLessons/0/", "heap_growth_mb")
+    row("hundred", "memory: 100 different lessons one after the other, each written and saved, growth of "
+        "the resident size", value, "MB", "≤ 20 MB", 20.0,
+        f"{fmt(first, 'MB')} after the first, {fmt(last, 'MB')} after the 100th; heap in use "
+        f"{heap:.1f} MB more" if value is not None and heap is not None else "", items, temp="cold")
+    _, items = find(runs, "BM_HundredLessons/2500/")
+    value = median_ms(items, "heap_growth_mb")
+    first = median_ms(items, "heap_first_mb")
+    last = median_ms(items, "heap_last_mb")
+    if value is None and error_of(items):
+        rows.append(("hundred2500", "memory: 300 different lessons of the 2,500-character course, written and "
+                     "saved, growth of the heap in use", "skipped", "≤ 10 MB", None, error_of(items), "cold"))
+    else:
+        row("hundred2500", "memory: 300 different lessons of the 2,500-character course, written and saved, "
+            "growth of the heap in use", value, "MB", "≤ 10 MB", 10.0,
+            f"{first:.1f} MB after the first, {last:.1f} MB after the 300th (mallinfo2); resident "
+            f"{median_ms(items, 'growth_mb'):.1f} MB more" if value is not None else "", items, temp="cold")
     value, items = counter("BM_TourPeak", "peak_mb")
     row("tour", "memory: peak of the headless tour at 2048×1536", value, "MB", "≤ 200 MB", 200.0, "", items,
         temp="cold")
@@ -239,12 +252,12 @@ def main():
     # Course load in a fresh process (cold).
     course = {}
     for arg, key, what, limit, goal in (("0", "course", "the course", 30.0, "≤ 30 ms"),
-                                        ("2500", "course2500", "2,500 characters", 300.0, "≤ 300 ms"),
+                                        ("2500", "course2500", "the 2,500-character course of tools/coursegen/run --large", 300.0, "≤ 300 ms"),
                                         ("1", "dataset", "the whole data set", 1000.0, "≤ 1 s")):
         _, items = find(runs, f"BM_CourseLoadFreshProcess/{arg}/")
         chars = items[0].get("characters") if items and not error_of(items) else None
         label = f"course load in a fresh process, {what}" + (f" ({chars:.0f} characters)" if chars else "")
-        skipped = note(folder, "dataset")
+        skipped = note(folder, "large" if arg == "2500" else "dataset")
         if arg != "0" and skipped and not chars:
             rows.append((key, label, "skipped", goal, None, skipped, "cold"))
             continue
@@ -316,18 +329,65 @@ def main():
         f"{fmt(idle, 'ms')}); main thread's processor time: {fmt(cpu, 'ratio')}" if value is not None else "",
         items, temp="warm")
 
-    # --check-traces: throughput and memory over 25,000 traces (cold: the texture cache emptied).
-    value, items = counter("BM_CheckTraces/25000", "traces_per_s")
-    rss, _ = counter("BM_CheckTraces/25000", "rss_mb")
-    row("traces", "--check-traces: traces a second (25,000 traces)", value, "count", "≥ 2,000", 2000.0,
-        f"resident {fmt(rss, 'MB')} after them", items, lower_is_better=False, temp="cold")
-    row("tracesmem", "--check-traces: resident size after 25,000 traces", rss, "MB", "≤ 300 MB", 300.0, "",
-        items, temp="cold")
+    # --check-traces: the program on a real trace file, from exec to exit (cold: a fresh process).
+    value, items = counter("BM_CheckTracesProgram/0/", "traces_per_s")
+    peak, _ = counter("BM_CheckTracesProgram/0/", "peak_mb")
+    n, _ = counter("BM_CheckTracesProgram/0/", "traces")
+    size, _ = counter("BM_CheckTracesProgram/0/", "file_mb")
+    facts = f"{fmt(n, 'count')} traces, a {fmt(size, 'MB')} file" if n is not None and size is not None else ""
+    row("traces", "--check-traces: traces a second, the whole program from exec", value, "count", "≥ 10,000",
+        10000.0, facts, items, lower_is_better=False, temp="cold")
+    row("tracesmem", "--check-traces: peak memory of the whole program over that file", peak, "MB", "≤ 150 MB",
+        150.0, facts, items, temp="cold")
+    _, items = find(runs, "BM_CheckTracesLargeCourse")
+    peak = median_ms(items, "peak_mb")
+    if peak is None and error_of(items):
+        rows.append(("traces2500", "--check-traces: peak memory, one trace for each of the 2,500 characters",
+                     "skipped", "≤ 150 MB", None, error_of(items), "cold"))
+    else:
+        row("traces2500", "--check-traces: peak memory, one trace for each of the 2,500 characters", peak, "MB",
+            "≤ 150 MB", 150.0, f"{fmt(median_ms(items, 'traces_per_s'), 'count')} traces a second" if peak else "",
+            items, temp="cold")
 
     # Start to the first menu frame.
     _, items = find(runs, "BM_StartToFirstMenuFrame")
-    row("start", "start to the first menu frame (2048×1536, fresh process)", median_ms(items), "ms",
-        "≤ 500 ms", 500.0, "exec and dynamic linking not included", items, temp="cold")
+    shot = median_ms(find(runs, "BM_ProgramToScreenshot")[1])
+    row("start", "start to the first menu frame (2048×1536, fresh process, from exec)", median_ms(items), "ms",
+        "≤ 500 ms", 500.0, f"lianzi from exec to its exit after the first frame's screenshot: {fmt(shot, 'ms')}"
+        if shot is not None else "", items, temp="cold")
+
+    # Still screens, frames drawn only on change (warm: each stood ten seconds first).
+    for arg, key, what in (("1/2048", "idlesettings", "settings"), ("2/2048", "idlerecords", "the records browser"),
+                           ("4/2048", "idlesheet", "the writing sheet after the save")):
+        _, items = find(runs, f"BM_IdleScreen/{arg}/")
+        value = median_ms(items, "presented_per_s")
+        cpu = median_ms(items, "cpu_share_pct")
+        always = median_ms(items, "always_cpu_share_pct")
+        row(key, f"still screen, frames presented a second: {what} (2048×1536)", value, "count", "≤ 1", 1.0,
+            f"processor share of a 60 Hz loop {cpu:.1f} %, {always:.1f} % drawing every frame"
+            if cpu is not None and always is not None else "", items, temp="warm")
+    for arg, key, what in (("0/2048", "idlemenu", "the main menu at 2048×1536"),
+                           ("0/1024", "idlemenu1024", "the main menu at 1024×768"),
+                           ("3/2048", "idlelesson", "a lesson at 2048×1536"),
+                           ("3/1024", "idlelesson1024", "a lesson at 1024×768")):
+        _, items = find(runs, f"BM_IdleScreen/{arg}/")
+        cpu = median_ms(items, "cpu_share_pct")
+        always = median_ms(items, "always_cpu_share_pct")
+        presented = median_ms(items, "presented_per_s")
+        rows.append((key, f"idle processor share: {what}, untouched", "–" if cpu is None else f"{cpu:.1f} %",
+                     "measured and stated", None if cpu is None else True,
+                     f"{presented:.0f} frames a second; {always:.1f} % drawing every frame"
+                     if presented is not None and always is not None else (error_of(items) or ""), "warm"))
+
+    # The records browser with a year of writings (warm).
+    _, items = find(runs, "BM_RecordsBrowserYear")
+    value = median_ms(items, "ratio")
+    row("records", "records browser with a year of writings (3,660): its frame, in main-menu frames", value,
+        "ratio", "≤ 1.5", 1.5, f"frame {fmt(median_ms(items, 'frame_ms'), 'ms')}, menu {fmt(median_ms(items, 'menu_ms'), 'ms')}"
+        if value is not None else "", items, temp="warm")
+    row("recordsopen", "records browser with a year of writings: opening, to its first frame", median_ms(items, "open_ms"),
+        "ms", "≤ 200 ms", 200.0, f"until the shown pictures are in: {fmt(median_ms(items, 'settled_ms'), 'ms')}"
+        if median_ms(items, "open_ms") is not None else "", items, temp="warm")
 
     # An answer from the HTTP cache.
     sizes = []
