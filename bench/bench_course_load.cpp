@@ -106,9 +106,10 @@ void BM_CourseLoadFreshProcess(benchmark::State& state) {
         if (!file.empty() && !std::filesystem::exists(file)) file.clear();
     }
     if (file.empty()) {
-        state.SkipWithError(state.range(0) == 2500
-                                ? "LIANZI_LARGE_COURSE names no course folder (tools/coursegen/run --large DIR makes it)"
-                                : "LIANZI_ALL_COURSE names no file (tools/coursegen/run --all DIR --binary makes it)");
+        state.SkipWithError(
+            state.range(0) == 2500
+                ? "LIANZI_LARGE_COURSE names no course folder (tools/coursegen/run --large DIR makes it)"
+                : "LIANZI_ALL_COURSE names no file (tools/coursegen/run --all DIR --binary makes it)");
         for (auto _ : state) {
         }
         return;

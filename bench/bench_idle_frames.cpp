@@ -2,9 +2,10 @@
 // presented only when something moves, as the desktop window draws them: frames presented a
 // second and the processor share of a 60 Hz loop (the process's processor time, workers included,
 // over ten seconds of frames, against ten seconds), beside the same screen drawn every frame in
-// the same run. Warm: each screen has stood for ten seconds of frames before. Goal: a screen with
-// nothing moving (settings, records, the writing sheet with its sparkles settled) presents at most
-// one frame a second. The lesson's hint markers blink for ever: it is not a still screen.
+// the same run. Warm: each screen has stood untouched for eighteen seconds of frames before (the
+// background sparkles rest after ten). Goal: a screen with nothing moving (settings, records, the
+// writing sheet with its sparkles settled) presents at most one frame a second. The lesson's hint
+// markers blink for ever and the menu's title floats: they are not still screens.
 //   build/bench/bench_idle_frames   (counters: presented_per_s, cpu_share_pct, and the same
 //   drawing every frame: always_presented_per_s, always_cpu_share_pct)
 
@@ -94,7 +95,9 @@ void BM_IdleScreen(benchmark::State& state) {
     Still on, always;
     for (auto _ : state) {
         director->setDrawOnlyWhenChanged(true);
-        steps(kSeconds * 60);  // settles: panels in, sparkles out, pictures decoded
+        // Settles: panels in, pictures decoded, the sparkles at rest (ten seconds untouched, then
+        // the last ones' six seconds).
+        steps(int(Director::kAmbientRestAfter + 8) * 60);
         on = standStill();
         director->setDrawOnlyWhenChanged(false);
         always = standStill();

@@ -60,7 +60,8 @@ bool fillAYear() {
     std::vector<std::string> pictures;
     for (int i = 0; i < kPictures; ++i) {
         const std::filesystem::path copy =
-            picture.parent_path() / (picture.stem().string() + "-" + std::to_string(i) + picture.extension().string());
+            picture.parent_path() /
+            (picture.stem().string() + "-" + std::to_string(i) + picture.extension().string());
         std::error_code ec;
         std::filesystem::copy_file(picture, copy, std::filesystem::copy_options::overwrite_existing, ec);
         if (ec) return false;
@@ -81,7 +82,8 @@ bool fillAYear() {
         const int jd = todayNumber - back;
         const int a = jd + 32044, b = (4 * a + 3) / 146097, c = a - 146097 * b / 4;
         const int d = (4 * c + 3) / 1461, e = c - 1461 * d / 4, m = (5 * e + 2) / 153;
-        const int day = e - (153 * m + 2) / 5 + 1, month = m + 3 - 12 * (m / 10), year = 100 * b + d - 4800 + m / 10;
+        const int day = e - (153 * m + 2) / 5 + 1, month = m + 3 - 12 * (m / 10),
+                  year = 100 * b + d - 4800 + m / 10;
         for (int k = 0; k < kPerDay; ++k, ++n) {
             PicInfo* word = g_arrayWords->at<PicInfo>(size_t(n) % g_arrayWords->count());
             PicInfo* record = PicInfo::create();
@@ -147,4 +149,8 @@ void BM_RecordsBrowserYear(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RecordsBrowserYear)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordsBrowserYear)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

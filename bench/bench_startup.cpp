@@ -13,12 +13,11 @@
 //   build/bench/bench_startup
 
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -120,7 +119,8 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(fds[0]);
-            ::execl(self.c_str(), self.c_str(), kChildFlag, root.c_str(), fd.c_str(), static_cast<char*>(nullptr));
+            ::execl(self.c_str(), self.c_str(), kChildFlag, root.c_str(), fd.c_str(),
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -162,8 +162,8 @@ void BM_ProgramToScreenshot(benchmark::State& state) {
             ::setenv("SDL_VIDEODRIVER", "dummy", 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
             ::execl(program.c_str(), program.c_str(), "--headless", "--size", "2048x1536", "--frames", "1",
-                    "--screenshot", shot.c_str(), "--data-dir", (root + "/program-data").c_str(), "--cache-dir",
-                    (root + "/program-cache").c_str(), static_cast<char*>(nullptr));
+                    "--screenshot", shot.c_str(), "--data-dir", (root + "/program-data").c_str(),
+                    "--cache-dir", (root + "/program-cache").c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         int status = 0;

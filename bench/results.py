@@ -94,6 +94,34 @@ MISSES = {
         "The whole lesson frame with ink is the row above."
     ),
     "datasetmem": "See the whole data set's load: the file's bytes and the check's tables are its peak.",
+    "hundred2500": (
+        "A character's strokes are kept as compact points and let go when its lesson closes (before: a "
+        "728-byte record per point, kept for the run). The heap in use is read at a quiet point (the "
+        "save finished, the sheet's pictures decoded, ten frames); between two lessons it still moves "
+        "by some 3 MB with what the frame holds. What grows is not per lesson: the growth over 100 and "
+        "over 300 lessons is about the same, caches filling to their bounds (the records store's pages, "
+        "pictures and glyphs the texture cache and the fonts keep)."
+    ),
+    "traces": (
+        "The file is read a trace at a time (each entry of \"traces\" a JSON tree of its own) and judged "
+        "8,192 traces to a writing set-up. What the program spends now: jsoncpp's number parsing (through "
+        "a string stream), the guide view's markers made per trace, the character pictures' stand-ins and "
+        "the program's start; the machine was shared (load in the machine line)."
+    ),
+    "idlesettings": (
+        "Settings is a panel over the main menu, whose title floats for ever (a repeating move): the menu "
+        "under the panel changes every frame, so every frame is drawn."
+    ),
+    "idlerecords": "See the still screens: something on it still changes every frame.",
+    "idlesheet": "See the still screens: something on it still changes every frame.",
+    "records": (
+        "Not changed in this pass: each shown record's picture is the saved writing (window-sized) drawn "
+        "scaled by SDL every frame."
+    ),
+    "recordsopen": (
+        "Not changed in this pass: the browser reads the days and the first day's rows on the main thread "
+        "and decodes the shown pictures there as it opens."
+    ),
 }
 
 def load_runs(folder):

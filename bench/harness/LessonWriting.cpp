@@ -15,6 +15,7 @@
 #include "Classes/scene/game/UIViewXuehanzi.h"
 #include "Classes/scene/game/WriteFinishViewController.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/AsyncImageLoader.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -78,6 +79,9 @@ bool writeAndSave(int level) {
     }
     if (!sheetShows()) return false;
     finishPendingWordSaves();
+    // The sheet's pictures decoded, then ten frames: a point where nothing is on its way.
+    for (int i = 0; i < 500 && AsyncImageLoader::runningWorkerCount() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     for (int i = 0; i < 10; ++i) director->step(1.0f / 60);
     return true;
 }

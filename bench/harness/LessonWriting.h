@@ -23,7 +23,7 @@ bool sheetShows();
 
 // One lesson as a child goes through its last writing: opened through the hub as the grid opens it,
 // the third writing traced stroke by stroke, the reward, the save (its worker given real time), the
-// writing sheet and ten of its frames. False when a stage did not come.
+// writing sheet, its pictures decoded and ten of its frames. False when a stage did not come.
 bool writeAndSave(int level);
 
 // Steps frames until `done` holds or `maxFrames` have run; false then.
