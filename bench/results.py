@@ -100,13 +100,11 @@ MISSES = {
         "save finished, the sheet's pictures decoded, ten frames); between two lessons it still moves "
         "by some 3 MB with what the frame holds. What grows is not per lesson: the growth over 100 and "
         "over 300 lessons is about the same, caches filling to their bounds (the records store's pages, "
-        "pictures and glyphs the texture cache and the fonts keep)."
+        "pictures and glyphs the texture cache and the fonts keep; not profiled further). Main's code in the "
+        "same session: +40 MB over the same 300 lessons."
     ),
     "traces": (
-        "The file is read a trace at a time (each entry of \"traces\" a JSON tree of its own) and judged "
-        "8,192 traces to a writing set-up. What the program spends now: jsoncpp's number parsing (through "
-        "a string stream), the guide view's markers made per trace, the character pictures' stand-ins and "
-        "the program's start; the machine was shared (load in the machine line)."
+        "The file is read a trace at a time (each entry of \"traces\" a JSON tree of its own, a trace's tree let go before the next) and judged 8,192 traces to a writing set-up (each set-up cost a scene and its first frame: at 512 a set-up the program gave about 6,500 traces a second). Where the program's time goes now (perf, the whole process): jsoncpp about 26 % and the C++ library's number reading it calls (a string stream per number) about 8 %; the judging itself, a scheduler step per reported point (some 2.4 million for the file), the guide view's markers made per trace and the type checks on each point. Main's code in the same session: 6,793 a second."
     ),
     "idlesettings": (
         "Settings is a panel over the main menu, whose title floats for ever (a repeating move): the menu "
