@@ -192,6 +192,27 @@ TEST_F(SdlEventPumpTest, InTheWindowMovesAreCoalescedAndOnlyMinimisingIsBackgrou
     EXPECT_EQ(log, (std::vector<std::string>{"cancelled", "background", "foreground", "quit"}));
 }
 
+// A window uncovered or shown again may have lost its picture: where frames are drawn only on
+// change, the next step draws one.
+TEST_F(SdlEventPumpTest, AWindowEventAsksForAFrame) {
+    SdlEventPump pump(window(), recordingHandlers());
+    Director* director = Director::getInstance();
+    director->setDrawOnlyWhenChanged(true);
+    for (int i = 0; i < 3; ++i) director->step(1.0f / 60);
+    for (const Uint8 what : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        SCOPED_TRACE(int(what));
+        unsigned long drawn = director->getDrawnFrames();
+        director->step(1.0f / 60);
+        EXPECT_EQ(director->getDrawnFrames(), drawn);
+        push({windowEvent(what)});
+        pump.pump();
+        drawn = director->getDrawnFrames();
+        director->step(1.0f / 60);
+        EXPECT_EQ(director->getDrawnFrames(), drawn + 1);
+    }
+    director->setDrawOnlyWhenChanged(false);
+}
+
 TEST_F(SdlEventPumpTest, KeysReachTheDispatcherAndF11OnlyTheFullscreenHandler) {
     int fullscreen = 0;
     SdlEventPump::Handlers handlers = recordingHandlers();
