@@ -1,8 +1,13 @@
 // The browser host over SDL2's Emscripten back end. One finger writes: the first finger down is the
 // engine's touch 0 until it lifts; other fingers meanwhile are ignored, and the mouse events SDL
 // makes up from touches are dropped so that a touch arrives once.
+// The page (web/shell.html) decides the canvas element's pixel size: the window SDL makes has that
+// size from the start, and follows it whenever the page changes it (a turned tablet, a resized
+// window); the app's canvas stands in it as in a desktop window, and fingers and the mouse go
+// through the same fit.
 #include "web/WebApp.h"
 
+#include <SDL2/SDL.h>
 #include <emscripten.h>
 
 #include <algorithm>
@@ -42,8 +47,31 @@ struct LoopState {
 
 LoopState* s_state = nullptr;
 
+// The pixel size the page wants the canvas element to have now.
+Size wantedCanvasSize() {
+    return Size(float(EM_ASM_INT({ return Module.lianziCanvas.pixels()[0]; })),
+                float(EM_ASM_INT({ return Module.lianziCanvas.pixels()[1]; })));
+}
+
+void followCanvasSize() {
+    Director* director = Director::getInstance();
+    SDL_Window* window = sdlWindowOf(director->getRenderer());
+    if (!window) return;
+    const Size wanted = wantedCanvasSize();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (wanted.width < 1 || wanted.height < 1 || (int(wanted.width) == w && int(wanted.height) == h)) return;
+    SDL_SetWindowSize(window, int(wanted.width), int(wanted.height));
+    SDL_GetWindowSize(window, &w, &h);
+    director->setFrameSize(Size(float(w), float(h)));
+    const Rect placed = director->getCanvasFit().placed;
+    log("lianzi: page %dx%d, canvas shown at %d,%d %dx%d", w, h, int(placed.origin.x), int(placed.origin.y),
+        int(placed.size.width), int(placed.size.height));
+}
+
 void frame() {
     LoopState& state = *s_state;
+    followCanvasSize();
     // Touches wait in SDL's queue, in order, until the lessons' files are in (web/shell.html).
     if (EM_ASM_INT({ return Module.lianziCourseReady ? 1 : 0; })) state.events->pump();
     const double now = emscripten_get_now();
@@ -74,8 +102,12 @@ int runWebApp(const WebOptions& options) {
     }
     // The page delivers touches itself; no mouse made up from them, no touch made up from the mouse.
     SdlSession::separateTouchAndMouse("#canvas");
+    // SDL takes the canvas element's CSS size for the window's when the element has one: the page
+    // lets it have none while the window is made, so that the window has the page's pixel size.
+    EM_ASM({ Module.lianziCanvas.beforeWindow(); });
     std::unique_ptr<Renderer> renderer =
         createRenderer(RendererKind::Window, options.width, options.height, "练字 lianzi");
+    EM_ASM({ Module.lianziCanvas.afterWindow(); });
     if (!renderer) {
         log("lianzi: no renderer for the canvas");
         return 1;
@@ -101,10 +133,12 @@ int runWebApp(const WebOptions& options) {
     // One finger writes: the first finger down is the engine's touch 0 until it lifts; other
     // fingers meanwhile are ignored. A hidden tab goes to the background.
     SdlEventPump::Options input;
-    input.mouseThroughWindowFit = false;
     input.fingers = true;
     input.hiddenIsBackground = true;
     SdlEventPump::Handlers handlers;
+    handlers.resized = [](int width, int height) {
+        if (width > 0 && height > 0) Director::getInstance()->setFrameSize(Size(float(width), float(height)));
+    };
     handlers.enterBackground = [&delegate] { delegate.applicationDidEnterBackground(); };
     handlers.enterForeground = [&delegate] { delegate.applicationWillEnterForeground(); };
     state.events = std::make_unique<SdlEventPump>(input, std::move(handlers));
