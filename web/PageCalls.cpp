@@ -1,7 +1,12 @@
 // What the page (web/shell.html, web/persist.js) asks of the running app: the browser's back
 // button, and telling the child's parent that the browser's storage refused the data folder's
 // changes.
+#include "web/PageCalls.h"
+
 #include <emscripten.h>
+
+#include <string>
+#include <vector>
 
 #include "Classes/common/PopViewController.h"
 #include "Classes/common/UIViewAlert.h"
@@ -16,7 +21,20 @@ using namespace engine;
 
 namespace {
 
+// Only characters of these texts are in the browser build's second font (scripts/web makes it
+// from this file): the app's own font holds only what the app's screens write.
+constexpr const char* kStorageAlertTitle = "存储空间不足";
+constexpr const char* kStorageAlertText =
+    "存储空间不足…刚写的字还没有保存下来。请在浏览器的设置里腾出一些存储空间，练字会接着保存。";
+
 RefPtr<UIViewAlert> s_storageAlert;
+bool s_storageAlertWanted = false;
+
+class StorageAlertDelegate : public UIViewAlertDelegate {
+public:
+    void viewAlertClick(UIViewAlert*, int) override { s_storageAlertWanted = false; }
+};
+StorageAlertDelegate s_storageAlertDelegate;
 
 // The main menu with nothing over it: there the browser's back button leaves the page.
 bool menuAlone() {
@@ -42,15 +60,26 @@ EMSCRIPTEN_KEEPALIVE int lianzi_back() {
 }
 
 // The data folder's changes could not be stored (the browser's storage is full): the app's own
-// dialog says so, once while it shows.
+// dialog says so until the parent has seen it (web/persist.js asks again after new failures).
 EMSCRIPTEN_KEEPALIVE void lianzi_storage_failed() {
-    if (!Director::getInstance()->getRunningScene()) return;
-    if (s_storageAlert && s_storageAlert->getParent()) return;
-    s_storageAlert = UIViewAlert::create("存储空间不足",
-                                         "存储空间不足…刚写的字还没有保存下来。请在浏览器的设置里腾出一些"
-                                         "存储空间，练字会接着保存。",
-                                         std::vector<std::string>{"知道了"});
-    if (s_storageAlert) s_storageAlert->show();
+    s_storageAlertWanted = true;
+    lianzi::web::keepStorageAlertShown();
 }
 
 }  // extern "C"
+
+namespace lianzi::web {
+
+void keepStorageAlertShown() {
+    if (!s_storageAlertWanted) return;
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene || (s_storageAlert && s_storageAlert->getParent() == scene)) return;
+    if (s_storageAlert && s_storageAlert->getParent()) s_storageAlert->removeFromParent();
+    s_storageAlert =
+        UIViewAlert::create(kStorageAlertTitle, kStorageAlertText, std::vector<std::string>{"知道了"});
+    if (!s_storageAlert) return;
+    s_storageAlert->setDelegate(&s_storageAlertDelegate);
+    s_storageAlert->show();
+}
+
+}  // namespace lianzi::web

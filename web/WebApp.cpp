@@ -29,6 +29,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "web/FrameStats.h"
+#include "web/PageCalls.h"
 
 using namespace engine;
 
@@ -78,6 +79,7 @@ void frame() {
     // A long pause (a tab in the background) counts as one short frame, not a jump.
     const double dt = state.last > 0 ? std::min(0.25, (now - state.last) / 1000.0) : 1.0 / 60.0;
     state.last = now;
+    keepStorageAlertShown();
     Director::getInstance()->step(float(dt));
     FrameStats::record(emscripten_get_now() - now);
 }

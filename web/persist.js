@@ -5,8 +5,8 @@
 // touched (the whole folder written over IndexedDB would remove what another tab stored meanwhile).
 //
 // A write-back that fails (the browser's storage is full) keeps its paths marked and is tried again
-// twice within a second; then the app tells the child's parent in its own dialog, and the page
-// goes on trying every 15 s and with every new change.
+// twice within a second; then the app tells the child's parent in its own dialog (again when more
+// changes fail after that), and the page goes on trying every 15 s and with every new change.
 //
 // One tab writes at a time. The folder is held with a Web Lock; a second tab does not start the
 // program, says that the app is open in another tab and offers to take over. Taking over asks the
@@ -21,6 +21,7 @@ Module.preRun.push(function () {
                 lastError: '', lastOk: true, writer: false, handingOver: false, stopped: false, alerts: 0 };
   Module.lianziPersist = state;
   var marked = {};
+  var changedSinceAlert = false;
   var retry = null;
   var release = null;
   var page = Module.lianziPage || { busy: function () {}, started: function () {}, stopped: function () {} };
@@ -64,8 +65,11 @@ Module.preRun.push(function () {
       state.failedInRow++;
       state.lastError = String((err && err.name) || err);
       console.log('lianzi: storing the data folder failed (' + state.lastError + '), trying again');
-      if (state.failedInRow === 3 && Module._lianzi_storage_failed && Module.calledRun) {
+      // The parent hears of it after the quick retries, and again when more is lost after that.
+      if (state.failedInRow >= 3 && (state.failedInRow === 3 || changedSinceAlert) &&
+          Module._lianzi_storage_failed && Module.calledRun) {
         state.alerts++;
+        changedSinceAlert = false;
         Module._lianzi_storage_failed();
       }
       if (state.handingOver) return handedOver();
@@ -122,6 +126,7 @@ Module.preRun.push(function () {
     if (path === root) return;
     marked[path] = true;
     state.dirty = true;
+    changedSinceAlert = true;
     // One write-back for the changes of one task (a file written in many pieces).
     if (!state.running) setTimeout(writeBack, 0);
   }

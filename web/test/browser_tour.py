@@ -447,6 +447,7 @@ def case_dpr2(page):
 def case_panels(page):
     """Settings and the app center, opened from the menu and closed with their back buttons."""
     p = page
+    p.open()
     menu = Tour(p, None, None).to_menu()
     for button, screen, ready in (("settings", "settings", lambda q: q.get("entries", 0) > 0),
                                   ("moreApps", "appCenter", lambda q: q.get("apps", 0) > 0 and q.get("banner", 0) > 0)):
@@ -462,6 +463,7 @@ def case_panels(page):
 def case_back(page):
     """The browser's back button in the grid is the app's back key; on the menu it leaves."""
     p = page
+    p.open()
     menu = Tour(p, None, None).to_menu()
     before = p.js("return history.length")
     p.tap(menu["course"])
@@ -479,10 +481,11 @@ def case_resize(page):
     strokes land where they are drawn, also after turning again in the lesson."""
     p = page
     p.emulate(1024, 768, 1.0)
+    p.driver.get("about:blank")
     p.navigate()
-    # Turned while the program is still on its way.
-    time.sleep(0.3)
-    loading = not p.js("return !!(window.Module && Module.calledRun)")
+    # Turned while the program is still on its way: as soon as the page runs.
+    p.wait_js("the page", "return window.Module && Module.canvas", 30)
+    loading = not p.js("return !!Module.calledRun")
     p.emulate(768, 1024, 1.0)
     if not loading:
         raise Failed("the page had started before it was turned: the case did not test a resize while loading")
@@ -511,6 +514,7 @@ def case_tabs(page):
     """A second tab: it says so and offers to take over; taking over stops the first, and what each
     stored stays."""
     p = page
+    p.open()
     Tour(p, None, None).to_menu()
     wait_stored(p)
     records = p.call_json("lianzi_records")
@@ -555,9 +559,10 @@ def case_tabs(page):
     print("browser test: the second tab took over and handed back; %d record(s) kept" % len(records), flush=True)
 
 
-def case_quota(page):
+def case_quota(page, shots=None):
     """The store full: the writing is tried, the app's own alert says so, and what was stored stays."""
     p = page
+    p.open()
     Tour(p, None, None).to_menu()
     wait_stored(p)
     before = p.call_json("lianzi_records")
@@ -570,6 +575,9 @@ def case_quota(page):
         q = p.wait_for("the app's alert", lambda q: q.get("alert"), 20)
         if "存储空间不足" not in q["alert"]:
             raise Failed("the alert says %r" % q["alert"])
+        time.sleep(0.5)
+        if shots:
+            p.screenshot(os.path.join(shots, "quota-alert.png"))
         persist = p.js("var s = Module.lianziPersist; return [s.failures, s.pending(), s.lastError]")
         if persist[0] < 3 or not persist[1]:
             raise Failed("the failed writes: %s" % persist)
@@ -734,7 +742,7 @@ def main():
                  ("back", lambda: case_back(page)),
                  ("resize", lambda: case_resize(page)),
                  ("tabs", lambda: case_tabs(page)),
-                 ("quota", lambda: case_quota(page)),
+                 ("quota", lambda: case_quota(page, args.shots)),
                  ("blocked", lambda: case_blocked(page)),
                  ("offline", lambda: case_offline(page, args.serve))]
         only = set(args.only.split(",")) if args.only else None
