@@ -24,8 +24,7 @@ namespace {
 // Only characters of these texts are in the browser build's second font (scripts/web makes it
 // from this file): the app's own font holds only what the app's screens write.
 constexpr const char* kStorageAlertTitle = "存储空间不足";
-constexpr const char* kStorageAlertText =
-    "存储空间不足…刚写的字还没有保存下来。请在浏览器的设置里腾出一些存储空间，练字会接着保存。";
+constexpr const char* kStorageAlertText = "存储空间不足…刚写的字没能保存。请清理浏览器的存储空间。";
 
 RefPtr<UIViewAlert> s_storageAlert;
 bool s_storageAlertWanted = false;

@@ -7,7 +7,6 @@
 // through the same fit.
 #include "web/WebApp.h"
 
-#include <SDL2/SDL.h>
 #include <emscripten.h>
 
 #include <algorithm>
@@ -56,18 +55,13 @@ Size wantedCanvasSize() {
 
 void followCanvasSize() {
     Director* director = Director::getInstance();
-    SDL_Window* window = sdlWindowOf(director->getRenderer());
-    if (!window) return;
-    const Size wanted = wantedCanvasSize();
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    if (wanted.width < 1 || wanted.height < 1 || (int(wanted.width) == w && int(wanted.height) == h)) return;
-    SDL_SetWindowSize(window, int(wanted.width), int(wanted.height));
-    SDL_GetWindowSize(window, &w, &h);
-    director->setFrameSize(Size(float(w), float(h)));
+    const Size before = director->getFrameSize();
+    const Size now = SdlSession::resizeWindow(director->getRenderer(), wantedCanvasSize());
+    if (now.width < 1 || now.height < 1 || (now.width == before.width && now.height == before.height)) return;
+    director->setFrameSize(now);
     const Rect placed = director->getCanvasFit().placed;
-    log("lianzi: page %dx%d, canvas shown at %d,%d %dx%d", w, h, int(placed.origin.x), int(placed.origin.y),
-        int(placed.size.width), int(placed.size.height));
+    log("lianzi: page %dx%d, canvas shown at %d,%d %dx%d", int(now.width), int(now.height),
+        int(placed.origin.x), int(placed.origin.y), int(placed.size.width), int(placed.size.height));
 }
 
 void frame() {
