@@ -6,7 +6,7 @@
 //
 // A write-back that fails (the browser's storage is full) keeps its paths marked and is tried again
 // twice within a second; then the app tells the child's parent in its own dialog (again when more
-// changes fail after that), and the page goes on trying every 15 s and with every new change.
+// changes fail after that), and the page goes on trying every 15 s.
 //
 // One tab writes at a time. The folder is held with a Web Lock; a second tab does not start the
 // program, says that the app is open in another tab and offers to take over. Taking over asks the
@@ -127,8 +127,9 @@ Module.preRun.push(function () {
     marked[path] = true;
     state.dirty = true;
     changedSinceAlert = true;
-    // One write-back for the changes of one task (a file written in many pieces).
-    if (!state.running) setTimeout(writeBack, 0);
+    // One write-back for the changes of one task (a file written in many pieces); while the store
+    // keeps refusing, the next try waits for its timer.
+    if (!state.running && state.failedInRow < 3) setTimeout(writeBack, 0);
   }
   function wrap(name, pathOf) {
     var original = FS[name];
