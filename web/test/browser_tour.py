@@ -323,12 +323,12 @@ class Tour:
             raise Failed("no record with a saved writing after the third writing: %s" % records)
         self.record = records[0]
         p.tap(sheet["history"])
-        browser = p.wait_screen("records")
+        # The rows come from the records' worker thread a moment after the screen.
+        p.wait_for("the records browser with the writing", lambda q: q.get("screen") == "records"
+                   and q.get("pictures", 0) >= 1 and q.get("bubbles", 0) >= 1, 15)
         time.sleep(1.0)
-        if browser["pictures"] < 1 or browser["bubbles"] < 1:
-            raise Failed("the records browser shows no writing: %s" % browser)
         self.shot("12-records-by-date.png")
-        p.tap(browser["byCharacter"])
+        p.tap(p.probe()["byCharacter"])
         p.wait_for("records grouped by character", lambda q: q.get("sortType") == 1 and q.get("bubbles", 0) > 0, 5)
         time.sleep(1.0)
         self.shot("13-records-by-character.png")
