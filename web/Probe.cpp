@@ -10,12 +10,15 @@
 
 #include "Classes/GameState.h"
 #include "Classes/common/UIViewAlert.h"
+#include "Classes/common/UIViewPlayTitleBar.h"
 #include "Classes/common/UIViewSegment.h"
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/GameViewController.h"
 #include "Classes/scene/GuankaViewController.h"
 #include "Classes/scene/MenuViewController.h"
+#include "Classes/scene/MoreAppViewController.h"
+#include "Classes/scene/SettingViewController.h"
 #include "Classes/scene/ZiHistoryViewController.h"
 #include "Classes/scene/game/UIViewWordWrite.h"
 #include "Classes/scene/game/UIViewWorld.h"
@@ -23,6 +26,7 @@
 #include "Classes/scene/game/WriteEndViewController.h"
 #include "Classes/scene/game/WriteFinishViewController.h"
 #include "engine/platform/http/HttpTransport.h"
+#include "engine/render/Label.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
@@ -129,16 +133,37 @@ EMSCRIPTEN_KEEPALIVE const char* lianzi_probe() {
         } else if (scene->findDescendantByName("guankaItem_0") || findInScene<GuankaViewController>()) {
             screen = "grid";
             out.node("first", scene->findDescendantByName("guankaItem_0"));
+        } else if (auto* settings = findInScene<SettingViewController>()) {
+            screen = "settings";
+            out.node("close", settings->getTitleBar()->getBackButton());
+            out.number("entries", settings->getEntries() ? double(settings->getEntries()->count()) : 0);
+        } else if (auto* center = findInScene<MoreAppViewController>()) {
+            screen = "appCenter";
+            out.node("close", center->getTitleBar()->getBackButton());
+            out.number("apps", center->getAppEntries() ? double(center->getAppEntries()->count()) : 0);
+            out.number("banner",
+                       center->getBannerEntries() ? double(center->getBannerEntries()->count()) : 0);
         } else if (auto* menu = findInScene<MenuViewController>()) {
             screen = "menu";
-            for (Ref* b : *menu->getButtons())
-                if (static_cast<Node*>(b)->getTag() == MenuViewController::kTagCourse)
-                    out.node("course", static_cast<Node*>(b));
+            for (Ref* b : *menu->getButtons()) {
+                const int tag = static_cast<Node*>(b)->getTag();
+                if (tag == MenuViewController::kTagCourse) out.node("course", static_cast<Node*>(b));
+                if (tag == MenuViewController::kTagSettings) out.node("settings", static_cast<Node*>(b));
+                if (tag == MenuViewController::kTagMoreApps) out.node("moreApps", static_cast<Node*>(b));
+            }
             for (Node* child : scene->getChildren())
                 if (auto* alert = dynamic_cast<UIViewAlert*>(child))
                     if (alert->getTag() == MenuViewController::kUpdateAlertTag)
                         out.node("updateCancel", alert->getChildByTag(1));
         }
+    }
+    // Any dialog over the screen: its title and its first button.
+    if (scene) {
+        for (Node* child : scene->getChildren())
+            if (auto* alert = dynamic_cast<UIViewAlert*>(child)) {
+                out.text("alert", alert->getTitleLabel() ? alert->getTitleLabel()->getString() : "");
+                out.node("alertButton", alert->getChildByTag(0));
+            }
     }
     out.text("screen", screen);
     const Size size = director->getRenderer() ? director->getRenderer()->getOutputSize() : Size();

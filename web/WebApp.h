@@ -1,5 +1,5 @@
 #pragma once
-// The program in a web browser: the canvas as the window, the browser's animation frames as the
+// The program in a web browser: the canvas element as the window, the browser's animation frames as the
 // frame loop, fingers and the mouse as one finger, Escape/Backspace as the back key, a hidden tab
 // as background. The data folder is persistent (see web/persist.js); resources come from the
 // preloaded package at /res.

@@ -1,9 +1,9 @@
-// lianzi in a web browser. The page (web/shell.html) may ask for another size with ?size=WxH; the
-// default is 1024x768. The maker's server is the page's own origin.
+// lianzi in a web browser. The page (web/shell.html) chooses the canvas element's size in pixels:
+// the page's own size at the screen's pixel density (capped), or the size ?size=WxH asks for. The
+// maker's server is the page's own origin.
 #include <emscripten.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -11,16 +11,12 @@
 
 int main() {
     lianzi::web::WebOptions options;
-    char* query = (char*)(intptr_t)EM_ASM_INT({
-        var s = new URLSearchParams(location.search).get('size') || '';
-        return allocateUTF8(s);
-    });
-    int w = 0, h = 0;
-    if (query && std::sscanf(query, "%dx%d", &w, &h) == 2 && w >= 320 && h >= 240 && w <= 4096 && h <= 4096) {
+    const int w = EM_ASM_INT({ return Module.lianziCanvas.pixels()[0]; });
+    const int h = EM_ASM_INT({ return Module.lianziCanvas.pixels()[1]; });
+    if (w >= 1 && h >= 1 && w <= 8192 && h <= 8192) {
         options.width = w;
         options.height = h;
     }
-    std::free(query);
     char* origin = (char*)(intptr_t)EM_ASM_INT({ return allocateUTF8(location.origin); });
     if (origin) {
         const std::string o = origin;

@@ -1,11 +1,24 @@
 #!/usr/bin/python3
-"""The whole road in a real browser: Debian's chromium, headless, drives the page served by
-lianzi-serve with real touch events (DevTools protocol, through selenium and chromium-driver):
-menu, grid, a character written three times, the writing sheet, the records browser. Every screen
-is photographed and compared with the desktop tour's picture of the same screen; then the page is
-reloaded and the record and the saved writing must still be there (IndexedDB).
+"""The app in a real browser: Debian's chromium, headless, drives the page served by lianzi-serve
+with real touch events (DevTools protocol, through selenium and chromium-driver) on a tablet's
+screen (touch emulation), one case after another:
 
-  browser_tour.py --url http://127.0.0.1:PORT/ --shots DIR --desktop-tour DIR [--size 1024x768]
+  road        landscape 1024x768: menu, grid, a character written three times, the writing sheet,
+              the records browser; every screen photographed and compared with the desktop tour's
+              picture of the same screen; then a reload, and the record and the saved writing are
+              still there (IndexedDB)
+  dpr2        two device pixels to a CSS pixel: the canvas has twice the page's size; a traced stroke is accepted
+  panels      settings and the app center opened from the menu and closed
+  back        the browser's back button in the grid goes back to the menu, inside the app
+  resize      upright 768x1024, turned while the page loads and again in the lesson: traced
+              strokes are accepted
+  tabs        a second tab says the app is open in another tab, takes over when asked; the first
+              stops; nothing either stored is lost
+  quota       a full store: the app's own alert, and what was stored is still there
+  blocked     a package that does not arrive: the message, and a retry that works
+  offline     a first visit, then no server: the app starts from the service worker's copy
+
+  browser_tour.py --url http://127.0.0.1:PORT/ --shots DIR --desktop-tour DIR --serve CMD [--only CASE,...]
   browser_tour.py --url ... --bench           lesson frame times and start-up figures only
 
 Talks to the app only to ask where things are (lianzi_probe); every press is a touch event.
@@ -13,9 +26,13 @@ Talks to the app only to ask where things are (lianzi_probe); every press is a t
 import argparse
 import json
 import os
+import shlex
+import socket
+import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 
 from PIL import Image, ImageChops, ImageStat
 from selenium import webdriver
@@ -42,12 +59,27 @@ class Page:
         self.driver.set_script_timeout(60)
         self.url = url
         self.log = []
+        self.canvas_size = None
+
+    def emulate(self, width, height, ratio):
+        """A tablet's screen: CSS size, device pixels per CSS pixel, touch."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": True,
+            "screenOrientation": {"type": "landscapePrimary" if width > height else "portraitPrimary",
+                                  "angle": 90 if width > height else 0}})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
 
     def close(self):
         self.driver.quit()
 
     def open(self, query=""):
+        self.canvas_size = None
         self.driver.get(self.url + query)
+
+    def navigate(self, query=""):
+        """Starts loading the page and returns at once."""
+        self.canvas_size = None
+        self.driver.execute_cdp_cmd("Page.navigate", {"url": self.url + query})
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
@@ -75,15 +107,50 @@ class Page:
     def wait_screen(self, name, seconds=30.0):
         return self.wait_for("the %s screen" % name, lambda p: p.get("screen") == name, seconds)
 
-    def canvas_box(self):
+    def element(self):
+        """The canvas element: its CSS box and its size in pixels."""
         return self.js("var c = Module.canvas, r = c.getBoundingClientRect();"
-                       "return [r.left, r.top, r.width / c.width, r.height / c.height];")
+                       "return {left: r.left, top: r.top, width: r.width, height: r.height,"
+                       " pixels: [c.width, c.height]};")
+
+    def canvas_box(self):
+        """Where the app's canvas is seen: its top left in CSS pixels and CSS pixels per canvas
+        pixel. The canvas stands in the element's pixels as large as fits, centred."""
+        if not self.canvas_size:
+            self.canvas_size = self.probe()["size"]
+        e = self.element()
+        cw, ch = self.canvas_size
+        ew, eh = e["pixels"]
+        k = min(ew / cw, eh / ch)
+        w, h = max(1, round(cw * k)), max(1, round(ch * k))
+        # The engine's placement counts rows from the bottom.
+        ox, oy_bottom = (ew - w) // 2, (eh - h) // 2
+        oy = eh - oy_bottom - h
+        sx, sy = e["width"] / ew, e["height"] / eh
+        return [e["left"] + ox * sx, e["top"] + oy * sy, w / cw * sx, h / ch * sy]
 
     def _touch(self, kind, points):
         left, top, kx, ky = self.canvas_box()
         touch = [{"x": left + x * kx, "y": top + y * ky, "id": 0, "radiusX": 4, "radiusY": 4, "force": 1}
                  for (x, y) in points]
         self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": touch})
+
+    def panel(self):
+        """The page's own message over the app, or None."""
+        return self.js("var p = document.getElementById('panel');"
+                       "return p && !p.hidden ? document.getElementById('panel-text').textContent : null;")
+
+    def press_panel_button(self):
+        self.driver.find_element("id", "panel-button").click()
+
+    def wait_js(self, what, script, seconds=30.0):
+        end = time.time() + seconds
+        while time.time() < end:
+            value = self.js(script)
+            if value:
+                return value
+            time.sleep(0.1)
+        raise Failed("%s did not happen within %.0f s" % (what, seconds))
 
     def tap(self, point):
         self._touch("touchStart", [point])
@@ -256,12 +323,12 @@ class Tour:
             raise Failed("no record with a saved writing after the third writing: %s" % records)
         self.record = records[0]
         p.tap(sheet["history"])
-        browser = p.wait_screen("records")
+        # The rows come from the records' worker thread a moment after the screen.
+        p.wait_for("the records browser with the writing", lambda q: q.get("screen") == "records"
+                   and q.get("pictures", 0) >= 1 and q.get("bubbles", 0) >= 1, 15)
         time.sleep(1.0)
-        if browser["pictures"] < 1 or browser["bubbles"] < 1:
-            raise Failed("the records browser shows no writing: %s" % browser)
         self.shot("12-records-by-date.png")
-        p.tap(browser["byCharacter"])
+        p.tap(p.probe()["byCharacter"])
         p.wait_for("records grouped by character", lambda q: q.get("sortType") == 1 and q.get("bubbles", 0) > 0, 5)
         time.sleep(1.0)
         self.shot("13-records-by-character.png")
@@ -290,6 +357,11 @@ class Tour:
         print("browser tour: after a reload the record of %s and its saved writing (%d bytes) are there"
               % (match[0]["character"], match[0]["bytes"]), flush=True)
         self.shot("15-menu-after-reload.png", "01-menu.png")
+        # The app's log lines are no warnings in the browser's console.
+        warned = [e["message"] for e in p.driver.get_log("browser")
+                  if e.get("source") == "console-api" and e.get("level") in ("WARNING", "SEVERE")]
+        if warned:
+            raise Failed("the page warned in the console: %s" % warned[:5])
 
     def compare(self):
         """Each picture must be nearer to the desktop's picture of its screen than to any other."""
@@ -311,6 +383,295 @@ class Tour:
                 bad.append(os.path.basename(ours))
         if bad:
             raise Failed("these screens do not show what the desktop shows: %s" % ", ".join(bad))
+
+
+def write_first_character(page, resize_at=None):
+    """From the menu: the grid's first character written three times, to its writing sheet.
+    `resize_at(writing)` may turn the screen before a writing."""
+    p = page
+    p.tap(p.probe()["course"])
+    grid = p.wait_for("the first character in the grid", lambda q: q.get("screen") == "grid" and "first" in q)
+    time.sleep(0.5)
+    p.tap(grid["first"])
+    p.wait_screen("lesson")
+    time.sleep(0.5)
+    p.tap(p.probe()["mode1"])
+    modes = [0, 2, 1]
+    for writing in range(3):
+        q = p.wait_for("writing %d" % (writing + 1), lambda q: q.get("screen") == "lesson"
+                       and q.get("mode") == modes[writing] and q.get("stroke") == 0, 10)
+        if resize_at:
+            resize_at(writing)
+            q = p.probe()
+        for k in range(q["strokes"]):
+            q = p.wait_for("stroke %d guided" % (k + 1), lambda q: q.get("stroke") == k and q.get("markers"), 5)
+            p.trace(stroke_path(q["markers"]))
+            p.wait_for("writing %d: stroke %d accepted" % (writing + 1, k + 1),
+                       lambda q: q.get("stroke", 0) > k or q.get("screen") != "lesson", 5)
+        p.wait_screen("reward", 5)
+    return p.wait_for("the writing sheet", lambda q: q.get("screen") == "sheet", 30)
+
+
+def wait_stored(page, seconds=20):
+    end = time.time() + seconds
+    while page.js("return Module.lianziPersist.pending()") and time.time() < end:
+        time.sleep(0.05)
+    if page.js("return Module.lianziPersist.pending()"):
+        raise Failed("the data folder is still not stored after %d s: %s"
+                     % (seconds, page.js("return Module.lianziPersist.lastError")))
+
+
+def case_dpr2(page):
+    """Two device pixels to a CSS pixel: the canvas has the screen's pixels, and a traced stroke is
+    accepted."""
+    p = page
+    # A small tablet's screen: the same as 1024x768 (2048x1536 pixels), in a quarter of the time.
+    p.emulate(640, 480, 2.0)
+    try:
+        p.open()
+        Tour(p, None, None).to_menu()
+        e = p.element()
+        size = p.probe()["size"]
+        if e["pixels"] != [1280, 960] or size != [1280, 960] or round(e["width"]) != 640:
+            raise Failed("at 640x480 CSS pixels and DPR 2 the canvas element is %s pixels in %.0f CSS pixels, the app's"
+                         " canvas %s" % (e["pixels"], e["width"], size))
+        p.tap(p.probe()["course"])
+        grid = p.wait_for("the first character in the grid", lambda q: q.get("screen") == "grid" and "first" in q)
+        time.sleep(0.5)
+        p.tap(grid["first"])
+        p.wait_screen("lesson")
+        time.sleep(0.5)
+        p.tap(p.probe()["mode1"])
+        q = p.wait_for("the first stroke guided", lambda q: q.get("stroke") == 0 and q.get("markers"), 10)
+        p.trace(stroke_path(q["markers"]))
+        p.wait_for("the stroke accepted", lambda q: q.get("stroke", 0) > 0 or q.get("screen") != "lesson", 5)
+        print("browser test: DPR 2: canvas %s, a traced stroke accepted" % size, flush=True)
+    finally:
+        p.emulate(1024, 768, 1.0)
+
+
+def case_panels(page):
+    """Settings and the app center, opened from the menu and closed with their back buttons."""
+    p = page
+    p.open()
+    menu = Tour(p, None, None).to_menu()
+    for button, screen, ready in (("settings", "settings", lambda q: q.get("entries", 0) > 0),
+                                  ("moreApps", "appCenter", lambda q: q.get("apps", 0) > 0 and q.get("banner", 0) > 0)):
+        p.tap(menu[button])
+        shown = p.wait_for("the %s panel with its lists" % screen, lambda q: q.get("screen") == screen and ready(q), 20)
+        time.sleep(0.8)  # the panel slides in
+        p.tap(p.probe()["close"])
+        menu = p.wait_screen("menu", 10)
+        print("browser test: %s shown (%s) and closed" % (screen, {k: v for k, v in shown.items()
+                                                                 if k in ("entries", "apps", "banner")}), flush=True)
+
+
+def case_back(page):
+    """The browser's back button in the grid is the app's back key; on the menu it leaves."""
+    p = page
+    p.open()
+    menu = Tour(p, None, None).to_menu()
+    before = p.js("return history.length")
+    p.tap(menu["course"])
+    p.wait_screen("grid")
+    time.sleep(0.5)
+    p.driver.back()
+    p.wait_screen("menu", 10)
+    if not p.ready() or p.js("return location.href") != p.url:
+        raise Failed("the back button left the app (at %s)" % p.js("return location.href"))
+    print("browser test: back in the grid went to the menu (history %d entries before)" % before, flush=True)
+
+
+def case_resize(page):
+    """Upright, turned while loading: the canvas has the page's size from the start, and traced
+    strokes land where they are drawn, also after turning again in the lesson."""
+    p = page
+    p.emulate(1024, 768, 1.0)
+    p.driver.get("about:blank")
+    p.navigate()
+    # Turned while the program is still on its way: as soon as the page runs.
+    p.wait_js("the page", "return window.Module && Module.canvas", 30)
+    loading = not p.js("return !!Module.calledRun")
+    p.emulate(768, 1024, 1.0)
+    if not loading:
+        raise Failed("the page had started before it was turned: the case did not test a resize while loading")
+    Tour(p, None, None).to_menu()
+    e = p.element()
+    if e["pixels"] != [768, 1024] or round(e["width"]) != 768 or round(e["height"]) != 1024:
+        raise Failed("upright the canvas element is %s pixels in %.0fx%.0f CSS pixels"
+                     % (e["pixels"], e["width"], e["height"]))
+    print("browser test: upright: canvas %s in the element's %s pixels" % (p.probe()["size"], e["pixels"]), flush=True)
+
+    def turn(writing):
+        if writing == 1:
+            p.emulate(1024, 768, 1.0)
+            p.wait_js("the canvas's new pixels", "return Module.canvas.width == 1024 && Module.canvas.height == 768", 5)
+            time.sleep(0.3)
+        if writing == 2:
+            p.emulate(768, 1024, 1.0)
+            p.wait_js("the canvas's new pixels", "return Module.canvas.width == 768 && Module.canvas.height == 1024", 5)
+            time.sleep(0.3)
+    write_first_character(p, turn)
+    print("browser test: strokes traced upright, turned and upright again were accepted", flush=True)
+    p.emulate(1024, 768, 1.0)
+
+
+def case_tabs(page):
+    """A second tab: it says so and offers to take over; taking over stops the first, and what each
+    stored stays."""
+    p = page
+    p.open()
+    Tour(p, None, None).to_menu()
+    wait_stored(p)
+    records = p.call_json("lianzi_records")  # the road's record, when it ran before
+    first = p.driver.current_window_handle
+    p.driver.switch_to.new_window("tab")
+    second = p.driver.current_window_handle
+    p.emulate(1024, 768, 1.0)
+    p.open()
+    text = p.wait_js("the second tab's message", "var p = document.getElementById('panel');"
+                     "return !p.hidden && document.getElementById('panel-text').textContent", 30)
+    if "另一个标签页" not in text:
+        raise Failed("the second tab says %r" % text)
+    time.sleep(1.0)
+    if p.js("return !!Module.calledRun"):
+        raise Failed("the second tab started the program while the first writes")
+    p.press_panel_button()
+    Tour(p, None, None).to_menu()
+    if p.call_json("lianzi_records") != records:
+        raise Failed("after taking over the records are %s, were %s" % (p.call_json("lianzi_records"), records))
+    p.js("FS.writeFile('/data/second-tab.txt', 'from the second tab')")
+    wait_stored(p)
+    p.driver.switch_to.window(first)
+    text = p.wait_js("the first tab's message", "var p = document.getElementById('panel');"
+                     "return !p.hidden && document.getElementById('panel-text').textContent", 10)
+    if "不再保存" not in text or not p.js("return Module.lianziPersist.stopped"):
+        raise Failed("the first tab says %r and stopped is %s" % (text, p.js("return Module.lianziPersist.stopped")))
+    # Whatever the first tab still does is not stored.
+    p.js("FS.writeFile('/data/first-tab.txt', 'from the first tab')")
+    time.sleep(0.5)
+    p.driver.switch_to.window(second)
+    p.driver.close()
+    p.driver.switch_to.window(first)
+    p.press_panel_button()  # back to this tab: it loads what is stored
+    Tour(p, None, None).to_menu()
+    stored = p.js("var has = function (f) { try { FS.stat(f); return true; } catch (e) { return false; } };"
+                  "return [has('/data/second-tab.txt'), has('/data/first-tab.txt')]")
+    if p.call_json("lianzi_records") != records or stored != [True, False]:
+        raise Failed("back in the first tab: records %s (were %s); the second tab's file, the stopped first tab's file: %s"
+                     % (p.call_json("lianzi_records"), records, stored))
+    print("browser test: the second tab took over and handed back; %d record(s) kept" % len(records), flush=True)
+
+
+def case_quota(page, shots=None):
+    """The store full: the writing is tried, the app's own alert says so, and what was stored stays."""
+    p = page
+    p.open()
+    Tour(p, None, None).to_menu()
+    wait_stored(p)
+    before = p.call_json("lianzi_records")
+    origin = p.js("return location.origin")
+    usage = p.driver.execute_async_script("var done = arguments[0];"
+                                          "navigator.storage.estimate().then(function (e) { done(e.usage); });")
+    p.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin", {"origin": origin, "quotaSize": usage})
+    try:
+        write_first_character(p)
+        q = p.wait_for("the app's alert", lambda q: q.get("alert"), 20)
+        if "存储空间不足" not in q["alert"]:
+            raise Failed("the alert says %r" % q["alert"])
+        time.sleep(0.5)
+        if shots:
+            p.screenshot(os.path.join(shots, "quota-alert.png"))
+        persist = p.js("var s = Module.lianziPersist; return [s.failures, s.pending(), s.lastError]")
+        if persist[0] < 3 or not persist[1]:
+            raise Failed("the failed writes: %s" % persist)
+        print("browser test: the full store: alert %r after %d failed writes (%s)" % (q["alert"], persist[0], persist[2]),
+              flush=True)
+        p.tap(q["alertButton"])
+        p.open()
+        Tour(p, None, None).to_menu()
+    finally:
+        p.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin", {"origin": origin})
+    after = p.call_json("lianzi_records")
+    kept = [r for r in before if r in after]
+    if len(kept) != len(before):
+        raise Failed("after the full store and a reload the records are %s, were %s" % (after, before))
+    print("browser test: after a reload the %d stored record(s) are there" % len(kept), flush=True)
+
+
+def case_blocked(page):
+    """A package that does not arrive: the page says so in Chinese, and its retry brings the app."""
+    p = page
+    p.driver.execute_cdp_cmd("Network.enable", {})
+    p.driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": True})
+    try:
+        for package, then in (("start.data", "menu"), ("course.data", "grid")):
+            p.driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["*/" + package]})
+            p.open()
+            text = p.wait_js("the message for %s" % package, "var p = document.getElementById('panel');"
+                             "return !p.hidden && document.getElementById('panel-text').textContent", 30)
+            if "没能下载" not in text:
+                raise Failed("with %s blocked the page says %r" % (package, text))
+            p.driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": []})
+            p.press_panel_button()
+            menu = Tour(p, None, None).to_menu()
+            if then == "grid":
+                p.wait_js("the course", "return Module.lianziCourseReady", 30)
+                p.tap(menu["course"])
+                p.wait_screen("grid", 10)
+            print("browser test: %s blocked: %r, and the retry brought the %s" % (package, text, then), flush=True)
+    finally:
+        p.driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": []})
+        p.driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": False})
+
+
+def free_port():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+def case_offline(page, serve):
+    """A first visit on a server of its own; then no server: the app starts from the offline copy."""
+    p = page
+    port = free_port()
+    server = subprocess.Popen(shlex.split(serve) + ["--port", str(port)], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    url = "http://127.0.0.1:%d/" % port
+    try:
+        for _ in range(100):
+            try:
+                urllib.request.urlopen(url)
+                break
+            except Exception:
+                time.sleep(0.1)
+        p.url = url
+        p.open()
+        Tour(p, None, None).to_menu()
+        p.driver.set_script_timeout(120)
+        kept = p.driver.execute_async_script(
+            "var done = arguments[0];"
+            "navigator.serviceWorker.ready.then(function (r) {"
+            "  var wait = function () {"
+            "    if (r.active && r.active.state === 'activated') caches.keys().then(done); else setTimeout(wait, 100);"
+            "  }; wait(); });")
+        if not kept:
+            raise Failed("no offline copy after the first visit")
+    finally:
+        server.terminate()
+        server.wait()
+    try:
+        urllib.request.urlopen(url, timeout=2)
+        raise Failed("the server still answers")
+    except Failed:
+        raise
+    except Exception:
+        pass
+    p.open()
+    Tour(p, None, None).to_menu()
+    print("browser test: with no server the app started from the offline copy %s" % kept, flush=True)
 
 
 def bench(page, size):
@@ -357,6 +718,8 @@ def main():
     ap.add_argument("--url", required=True)
     ap.add_argument("--shots")
     ap.add_argument("--desktop-tour")
+    ap.add_argument("--serve", help="lianzi-serve and its --root and --web, for a server of the offline case's own")
+    ap.add_argument("--only", help="cases to run, comma-separated")
     ap.add_argument("--bench", action="store_true")
     args = ap.parse_args()
     profile = tempfile.mkdtemp(prefix="lianzi-chromium-")
@@ -375,20 +738,45 @@ def main():
             print(json.dumps({"lesson": results, "warmFirstMenuFrameMs": warm}, indent=1))
             return 0
         os.makedirs(args.shots, exist_ok=True)
+        page.emulate(1024, 768, 1.0)
         tour = Tour(page, args.shots, args.desktop_tour)
-        try:
-            tour.run()
-        except Failed as e:
-            page.screenshot(os.path.join(args.shots, "failed.png"))
-            print("browser tour: FAILED: %s" % e, flush=True)
-            for line in page.console()[-30:]:
-                print("  console: " + line)
+        cases = [("road", lambda: (tour.run(), tour.compare())),
+                 ("dpr2", lambda: case_dpr2(page)),
+                 ("panels", lambda: case_panels(page)),
+                 ("back", lambda: case_back(page)),
+                 ("resize", lambda: case_resize(page)),
+                 ("tabs", lambda: case_tabs(page)),
+                 ("quota", lambda: case_quota(page, args.shots)),
+                 ("blocked", lambda: case_blocked(page)),
+                 ("offline", lambda: case_offline(page, args.serve))]
+        only = set(args.only.split(",")) if args.only else None
+        failed = []
+        for name, run in cases:
+            if only and name not in only:
+                continue
+            began = time.time()
+            page.url = args.url
+            try:
+                run()
+                print("browser test: case %s passed in %.0f s" % (name, time.time() - began), flush=True)
+            except Exception as e:
+                failed.append(name)
+                try:
+                    page.screenshot(os.path.join(args.shots, "failed-%s.png" % name))
+                except Exception:
+                    pass
+                print("browser test: case %s FAILED: %s" % (name, e), flush=True)
+                for line in page.console()[-30:]:
+                    print("  console: " + line)
+                if name == "road":
+                    break  # the other cases build on its record
+        if failed:
+            print("browser test: FAILED: %s" % ", ".join(failed))
             return 1
-        tour.compare()
-        print("browser tour: the whole road completed; %d screenshots in %s" % (len(tour.taken), args.shots))
+        print("browser test: every case passed; %d screenshots in %s" % (len(tour.taken), args.shots))
         return 0
     except Failed as e:
-        print("browser tour: FAILED: %s" % e, flush=True)
+        print("browser test: FAILED: %s" % e, flush=True)
         return 1
     finally:
         page.close()

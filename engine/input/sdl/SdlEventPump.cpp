@@ -36,10 +36,11 @@ void SdlEventPump::pump() {
         }
         return director->convertWindowToCanvas(Vec2(float(x) * kx, frame.height - float(y) * ky));
     };
-    // Finger positions run from 0 to 1 across the canvas.
+    // Finger positions run from 0 to 1 across the window (a page's canvas element), where the
+    // canvas stands scaled and centred as for the mouse.
     auto fromFinger = [&](float x, float y) {
-        const Size out = director->getRenderer()->getOutputSize();
-        return Vec2(x * out.width, out.height - y * out.height);
+        const Size frame = director->getFrameSize();
+        return director->convertWindowToCanvas(Vec2(x * frame.width, frame.height - y * frame.height));
     };
 
     TouchMoveCoalescer coalescer(events);

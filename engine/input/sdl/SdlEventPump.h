@@ -19,7 +19,8 @@ public:
         // gives them on a page's canvas.
         bool mouseThroughWindowFit = true;
         // Fingers are touch 0 too (the first down until it lifts), and the mouse events SDL makes
-        // up from touches are dropped so that a touch arrives once.
+        // up from touches are dropped so that a touch arrives once. Fingers run across the window
+        // and go through the canvas fit.
         bool fingers = false;
         // At most one move per frame, at its last position (TouchMoveCoalescer): a mouse reports
         // hundreds a second, and the lesson takes every move as a point.

@@ -75,6 +75,18 @@ bool SdlSession::toggleFullscreen(Renderer* renderer, Size* pixels) {
     return true;
 }
 
+Size SdlSession::resizeWindow(Renderer* renderer, const Size& pixels) {
+    SDL_Window* window = sdlWindowOf(renderer);
+    if (!window) return Size();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (pixels.width >= 1 && pixels.height >= 1 && (int(pixels.width) != w || int(pixels.height) != h)) {
+        SDL_SetWindowSize(window, int(pixels.width), int(pixels.height));
+        SDL_GetWindowSize(window, &w, &h);
+    }
+    return Size(float(w), float(h));
+}
+
 void SdlSession::separateTouchAndMouse(const char* keyboardElement) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

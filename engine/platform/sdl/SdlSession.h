@@ -28,6 +28,10 @@ public:
     // the switch. False, logged, when there is no window or SDL refuses.
     static bool toggleFullscreen(Renderer* renderer, Size* pixels = nullptr);
 
+    // Gives the renderer's window `pixels` (a page's canvas element: its size in pixels) unless it
+    // has them; the window's size afterwards, 0x0 without a window.
+    static Size resizeWindow(Renderer* renderer, const Size& pixels);
+
     // For a page: touches arrive as touches only (no mouse made up from them, no touch made up
     // from the mouse), and keys are read from the element `keyboardElement` (a CSS selector).
     static void separateTouchAndMouse(const char* keyboardElement);

@@ -105,7 +105,6 @@ protected:
     // The browser page's set-up.
     static SdlEventPump::Options page() {
         SdlEventPump::Options options;
-        options.mouseThroughWindowFit = false;
         options.fingers = true;
         options.hiddenIsBackground = true;
         return options;
@@ -165,6 +164,38 @@ TEST_F(SdlEventPumpTest, OnThePageOneFingerOrTheMouseIsTouchZero) {
         pump.pump();
         EXPECT_EQ(log, c.expected);
     }
+}
+
+// A page whose canvas element is not the canvas's shape (a tablet held upright, a wide window): the
+// canvas stands centred in it, and a finger lands where the mouse at the same spot lands.
+TEST_F(SdlEventPumpTest, OnThePageFingersAndTheMouseGoThroughTheCanvasFit) {
+    const struct {
+        const char* what;
+        Size window;
+        Vec2 finger;  // 0..1 across the window, y down
+        std::string expected;
+    } cases[] = {
+        {"upright: the middle", Size(1024, 1024), Vec2(0.5f, 0.5f), "512,384"},
+        {"upright: a quarter down", Size(1024, 1024), Vec2(0.25f, 0.25f), "256,640"},
+        {"upright, twice the pixels", Size(2048, 2048), Vec2(0.25f, 0.25f), "256,640"},
+        {"wide: the left edge of the canvas", Size(2048, 768), Vec2(0.25f, 0.5f), "0,384"},
+        {"wide: three quarters across", Size(2048, 768), Vec2(0.625f, 0.75f), "768,192"},
+    };
+    Director* director = Director::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        director->setFrameSize(c.window);
+        const int mx = int(c.finger.x * c.window.width), my = int(c.finger.y * c.window.height);
+        log.clear();
+        SdlEventPump pump(page(), recordingHandlers());
+        push({finger(SDL_FINGERDOWN, 1, c.finger.x, c.finger.y),
+              finger(SDL_FINGERUP, 1, c.finger.x, c.finger.y), mouseButton(SDL_MOUSEBUTTONDOWN, mx, my),
+              mouseButton(SDL_MOUSEBUTTONUP, mx, my)});
+        pump.pump();
+        EXPECT_EQ(log, (std::vector<std::string>{"began " + c.expected, "ended " + c.expected,
+                                                 "began " + c.expected, "ended " + c.expected}));
+    }
+    director->setFrameSize(Size(1024, 768));
 }
 
 TEST_F(SdlEventPumpTest, AHiddenPageCancelsTheTouchAndGoesToTheBackgroundOnce) {
