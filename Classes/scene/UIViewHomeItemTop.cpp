@@ -98,7 +98,7 @@ void UIViewHomeItemTop::updateItem(VideoInfo* info) {
 
 void UIViewHomeItemTop::startParserPic(const char* url) {
     const std::string address = url ? url : "";
-    log("%s", address.c_str());
+    log("%s", clippedForLog(address).c_str());
     m_pictureFileReady = false;
     RefPtr<UIViewHomeItemTop> self(this);
     if (requestPicture(this, m_pictureRequest, address)) m_loadingView->startAnimating();
@@ -115,7 +115,7 @@ void UIViewHomeItemTop::mcRequestFinish(MCHttpRequest* request, char* /*data*/, 
 void UIViewHomeItemTop::mcRequestFailed(MCHttpRequest* request) {
     if (request != m_pictureRequest.get()) return;
     log("UIViewHomeItemTop::mcRequestFailed::%s",
-        m_videoInfo ? m_videoInfo->getPic().c_str() : request->getUrl().c_str());
+        clippedForLog(m_videoInfo ? m_videoInfo->getPic() : request->getUrl()).c_str());
     m_loadingView->stopAnimating();
 }
 
