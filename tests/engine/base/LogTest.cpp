@@ -29,7 +29,8 @@ TEST(ClippedForLog, KeepsShortTextAndCutsLongTextOnACharacterBoundaryWithItsLeng
         EXPECT_EQ(clippedForLog(c.text, c.limit), c.expected);
     }
     EXPECT_EQ(clippedForLog(nullptr, 5), "");
-    EXPECT_EQ(clippedForLog(std::string(3 << 20, '9')).size(), kLogExcerptBytes + std::string("... (3145728 bytes)").size());
+    EXPECT_EQ(clippedForLog(std::string(3 << 20, '9')).size(),
+              kLogExcerptBytes + std::string("... (3145728 bytes)").size());
 }
 
 TEST(Log, ALineLongerThanTheLongestIsCutAndSaysHowLongItWas) {
