@@ -1,5 +1,6 @@
 #include "Classes/scene/UIViewAppItem.h"
 
+#include <cmath>
 #include <random>
 
 #include "Classes/common/AppFont.h"
@@ -140,6 +141,11 @@ void UIViewAppItem::mcRequestFinish(MCHttpRequest* request, char* data, long len
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     AsyncImageLoader::Options options;
     options.cacheTexture = false;
+    // Shown at twice the layout unit within the icon column: no more pixels than that.
+    const float iconScale = 2 * getLayoutUnit();
+    options.fitWidth = int(std::ceil(m_iconColumnWidth / iconScale));
+    options.fitHeight = int(std::ceil(m_frame.size.height / iconScale));
+    options.keepIn = &downloadedPictures();
     m_iconDecode.cancel();
     RefPtr<UIViewAppItem> self(this);
     m_iconDecode = AsyncImageLoader::loadData(
