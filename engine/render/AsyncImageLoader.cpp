@@ -26,9 +26,6 @@ std::atomic<int> g_runningWorkers{0};
 
 // Picture files larger than this are not read: no picture the app shows comes near it.
 constexpr size_t kMaxPictureFileBytes = 64u << 20;
-// What decoding a picture takes at the most for each pixel its header states: SDL's surface and,
-// for a format other than RGBA, its converted copy.
-constexpr size_t kDecodeBytesPerPixel = 8;
 
 // The workers and what they share. Never destroyed: a worker may still be ending as the process
 // does.
@@ -234,10 +231,10 @@ void AsyncImageLoader::decode(const std::shared_ptr<Ticket::Job>& job) {
         if (!bytes.empty()) {
             // What the decoder will hold, from the size the header states (a picture whose header
             // the codec cannot read is refused by the codec as well).
-            int width = 0, height = 0;
+            int width = 0, height = 0, perPixel = 0;
             size_t need = bytes.size();
-            if (ImageCodec::get().statedSize(bytes.data(), bytes.size(), width, height))
-                need += size_t(width) * size_t(height) * kDecodeBytesPerPixel;
+            if (ImageCodec::get().statedSize(bytes.data(), bytes.size(), width, height, perPixel))
+                need += size_t(width) * size_t(height) * size_t(perPixel);
             if (need > decodeBudget()) {
                 job->overBudget = true;
             } else {

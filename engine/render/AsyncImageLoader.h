@@ -2,8 +2,8 @@
 // Decodes a picture file on a worker thread and makes its texture on the main thread. A small pool
 // of workers (kDecodeThreads, started when there is work and ending when there is none) decodes
 // the loads in the order they were asked for, and together they decode no more than the decode
-// budget at once (a picture counts 8 bytes for each pixel its header states: SDL's surface and its
-// conversion), so a list of large pictures is decoded a few at a time instead of all together.
+// budget at once (a picture counts what the codec says decoding it holds, from the size its header
+// states), so a list of large pictures is decoded a few at a time instead of all together.
 // The worker reads and decodes into plain pixels only (Image::decodeFitting); the Image, the
 // texture and every callback live on the main thread, delivered through the scheduler's
 // main-thread queue. A missing or broken file reports failure (never a crash), and so does a

@@ -36,7 +36,7 @@ bool ImageCodec::decodeFitting(const unsigned char* data, size_t size, int maxSi
     return !out.empty();
 }
 
-bool ImageCodec::statedSize(const unsigned char*, size_t, int&, int&) const {
+bool ImageCodec::statedSize(const unsigned char*, size_t, int&, int&, int&) const {
     return false;
 }
 

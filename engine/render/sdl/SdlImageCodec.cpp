@@ -147,13 +147,17 @@ bool SdlImageCodec::decodeFitting(const unsigned char* data, size_t size, int ma
     return !out.empty();
 }
 
-bool SdlImageCodec::statedSize(const unsigned char* data, size_t size, int& width, int& height) const {
+bool SdlImageCodec::statedSize(const unsigned char* data, size_t size, int& width, int& height,
+                               int& decodeBytesPerPixel) const {
     Header header;
     if (!data || !readHeader(data, size, header) || header.width <= 0 || header.height <= 0 ||
         header.width > 0x7fffffffL || header.height > 0x7fffffffL)
         return false;
     width = int(header.width);
     height = int(header.height);
+    // IHDR: bit depth at byte 24, colour type at 25 (6: RGBA).
+    const bool rgba8 = header.format == Header::kPng && data[24] == 8 && data[25] == 6;
+    decodeBytesPerPixel = rgba8 ? 4 : 8;
     return true;
 }
 
