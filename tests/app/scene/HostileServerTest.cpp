@@ -48,7 +48,17 @@ constexpr double kSanitizerSlowdown = 10;
 constexpr double kSanitizerSlowdown = 1;
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// The memory the app holds: its resident pages; under AddressSanitizer, whose freed-block
+// quarantine (256 MB), shadow and red zones fill the resident pages besides the app's own (a run of
+// 300 MB took 743 MB), the heap blocks in use.
 size_t residentBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#endif
     std::ifstream statm("/proc/self/statm");
     size_t total = 0, resident = 0;
     statm >> total >> resident;
