@@ -151,7 +151,7 @@ void UIViewAppItem::mcRequestFinish(MCHttpRequest* request, char* data, long len
     m_iconDecode = AsyncImageLoader::loadData(
         data && length > 0 ? std::vector<unsigned char>(bytes, bytes + length) : std::vector<unsigned char>(),
         url, [self, fromCache](Texture2D* texture) { self->showIcon(texture, fromCache); },
-        [url] { log("UIViewAppItem: the icon %s is no picture", clippedForLog(url).c_str()); }, options);
+        [url] { log("UIViewAppItem: cannot show the icon %s", clippedForLog(url).c_str()); }, options);
 }
 
 void UIViewAppItem::showIcon(Texture2D* texture, bool fromCache) {
