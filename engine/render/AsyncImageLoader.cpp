@@ -58,7 +58,6 @@ void poolWorker() {
         }
         work();
     }
-    ImageCodec::get().endWorkerThread();
 }
 
 // Queues `work` for the pool, starting a worker when fewer than kDecodeThreads run. False when no
@@ -212,6 +211,8 @@ AsyncImageLoader::Ticket AsyncImageLoader::start(const std::shared_ptr<Ticket::J
     ++g_runningWorkers;
     const bool queued = enqueueDecode([job, scheduler] {
         decode(job);
+        // Before the load counts as done: the codec may be replaced (or the process end) after.
+        ImageCodec::get().endWorkerThread();
         scheduler->performFunctionInMainThread([job] { handOver(job); });
         --g_runningWorkers;
     });
