@@ -98,6 +98,14 @@ bool readHeader(const unsigned char* d, size_t n, Header& h) {
 
 namespace {
 
+// SDL's shared description of RGBA32, held for the whole run. SDL keeps one such object per
+// format, so a surface in that format points at this one: comparing the pointers tells the format
+// without reading the shared object, which other threads' surfaces change under SDL's own lock.
+const SDL_PixelFormat* rgba32Format() {
+    static const SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32);
+    return format;
+}
+
 // The picture as SDL decodes it, in RGBA8888 byte order, after the same checks decode() makes; null
 // when refused or broken.
 SDL_Surface* loadRgba(const unsigned char* data, size_t size, int maxSide, long maxPixels) {
@@ -121,7 +129,7 @@ SDL_Surface* loadRgba(const unsigned char* data, size_t size, int maxSide, long 
         SDL_FreeSurface(loaded);
         return nullptr;
     }
-    if (loaded->format->format == SDL_PIXELFORMAT_RGBA32) return loaded;
+    if (rgba32Format() && loaded->format == rgba32Format()) return loaded;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     return rgba;

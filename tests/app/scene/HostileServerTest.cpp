@@ -44,19 +44,22 @@ namespace {
 // ThreadSanitizer checks every memory access: frames of any screen take several times as long.
 #if defined(__SANITIZE_THREAD__)
 constexpr double kSanitizerSlowdown = 10;
+// ThreadSanitizer decodes them about ten times as slowly: fewer, for the same races.
+constexpr int kManyPictures = 12;
 #else
 constexpr double kSanitizerSlowdown = 1;
+constexpr int kManyPictures = 60;
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-// The memory the app holds: its resident pages; under AddressSanitizer, whose freed-block
-// quarantine (256 MB), shadow and red zones fill the resident pages besides the app's own (a run of
-// 300 MB took 743 MB), the heap blocks in use.
+// The memory the app holds: its resident pages; under a sanitizer, whose quarantine of freed
+// blocks, shadow and red zones fill the resident pages besides the app's own (a run of 300 MB took
+// 743 MB under AddressSanitizer, 1.4 GB under ThreadSanitizer), the heap blocks in use.
 size_t residentBytes() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return __sanitizer_get_current_allocated_bytes();
 #endif
     std::ifstream statm("/proc/self/statm");
@@ -211,11 +214,11 @@ TEST_F(HostileServerTest, TheAppKeepsRunningWithShortFramesAndBoundedMemory) {
 }
 
 TEST_F(HostileServerTest, ListsOfManyLargeValidPicturesKeepMemoryAndFramesWithinTheGoals) {
-    // 60 banners and 60 icons, each a valid 4096 x 4096 picture that passes the size check on its
-    // own, at an address of its own.
+    // 60 banners and 60 icons (12 of each under ThreadSanitizer), each a valid 4096 x 4096 picture that
+    // passes the size check on its own, at an address of its own.
     const std::string large = largePng(headless().tempDir(), 4096);
     ASSERT_FALSE(large.empty());
-    constexpr int kPictures = 60;
+    constexpr int kPictures = kManyPictures;
     std::vector<AppEntry> banners, apps;
     for (int i = 0; i < kPictures; ++i) {
         const std::string b = "/large/banner" + std::to_string(i) + ".png";
