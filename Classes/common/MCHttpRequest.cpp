@@ -100,7 +100,7 @@ void MCHttpRequest::requestEndCallback(const HttpResponse* response) {
     std::unique_ptr<HttpTransport> finished = std::move(m_transport);
     if (!response->succeeded) {
         log("RESPONSE FAILED!");
-        log("MCHttpRequest ERROR BUFFER:%s", response->errorBuffer.c_str());
+        log("MCHttpRequest ERROR BUFFER:%s", clippedForLog(response->errorBuffer).c_str());
         requestFailed();
         return;
     }

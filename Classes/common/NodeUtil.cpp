@@ -7,6 +7,8 @@
 #include "engine/action/DelayTime.h"
 #include "engine/action/OrbitCamera.h"
 #include "engine/action/Sequence.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 
@@ -69,4 +71,8 @@ void settleFlip(Node* node) {
     if (!node) return;
     node->setRotation(0);
     node->setAdditionalTransform(nullptr);
+    // The turn drew the picture at every width on its way: the renderer's copies of those go
+    // (a dozen per picture, kept as long as the picture, several times its own size).
+    if (auto* sprite = dynamic_cast<Sprite*>(node))
+        if (sprite->getTexture()) sprite->getTexture()->dropKeptCopies();
 }

@@ -2,6 +2,13 @@
 
 using namespace engine;
 
+LimitedTextureCache& downloadedPictures() {
+    // Never destroyed: its textures may outlive the renderer at exit, which they survive, but
+    // not the other way round.
+    static LimitedTextureCache* pictures = new LimitedTextureCache(kDownloadedPicturesBytes);
+    return *pictures;
+}
+
 bool requestPicture(MCHttpRequestDelegate* delegate, RefPtr<MCHttpRequest>& slot, const std::string& url) {
     if (slot) {
         slot->cancel();

@@ -5,6 +5,12 @@
 
 #include "Classes/common/MCHttpRequest.h"
 #include "engine/base/Ref.h"
+#include "engine/render/LimitedTextureCache.h"
+
+// The decoded pictures of the app center's lists, all of them together under this ceiling (see
+// LimitedTextureCache): a list of any length keeps the app's memory bounded.
+constexpr size_t kDownloadedPicturesBytes = size_t(96) << 20;
+engine::LimitedTextureCache& downloadedPictures();
 
 // Cancels the request `slot` holds, then starts a new one in `slot` for `url` that tells
 // `delegate` (pictures up to MCHttpRequest::kPictureMaxBytes). An answer from the cache arrives

@@ -23,6 +23,9 @@ void TextureAsycLoad::load(const std::string& path, Callback callback, void* tar
     RefPtr<TextureAsycLoad> self(this);
     AsyncImageLoader::Options options;
     options.cacheTexture = false;  // a texture for this owner only, in the release pool
+    options.fitWidth = m_fitWidth;
+    options.fitHeight = m_fitHeight;
+    options.keepIn = m_keepIn;
     m_ticket = AsyncImageLoader::load(
         path, [self](Texture2D* texture) { self->finish(texture); },
         [self] {

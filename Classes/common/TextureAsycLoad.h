@@ -12,8 +12,9 @@
 #include "engine/render/AsyncImageLoader.h"
 
 namespace engine {
+class LimitedTextureCache;
 class Texture2D;
-}
+}  // namespace engine
 
 class TextureAsycLoad : public engine::Ref {
 public:
@@ -39,6 +40,14 @@ public:
     // No callback after this; the load in flight (if any) is dropped.
     void cancel();
 
+    // For the loads that follow: the picture decoded to fit width x height pixels (0: no bound
+    // that way), and kept in `cache` (taken from there when it is), where no room is a failed load.
+    void setFit(int width, int height) {
+        m_fitWidth = width;
+        m_fitHeight = height;
+    }
+    void setKeepIn(engine::LimitedTextureCache* cache) { m_keepIn = cache; }
+
     const std::string& getPath() const { return m_path; }
     void* getTarget() const { return m_target; }
     bool isLoading() const { return m_loading; }
@@ -58,4 +67,7 @@ private:
     Callback m_callback;
     engine::AsyncImageLoader::Ticket m_ticket;
     bool m_loading = false;
+    int m_fitWidth = 0;
+    int m_fitHeight = 0;
+    engine::LimitedTextureCache* m_keepIn = nullptr;  // not owned
 };

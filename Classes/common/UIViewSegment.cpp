@@ -45,7 +45,7 @@ void UIViewSegment::addItem(SegmentItemInfo* info) {
     UIViewSegmentItem* item = UIViewSegmentItem::createWithFrame(frame);
     item->setInfo(info);
     item->updateItem(title);
-    log("%s", info->getTitle().c_str());
+    log("%s", clippedForLog(info->getTitle()).c_str());
     item->setDelegate(this);
     item->setAnchorPoint(Vec2(0, 0));
 

@@ -134,7 +134,7 @@ void AppCheckVersion::mcRequestFinish(MCHttpRequest* request, char* data, long l
     RefPtr<AppCheckVersion> self(this);
     if (request && request == m_httpRequest.get()) {
         const JsonValue document = parseJson(data, length);
-        log("data:%s", data ? data : "");
+        log("data:%s", clippedForLog(data, size_t(length > 0 ? length : 0)).c_str());
         std::string url;
         if (document.isObject() && document["url"].isString()) url = document["url"].asString();
         setStrVersionUrl(ObjString::create(url));
@@ -202,11 +202,12 @@ void AppCheckVersion::parserDataXiaomi(std::string page) {
     }
     log("parserDataXiaomi 7");
     const std::string storeVersion = page.substr(versionBegin, itemEnd - versionBegin);
-    log("AppstoreVersion::%s", storeVersion.c_str());
+    log("AppstoreVersion::%s", clippedForLog(storeVersion).c_str());
 
     const std::string installed = currentVersion();
     const int ret = compareVersions(installed, storeVersion);
-    log("ret=%d,app:%s,appstore:%s", ret, installed.c_str(), storeVersion.c_str());
+    log("ret=%d,app:%s,appstore:%s", ret, clippedForLog(installed).c_str(),
+        clippedForLog(storeVersion).c_str());
     RefPtr<AppCheckVersion> self(this);
     if (ret < 0) {
         log("parserDataXiaomi 8");

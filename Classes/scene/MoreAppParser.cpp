@@ -14,7 +14,7 @@ bool parseObject(const char* data, long length, JsonValue& root) {
     if (!data || length < 0) return false;
     std::string errors;
     if (!readJson(data, static_cast<size_t>(length), root, &errors)) {
-        log("MoreAppParser: not a JSON document (%s)", errors.c_str());
+        log("MoreAppParser: not a JSON document (%s)", clippedForLog(errors).c_str());
         return false;
     }
     return root.isObject();

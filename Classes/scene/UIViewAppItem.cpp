@@ -1,5 +1,6 @@
 #include "Classes/scene/UIViewAppItem.h"
 
+#include <cmath>
 #include <random>
 
 #include "Classes/common/AppFont.h"
@@ -140,12 +141,17 @@ void UIViewAppItem::mcRequestFinish(MCHttpRequest* request, char* data, long len
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     AsyncImageLoader::Options options;
     options.cacheTexture = false;
+    // Shown at twice the layout unit within the icon column: no more pixels than that.
+    const float iconScale = 2 * getLayoutUnit();
+    options.fitWidth = int(std::ceil(m_iconColumnWidth / iconScale));
+    options.fitHeight = int(std::ceil(m_frame.size.height / iconScale));
+    options.keepIn = &downloadedPictures();
     m_iconDecode.cancel();
     RefPtr<UIViewAppItem> self(this);
     m_iconDecode = AsyncImageLoader::loadData(
         data && length > 0 ? std::vector<unsigned char>(bytes, bytes + length) : std::vector<unsigned char>(),
         url, [self, fromCache](Texture2D* texture) { self->showIcon(texture, fromCache); },
-        [url] { log("UIViewAppItem: the icon %s is no picture", url.c_str()); }, options);
+        [url] { log("UIViewAppItem: cannot show the icon %s", clippedForLog(url).c_str()); }, options);
 }
 
 void UIViewAppItem::showIcon(Texture2D* texture, bool fromCache) {

@@ -1,5 +1,7 @@
 #include "Classes/scene/UIViewHomeItemTop.h"
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "Classes/common/NodeUtil.h"
@@ -79,9 +81,11 @@ void UIViewHomeItemTop::onEnter() {
     // Taken off with clean-up, the spinner stopped where it was: it turns again while it waits.
     m_loadingView->resumeAnimating();
     // A picture that arrived while the item was away is read again from its cache file.
-    if (m_pictureFileReady && !m_pictureShown && m_pictureRequest && !m_textureLoader->isLoading())
+    if (m_pictureFileReady && !m_pictureShown && m_pictureRequest && !m_textureLoader->isLoading()) {
+        fitLoaderToItem();
         m_textureLoader->load(m_pictureRequest->getFilePath(), &UIViewHomeItemTop::textureAsycLoadCallback,
                               this);
+    }
 }
 
 void UIViewHomeItemTop::onExit() {
@@ -98,7 +102,7 @@ void UIViewHomeItemTop::updateItem(VideoInfo* info) {
 
 void UIViewHomeItemTop::startParserPic(const char* url) {
     const std::string address = url ? url : "";
-    log("%s", address.c_str());
+    log("%s", clippedForLog(address).c_str());
     m_pictureFileReady = false;
     RefPtr<UIViewHomeItemTop> self(this);
     if (requestPicture(this, m_pictureRequest, address)) m_loadingView->startAnimating();
@@ -109,13 +113,21 @@ void UIViewHomeItemTop::mcRequestFinish(MCHttpRequest* request, char* /*data*/, 
     // The body is in the request's cache file now (or was read from there): decode that off the
     // main thread.
     m_pictureFileReady = true;
+    fitLoaderToItem();
     m_textureLoader->load(request->getFilePath(), &UIViewHomeItemTop::textureAsycLoadCallback, this);
+}
+
+void UIViewHomeItemTop::fitLoaderToItem() {
+    // The picture is shown as wide as the item less its margins (its height follows): decoded no
+    // wider than that.
+    m_textureLoader->setFit(std::max(1, int(std::ceil(m_frame.size.width - 2.0f * float(sideMargin)))), 0);
+    m_textureLoader->setKeepIn(&downloadedPictures());
 }
 
 void UIViewHomeItemTop::mcRequestFailed(MCHttpRequest* request) {
     if (request != m_pictureRequest.get()) return;
     log("UIViewHomeItemTop::mcRequestFailed::%s",
-        m_videoInfo ? m_videoInfo->getPic().c_str() : request->getUrl().c_str());
+        clippedForLog(m_videoInfo ? m_videoInfo->getPic() : request->getUrl()).c_str());
     m_loadingView->stopAnimating();
 }
 

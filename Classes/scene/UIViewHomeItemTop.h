@@ -59,6 +59,8 @@ public:
     // Shows the picture's texture (nothing while the item is off the stage).
     void loadTextureCallback(engine::Texture2D* texture);
     void textureAsycLoadCallback(TextureAsycLoad* loader, engine::Texture2D* texture);
+    // Sizes the loader's pictures to what the item shows.
+    void fitLoaderToItem();
     // Undoes what a card flip left on the picture (rotation, additional transform).
     void finish();
 

@@ -16,7 +16,26 @@ std::function<void(const std::string&)>& sink() {
     static std::function<void(const std::string&)> s;
     return s;
 }
+// The largest prefix of data[0, limit) that ends on a UTF-8 character boundary.
+size_t characterBoundary(const char* data, size_t limit) {
+    size_t n = limit;
+    // Continuation bytes (10xxxxxx) belong to the character that starts before them.
+    while (n > 0 && (static_cast<unsigned char>(data[n]) & 0xC0) == 0x80) --n;
+    return n;
+}
 }  // namespace
+
+std::string clippedForLog(const char* data, size_t length, size_t limit) {
+    if (!data) return std::string();
+    if (length <= limit) return std::string(data, length);
+    std::string out(data, characterBoundary(data, limit));
+    out += "... (" + std::to_string(length) + " bytes)";
+    return out;
+}
+
+std::string clippedForLog(const std::string& text, size_t limit) {
+    return clippedForLog(text.data(), text.size(), limit);
+}
 
 void log(const char* format, ...) {
     if (!format) return;
@@ -38,6 +57,7 @@ void log(const char* format, ...) {
         line.assign(big.data(), static_cast<size_t>(n));
     }
     va_end(copy);
+    if (line.size() > kLongestLogLine) line = clippedForLog(line, kLongestLogLine);
 
     std::lock_guard<std::mutex> lock(sinkMutex());
     if (sink()) {

@@ -1,8 +1,13 @@
 #pragma once
-// Decodes a picture file on a detached worker thread and makes its texture on the main thread.
-// The worker reads and decodes into plain pixels only (Image::decode); the Image, the texture and
-// every callback live on the main thread, delivered through the scheduler's main-thread queue.
-// A missing or broken file reports failure (never a crash); a cancelled load reports nothing.
+// Decodes a picture file on a worker thread and makes its texture on the main thread. A small pool
+// of workers (kDecodeThreads, started when there is work and ending when there is none) decodes
+// the loads in the order they were asked for, and together they decode no more than the decode
+// budget at once (a picture counts what the codec says decoding it holds, from the size its header
+// states), so a list of large pictures is decoded a few at a time instead of all together.
+// The worker reads and decodes into plain pixels only (Image::decodeFitting); the Image, the
+// texture and every callback live on the main thread, delivered through the scheduler's
+// main-thread queue. A missing or broken file reports failure (never a crash), and so does a
+// picture larger than the whole decode budget; a cancelled load reports nothing.
 
 #include <atomic>
 #include <functional>
@@ -12,6 +17,7 @@
 
 namespace engine {
 
+class LimitedTextureCache;
 class Scheduler;
 class Texture2D;
 
@@ -26,7 +32,23 @@ public:
         bool cacheTexture = true;
         // Where the hand-over runs; the director's scheduler when null.
         Scheduler* scheduler = nullptr;
+        // Decoded no larger than fitWidth x fitHeight pixels (0: no bound that way), keeping its
+        // proportions: what it is shown at, not what it was sent at.
+        int fitWidth = 0;
+        int fitHeight = 0;
+        // Looked up here first (under the load's name and fit) and kept here once made; a texture
+        // the cache has no room for is a failed load.
+        LimitedTextureCache* keepIn = nullptr;
     };
+
+    static constexpr int kDecodeThreads = 3;
+    static constexpr size_t kDefaultDecodeBudget = size_t(160) << 20;
+    // Main thread, while no load is under way (tests).
+    static void setDecodeBudget(size_t bytes);
+    static size_t decodeBudget();
+    // Bytes the workers are decoding now, and the most they held at once since the start.
+    static size_t decodingBytes();
+    static size_t peakDecodingBytes();
 
     // One load in flight. Copies share the load; letting every copy go does not cancel it.
     class Ticket {
@@ -58,12 +80,14 @@ public:
     static Ticket loadData(std::vector<unsigned char> bytes, const std::string& name, LoadedCallback onLoaded,
                            FailedCallback onFailed, const Options& options);
 
-    // Workers still decoding (tests wait for 0 before tearing the director down).
+    // Loads not yet handed over: waiting for a worker or decoding (tests wait for 0 before
+    // tearing the director down).
     static int runningWorkerCount();
 
 private:
     static Ticket start(const std::shared_ptr<Ticket::Job>& job, LoadedCallback onLoaded,
                         FailedCallback onFailed, const Options& options);
+    static void decode(const std::shared_ptr<Ticket::Job>& job);
     static void handOver(const std::shared_ptr<Ticket::Job>& job);
 };
 

@@ -1,6 +1,9 @@
 #include "engine/render/Image.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -76,6 +79,84 @@ bool Image::decode(const unsigned char* data, size_t size, ImageData& out) {
     out = ImageData();
     if (!data || size == 0) return false;
     return ImageCodec::get().decode(data, size, kMaxSide, kMaxPixels, out);
+}
+
+bool Image::decodeFitting(const unsigned char* data, size_t size, int fitWidth, int fitHeight,
+                          ImageData& out) {
+    out = ImageData();
+    if (!data || size == 0) return false;
+    if (fitWidth <= 0 && fitHeight <= 0) return decode(data, size, out);
+    return ImageCodec::get().decodeFitting(data, size, kMaxSide, kMaxPixels, fitWidth, fitHeight, out);
+}
+
+void fittedSize(int width, int height, int fitWidth, int fitHeight, int& outWidth, int& outHeight) {
+    double scale = 1.0;
+    if (fitWidth > 0 && width > fitWidth) scale = std::min(scale, double(fitWidth) / width);
+    if (fitHeight > 0 && height > fitHeight) scale = std::min(scale, double(fitHeight) / height);
+    if (scale >= 1.0) {
+        outWidth = width;
+        outHeight = height;
+        return;
+    }
+    outWidth = std::max(1, int(width * scale + 0.5));
+    outHeight = std::max(1, int(height * scale + 0.5));
+    if (fitWidth > 0) outWidth = std::min(outWidth, fitWidth);
+    if (fitHeight > 0) outHeight = std::min(outHeight, fitHeight);
+}
+
+void shrinkToFit(const uint8_t* rgba, int width, int height, size_t pitch, int fitWidth, int fitHeight,
+                 ImageData& out) {
+    out = ImageData();
+    if (!rgba || width <= 0 || height <= 0) return;
+    int w = 0, h = 0;
+    fittedSize(width, height, fitWidth, fitHeight, w, h);
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(size_t(w) * h * 4);
+    if (w == width && h == height) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&out.rgba[size_t(y) * w * 4], rgba + size_t(y) * pitch, size_t(w) * 4);
+        return;
+    }
+    // Column blocks: destination column x stands for source columns [x0[x], x0[x + 1]).
+    std::vector<int> x0(size_t(w) + 1);
+    for (int x = 0; x <= w; ++x) x0[size_t(x)] = int(int64_t(x) * width / w);
+    // Sums of one destination row: alpha-weighted colour and alpha, per destination column.
+    std::vector<uint64_t> sums(size_t(w) * 4);
+    for (int y = 0; y < h; ++y) {
+        const int sy0 = int(int64_t(y) * height / h),
+                  sy1 = std::max(sy0 + 1, int(int64_t(y + 1) * height / h));
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int sy = sy0; sy < sy1; ++sy) {
+            const uint8_t* row = rgba + size_t(sy) * pitch;
+            for (int x = 0; x < w; ++x) {
+                uint64_t* s = &sums[size_t(x) * 4];
+                const int end = std::max(x0[size_t(x)] + 1, x0[size_t(x) + 1]);
+                for (int sx = x0[size_t(x)]; sx < end; ++sx) {
+                    const uint8_t* p = row + size_t(sx) * 4;
+                    const uint32_t a = p[3];
+                    s[0] += uint32_t(p[0]) * a;
+                    s[1] += uint32_t(p[1]) * a;
+                    s[2] += uint32_t(p[2]) * a;
+                    s[3] += a;
+                }
+            }
+        }
+        for (int x = 0; x < w; ++x) {
+            const uint64_t* s = &sums[size_t(x) * 4];
+            const uint64_t count = uint64_t(sy1 - sy0) *
+                                   uint64_t(std::max(x0[size_t(x)] + 1, x0[size_t(x) + 1]) - x0[size_t(x)]);
+            uint8_t* d = &out.rgba[(size_t(y) * w + x) * 4];
+            if (s[3] == 0) {
+                d[0] = d[1] = d[2] = d[3] = 0;
+                continue;
+            }
+            d[0] = uint8_t((s[0] + s[3] / 2) / s[3]);
+            d[1] = uint8_t((s[1] + s[3] / 2) / s[3]);
+            d[2] = uint8_t((s[2] + s[3] / 2) / s[3]);
+            d[3] = uint8_t((s[3] + count / 2) / count);
+        }
+    }
 }
 
 bool Image::savePng(const ImageData& image, const std::string& path, bool isToRGB) {

@@ -18,6 +18,15 @@ struct ImageData {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
+// The size a width x height picture takes to fit fitWidth x fitHeight (0: no bound that way),
+// keeping its proportions and at least one pixel each way; the size itself when it fits.
+void fittedSize(int width, int height, int fitWidth, int fitHeight, int& outWidth, int& outHeight);
+// Writes the RGBA8888 picture at `rgba` (rows `pitch` bytes apart) into `out`, made smaller to fit
+// as fittedSize says: each pixel the average of the block it stands for, colours weighted by their
+// alpha (so no dark fringe where transparent pixels meet opaque ones). Any thread.
+void shrinkToFit(const uint8_t* rgba, int width, int height, size_t pitch, int fitWidth, int fitHeight,
+                 ImageData& out);
+
 class Image : public Ref {
 public:
     static Image* create();  // an empty image (0 x 0)
@@ -47,6 +56,9 @@ public:
 
     // Thread-safe helpers behind the above.
     static bool decode(const unsigned char* data, size_t size, ImageData& out);
+    // Decodes a picture to fit fitWidth x fitHeight (see fittedSize); no larger in memory.
+    static bool decodeFitting(const unsigned char* data, size_t size, int fitWidth, int fitHeight,
+                              ImageData& out);
     static bool savePng(const ImageData& image, const std::string& path, bool isToRGB = false);
 
     // Largest side, and largest number of pixels (64 MB decoded, a few windows' worth), accepted

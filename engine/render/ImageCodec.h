@@ -26,6 +26,15 @@ public:
     // before anything is allocated for them.
     virtual bool decode(const unsigned char* data, size_t size, int maxSide, long maxPixels,
                         ImageData& out) = 0;
+    // The same, the picture then made smaller to fit fitWidth x fitHeight (0: no bound that way),
+    // keeping its proportions; a picture that fits is left as it is. Without a way of its own, a
+    // codec decodes whole and shrinks the copy.
+    virtual bool decodeFitting(const unsigned char* data, size_t size, int maxSide, long maxPixels,
+                               int fitWidth, int fitHeight, ImageData& out);
+    // The size a picture's header states, without decoding it, and the bytes decoding it holds at
+    // the most for each of its pixels; false when the codec cannot tell.
+    virtual bool statedSize(const unsigned char* data, size_t size, int& width, int& height,
+                            int& decodeBytesPerPixel) const;
     // Writes the picture as PNG (RGB when dropAlpha).
     virtual bool encodePng(const ImageData& image, const std::string& path, bool dropAlpha) = 0;
     // Frees what the codec keeps for the calling thread; a worker thread that decoded or encoded

@@ -17,6 +17,8 @@ class TextureHandle {
 public:
     virtual ~TextureHandle() = default;
     virtual bool isAlive() const = 0;  // false once the renderer that made it is gone
+    // Lets go of what the back end keeps besides the picture itself (copies scaled for draws).
+    virtual void dropKeptCopies() {}
 };
 
 class Texture2D : public Ref {
@@ -35,6 +37,11 @@ public:
     // True while a live back-end resource stands behind the texture.
     bool isValid() const { return m_handle && m_handle->isAlive(); }
     TextureHandle* getHandle() const { return m_handle.get(); }
+    // After an animation that drew the picture at sizes it will not be drawn at again (a card
+    // flip): the back end's copies for those sizes go. Ones still needed are made again.
+    void dropKeptCopies() {
+        if (m_handle) m_handle->dropKeptCopies();
+    }
 
     // Linear filtering when scaled (default) or nearest.
     void setAntiAliasTexParameters() { m_linearFilter = true; }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -77,6 +78,19 @@ protected:
         for (const auto& l : m_log)
             if (l.find(part) != std::string::npos) return true;
         return false;
+    }
+    // The longest line logged so far, and all lines' bytes together.
+    size_t longestLogLine() {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        size_t n = 0;
+        for (const auto& l : m_log) n = std::max(n, l.size());
+        return n;
+    }
+    size_t loggedBytes() {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        size_t n = 0;
+        for (const auto& l : m_log) n += l.size();
+        return n;
     }
     void clearLog() {
         std::lock_guard<std::mutex> lock(m_logMutex);

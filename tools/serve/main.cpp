@@ -4,7 +4,9 @@
 // Defaults: the repository's server/ folder, port 8765 (the build's default LIANZI_SERVER_URL),
 // address 127.0.0.1 (only this machine). --web also serves the browser build in DIR at "/". Logs one
 // line per request to stdout; Ctrl-C ends it. Slow and greedy clients are bounded (GuardedServer.h):
-// headers within 10 s, at most 64 connections served and 64 waiting, one byte range per request.
+// headers within 10 s and a body within 5 s of them, responses read at 64 KB/s at the least, at
+// most 64 connections served and 256 waiting, of one client address 8 served and 32 waiting, 16
+// threads kept for clients that have nothing else served, one byte range per request.
 
 #include <cstdio>
 #include <cstdlib>

@@ -193,7 +193,13 @@ void HttpTransportWorker::runExchange(const std::shared_ptr<Shared>& shared, con
         if (result.bodyTooLarge) {
             result.body.clear();
             response.errorBuffer = "body larger than " + std::to_string(request.maxBodyBytes) + " bytes";
-            log("http: %s: %s", request.url.c_str(), response.errorBuffer.c_str());
+            log("http: %s: %s", clippedForLog(request.url).c_str(), response.errorBuffer.c_str());
+            break;
+        }
+        if (result.refused) {
+            response.errorBuffer = result.error.empty() ? "refused" : result.error;
+            log("http: %s: %s", clippedForLog(request.url).c_str(),
+                clippedForLog(response.errorBuffer).c_str());
             break;
         }
         log("response error code =%d", static_cast<int>(result.status));
@@ -217,7 +223,7 @@ void HttpTransportWorker::runExchange(const std::shared_ptr<Shared>& shared, con
         try {
             request.onBodyReceived(response.data);
         } catch (const std::exception& e) {
-            log("http: handling the body of %s failed: %s", request.url.c_str(), e.what());
+            log("http: handling the body of %s failed: %s", clippedForLog(request.url).c_str(), e.what());
         }
     }
     postOutcome(shared, std::move(response));

@@ -59,6 +59,10 @@ struct HttpAttempt {
     std::vector<char> body;
     std::string error;
     bool bodyTooLarge = false;  // stopped past HttpRequest::maxBodyBytes
+    // The client itself will not carry this transfer (an address or a redirect to a scheme other
+    // than http and https, a redirect chain without end, a malformed address): asking again gives
+    // the same, so no attempt follows.
+    bool refused = false;
 };
 
 class HttpTransport;

@@ -96,41 +96,76 @@ bool readHeader(const unsigned char* d, size_t n, Header& h) {
 
 }  // namespace
 
-bool SdlImageCodec::decode(const unsigned char* data, size_t size, int maxSide, long maxPixels,
-                           ImageData& out) {
+namespace {
+
+// SDL's shared description of RGBA32, held for the whole run. SDL keeps one such object per
+// format, so a surface in that format points at this one: comparing the pointers tells the format
+// without reading the shared object, which other threads' surfaces change under SDL's own lock.
+const SDL_PixelFormat* rgba32Format() {
+    static const SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32);
+    return format;
+}
+
+// The picture as SDL decodes it, in RGBA8888 byte order, after the same checks decode() makes; null
+// when refused or broken.
+SDL_Surface* loadRgba(const unsigned char* data, size_t size, int maxSide, long maxPixels) {
     initOnce();
-    out = ImageData();
     Header header;
     if (!data || !readHeader(data, size, header) || header.width <= 0 || header.height <= 0 ||
         header.width > maxSide || header.height > maxSide)
-        return false;
+        return nullptr;
     const double pixels = double(header.width) * double(header.height);
     const double perByte = header.format == Header::kPng ? kMaxPixelsPerPngByte : kMaxPixelsPerJpegByte;
-    if (pixels > double(maxPixels) || pixels > perByte * double(size)) return false;
+    if (pixels > double(maxPixels) || pixels > perByte * double(size)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (!rw) return false;
+    if (!rw) return nullptr;
     // The format's own reader: IMG_Load_RW (and IMG_LoadTyped_RW, whatever the type) tries every
     // format's detection in turn, SVG among them.
     SDL_Surface* loaded = header.format == Header::kPng ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
     SDL_RWclose(rw);
-    if (!loaded) return false;
+    if (!loaded) return nullptr;
     if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > maxSide || loaded->h > maxSide ||
         double(loaded->w) * loaded->h > double(maxPixels)) {
         SDL_FreeSurface(loaded);
-        return false;
+        return nullptr;
     }
+    if (rgba32Format() && loaded->format == rgba32Format()) return loaded;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
+    return rgba;
+}
+
+}  // namespace
+
+bool SdlImageCodec::decode(const unsigned char* data, size_t size, int maxSide, long maxPixels,
+                           ImageData& out) {
+    return decodeFitting(data, size, maxSide, maxPixels, 0, 0, out);
+}
+
+bool SdlImageCodec::decodeFitting(const unsigned char* data, size_t size, int maxSide, long maxPixels,
+                                  int fitWidth, int fitHeight, ImageData& out) {
+    out = ImageData();
+    SDL_Surface* rgba = loadRgba(data, size, maxSide, maxPixels);
     if (!rgba) return false;
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
     SDL_LockSurface(rgba);
-    const size_t row = static_cast<size_t>(out.width) * 4;
-    for (int y = 0; y < out.height; ++y)
-        std::memcpy(&out.rgba[y * row], static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, row);
+    shrinkToFit(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, size_t(rgba->pitch), fitWidth,
+                fitHeight, out);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
+    return !out.empty();
+}
+
+bool SdlImageCodec::statedSize(const unsigned char* data, size_t size, int& width, int& height,
+                               int& decodeBytesPerPixel) const {
+    Header header;
+    if (!data || !readHeader(data, size, header) || header.width <= 0 || header.height <= 0 ||
+        header.width > 0x7fffffffL || header.height > 0x7fffffffL)
+        return false;
+    width = int(header.width);
+    height = int(header.height);
+    // IHDR: bit depth at byte 24, colour type at 25 (6: RGBA).
+    const bool rgba8 = header.format == Header::kPng && data[24] == 8 && data[25] == 6;
+    decodeBytesPerPixel = rgba8 ? 4 : 8;
     return true;
 }
 

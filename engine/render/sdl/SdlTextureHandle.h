@@ -29,6 +29,14 @@ public:
         SDL_DestroyTexture(texture);
     }
     bool isAlive() const override { return !owner.expired(); }
+    void dropKeptCopies() override {
+        if (owner.expired()) return;
+        for (const Derived& d : derived) SDL_DestroyTexture(d.texture);
+        derived.clear();
+        for (const Turned& t : turned)
+            if (t.texture) SDL_DestroyTexture(t.texture);
+        turned.clear();
+    }
 
     // Where a picture has pixels that are not transparent, and where it has pixels that are not
     // opaque, per row (min > max: none). Blending skips the first's outside and the second's inside

@@ -12,6 +12,7 @@
 
 #include "Classes/GameState.h"
 #include "Classes/common/MakerServer.h"
+#include "Classes/common/PictureRequest.h"
 #include "Classes/scene/MoreAppViewController.h"
 #include "engine/render/AsyncImageLoader.h"
 #include "engine/render/Image.h"
@@ -77,6 +78,8 @@ protected:
     void TearDown() override {
         MoreAppViewController::purgeSharedMoreAppViewController();
         headless().frames(2);
+        // The next test's server may give the same addresses other pictures.
+        downloadedPictures().clear();
         OnlineTest::TearDown();
         g_server_url = m_savedServer;
         g_navibar_height = 128;

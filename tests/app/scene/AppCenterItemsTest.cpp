@@ -13,6 +13,7 @@
 #include "Classes/scene/VideoInfo.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "tests/app/scene/AppCenterFixture.h"
@@ -77,7 +78,9 @@ TEST_F(AppCenterItemsTest, IconBytesThatAreNoPictureStopTheSpinnerAndLeaveTheIco
     EXPECT_EQ(server.hits("/broken.png"), 1);
 }
 
-TEST_F(AppCenterItemsTest, BannerPicture1280WideInA1000WideItemWithMargin8IsScaledTo984Over1280) {
+// The picture is decoded as wide as it is shown (984 of its 1280 pixels), so it is drawn unscaled
+// where a whole-size texture would be scaled by 984 / 1280: the same place and size on screen.
+TEST_F(AppCenterItemsTest, BannerPicture1280WideInA1000WideItemWithMargin8IsShown984Wide) {
     putPng("/banner.png", 1280, 600);
     const std::string address = server.url("/banner.png");
     UIViewHomeItemTop* item = UIViewHomeItemTop::createWithFrame(Rect(0, 0, 1000, 400));
@@ -86,8 +89,10 @@ TEST_F(AppCenterItemsTest, BannerPicture1280WideInA1000WideItemWithMargin8IsScal
     item->updateItem(entry("精选", "", address));
     ASSERT_TRUE(pumpUntil([&] { return item->getPicture()->hasTexture(); }, 20));
     Sprite* picture = item->getPicture();
-    EXPECT_FLOAT_EQ(picture->getScaleX(), 984.0f / 1280.0f);
-    EXPECT_FLOAT_EQ(picture->getScaleY(), 984.0f / 1280.0f);
+    EXPECT_EQ(picture->getTexture()->getPixelsWide(), 984) << "decoded at the width it is shown";
+    EXPECT_EQ(picture->getTexture()->getPixelsHigh(), 461);
+    EXPECT_FLOAT_EQ(picture->getContentSize().width * picture->getScaleX(), 984.0f);
+    EXPECT_FLOAT_EQ(picture->getContentSize().height * picture->getScaleY(), 461.0f);
     // Standing on the bottom edge: its centre half its scaled height up.
     EXPECT_EQ(picture->getPositionX(), 500.0f);
     EXPECT_EQ(picture->getPositionY(), float(int(600 * 984.0f / 1280.0f * 0.5f)));
@@ -104,6 +109,7 @@ TEST_F(AppCenterItemsTest, BannerPicture1280WideInA1000WideItemWithMargin8IsScal
     EXPECT_FALSE(spinning(cached->getLoadingView()));
     ASSERT_TRUE(pumpUntil([&] { return cached->getPicture()->hasTexture(); }, 20));
     EXPECT_EQ(cached->getPicture()->getNumberOfRunningActions(), 0u);
-    EXPECT_FLOAT_EQ(cached->getPicture()->getScaleX(), 984.0f / 1280.0f);
+    EXPECT_FLOAT_EQ(cached->getPicture()->getContentSize().width * cached->getPicture()->getScaleX(), 984.0f);
+    EXPECT_EQ(cached->getPicture()->getTexture(), picture->getTexture()) << "decoded once, kept once";
     EXPECT_EQ(server.hits("/banner.png"), 1);
 }

@@ -235,6 +235,22 @@ TEST_F(AppCheckVersionTest, UnreachableStorePageEndsASecondTime) {
     EXPECT_EQ(events.seen, (std::vector<std::string>{"end", "end"}));
 }
 
+TEST_F(AppCheckVersionTest, ALongDocumentAndALongVersionAreLoggedAsExcerpts) {
+    // A 2.4 MB version document (its "url" after a long member) and a store page whose version is
+    // 3 MB of digits: before, each was logged whole, the version twice.
+    const std::string padding(2400 * 1024, 'p');
+    server.put(kVersionPath, "{\"pad\":\"" + padding + "\",\"url\":\"" + server.url(kStorePath) + "\"}", 200,
+               "application/json");
+    server.put(kStorePath, storePage("2." + std::string(3 << 20, '9')), 200, "text/html");
+    check();
+    ASSERT_TRUE(pumpUntil([&] { return !events.seen.empty() && events.seen.back() == "update"; }, 30));
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"end", "update"}));
+    EXPECT_TRUE(logHas("data:{\"pad\":\"ppp"));
+    EXPECT_TRUE(logHas("(2457"));  // the document's length in place of the rest of it
+    EXPECT_LE(longestLogLine(), size_t(2048));
+    EXPECT_LE(loggedBytes(), size_t(64 * 1024));
+}
+
 struct PageCase {
     const char* name;
     std::string page;

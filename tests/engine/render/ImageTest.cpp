@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "tests/engine/render/TestPictures.h"
 #include "tests/support/HeadlessFixture.h"
@@ -166,4 +167,61 @@ TEST(ImageLimits, RawPixelsAreTakenUpToThePixelCapAndNoFurther) {
         EXPECT_EQ(image->initWithRawData(pixels.data(), c.width, c.height), c.taken);
         EXPECT_EQ(image->empty(), !c.taken);
     }
+}
+
+TEST(ShrinkToFit, FitsTheBoxKeepingProportionsAndLeavesSmallerPicturesAlone) {
+    const struct {
+        int w, h, fitW, fitH, outW, outH;
+    } cases[] = {
+        {4096, 4096, 120, 213, 120, 120},                               // an icon in its column
+        {1280, 600, 984, 0, 984, 461},                                  // a banner as wide as its item
+        {600, 1280, 984, 0, 600, 1280},                                 // narrower than the box: as it is
+        {120, 120, 120, 120, 120, 120},   {5000, 2, 100, 100, 100, 1},  // never below one pixel
+        {2, 5000, 0, 50, 1, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        int w = 0, h = 0;
+        fittedSize(c.w, c.h, c.fitW, c.fitH, w, h);
+        EXPECT_EQ(w, c.outW);
+        EXPECT_EQ(h, c.outH);
+    }
+}
+
+TEST(ShrinkToFit, EachPixelIsItsBlocksAverageWithTransparentPixelsAddingNoColour) {
+    // 4 x 2: the left block opaque red beside transparent black, the right one two greys.
+    const uint8_t px[] = {
+        255, 0, 0, 255, 0, 0, 0, 0, 100, 100, 100, 255, 200, 200, 200, 255,  //
+        255, 0, 0, 255, 0, 0, 0, 0, 100, 100, 100, 255, 200, 200, 200, 255,
+    };
+    ImageData out;
+    shrinkToFit(px, 4, 2, 16, 2, 1, out);
+    ASSERT_EQ(out.width, 2);
+    ASSERT_EQ(out.height, 1);
+    // Red at half coverage, not a darker red: the transparent pixel's black is weighted by 0.
+    EXPECT_EQ(std::vector<uint8_t>(out.rgba.begin(), out.rgba.begin() + 4),
+              (std::vector<uint8_t>{255, 0, 0, 128}));
+    EXPECT_EQ(std::vector<uint8_t>(out.rgba.begin() + 4, out.rgba.end()),
+              (std::vector<uint8_t>{150, 150, 150, 255}));
+}
+
+TEST(ShrinkToFit, ALargePictureIsDecodedToTheBoxNotWhole) {
+    ImageData big;
+    big.width = 2048;
+    big.height = 1024;
+    big.rgba.assign(size_t(big.width) * big.height * 4, 0);
+    for (size_t i = 0; i < big.rgba.size(); i += 4)
+        big.rgba[i] = 90, big.rgba[i + 1] = 160, big.rgba[i + 3] = 255;
+    TempDir dir;
+    const std::string path = dir.path() + "/big.png";
+    ASSERT_TRUE(Image::savePng(big, path));
+    const std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(path);
+    ImageData out;
+    ASSERT_TRUE(Image::decodeFitting(bytes.data(), bytes.size(), 100, 100, out));
+    EXPECT_EQ(out.width, 100);
+    EXPECT_EQ(out.height, 50);
+    EXPECT_EQ(out.rgba.size(), size_t(100 * 50 * 4));
+    EXPECT_EQ(out.rgba[0], 90);
+    EXPECT_EQ(out.rgba[1], 160);
+    EXPECT_EQ(out.rgba[3], 255);
 }

@@ -86,6 +86,10 @@ HttpAttempt curlGet(const HttpRequest& request, const std::atomic<bool>& stop) {
     result.status = status;
     result.completed = rc == CURLE_OK;
     result.bodyTooLarge = context.tooLarge || rc == CURLE_FILESIZE_EXCEEDED;
+    // A scheme left out of the allowed protocols (the address's own, or a redirect's: file://,
+    // ftp://, ...), a redirect loop and a malformed address end the same way every time.
+    result.refused =
+        rc == CURLE_UNSUPPORTED_PROTOCOL || rc == CURLE_TOO_MANY_REDIRECTS || rc == CURLE_URL_MALFORMAT;
     if (rc != CURLE_OK) {
         result.error = errorText[0] ? errorText : curl_easy_strerror(rc);
         result.body.clear();

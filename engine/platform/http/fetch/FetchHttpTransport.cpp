@@ -17,6 +17,7 @@ HttpAttempt fetchGet(const HttpRequest& request, const std::atomic<bool>& stop) 
     HttpAttempt result;
     if (!isHttpUrl(request.url)) {
         result.error = "not an http or https address";
+        result.refused = true;
         return result;
     }
     if (stop.load()) {

@@ -51,6 +51,7 @@ protected:
         m_server.put("/created", "made", 201);
         m_server.putRedirect("/redirect", "/ok");
         m_server.putRedirect("/redirect-to-file", "file:///etc/hostname");
+        m_server.putRedirect("/redirect-loop", "/redirect-loop");
         m_server.putHuge("/huge", "application/json", '0');
         m_server.putEndless("/endless", "application/json", '[');
         m_mainThread = std::this_thread::get_id();
@@ -126,7 +127,9 @@ TEST_F(HttpTransportTest, DeliversOneOutcomePerPathOnTheMainThreadDuringAFrame) 
         {"/redirect", true, 200, "hello body", 1},
         {"/missing", false, 404, "", 10},
         // Redirects leave http(s) never: a document from the network must not read local files.
-        {"/redirect-to-file", false, 302, "", 10},
+        // Refused by the client itself, so asking again would only be refused again.
+        {"/redirect-to-file", false, 302, "", 1},
+        {"/redirect-loop", false, 302, "", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -146,9 +149,26 @@ TEST_F(HttpTransportTest, DeliversOneOutcomePerPathOnTheMainThreadDuringAFrame) 
         EXPECT_EQ(r.tag, "GET");
         EXPECT_EQ(r.url, m_server.url(c.path));
         EXPECT_EQ(r.errorBuffer.empty(), c.succeeded);
-        EXPECT_EQ(m_server.hits(c.path), c.attempts);
+        // A loop is followed to curl's limit of redirects, once.
+        if (std::string(c.path) != "/redirect-loop") EXPECT_EQ(m_server.hits(c.path), c.attempts);
     }
+    EXPECT_EQ(m_server.hits("/redirect-loop"), 21);
     EXPECT_EQ(logCount("response error code =404"), 10);
+}
+
+TEST_F(HttpTransportTest, AnAddressTheClientWillNotFollowFailsOnceWithoutRetries) {
+    for (const char* url :
+         {"file:///etc/hostname", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "http://[::1"}) {
+        SCOPED_TRACE(url);
+        Delivery delivery;
+        auto transport = send(url, delivery);
+        ASSERT_TRUE(waitFor([&] { return delivery.calls > 0; }, 10.0));
+        EXPECT_FALSE(delivery.response.succeeded);
+        EXPECT_EQ(delivery.response.attempts, 1);
+        EXPECT_TRUE(delivery.response.data.empty());
+        EXPECT_FALSE(delivery.response.errorBuffer.empty());
+    }
+    EXPECT_EQ(logCount("response error code =0"), 0);
 }
 
 TEST_F(HttpTransportTest, NothingArrivesOutsideTheSchedulersQueue) {
