@@ -117,7 +117,7 @@ EMSCRIPTEN_KEEPALIVE const char* lianzi_probe() {
             out.number("mode", g_word_write_mode);
             if (PicInfo* word = lesson->getWord()) {
                 out.text("character", word->keyZi);
-                out.number("strokes", word->guides ? double(word->guides->count()) : 0);
+                out.number("strokes", double(word->strokeCount()));
             }
             UIViewWorld* guide = lesson->getGuideView();
             out.number("stroke", guide->getCurrent());

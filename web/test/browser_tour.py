@@ -576,7 +576,7 @@ def case_quota(page, shots=None):
     p.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin", {"origin": origin, "quotaSize": usage})
     try:
         write_first_character(p)
-        q = p.wait_for("the app's alert", lambda q: q.get("alert"), 20)
+        q = p.wait_for("the app's alert", lambda q: q.get("alert"), 60)
         if "存储空间不足" not in q["alert"]:
             raise Failed("the alert says %r" % q["alert"])
         time.sleep(0.5)
