@@ -62,14 +62,15 @@ void addYearOfRecords(bool withPictures) {
 
 std::atomic<long> s_lines{0};
 
-// Frames until the browser's rows are shown; the longest of them, the time, the log lines.
+// Frames until the browser's rows and their pictures are shown (the pictures are decoded on
+// workers); the longest of them, the time, the log lines.
 void framesUntilLoaded(lianzi::bench::FrameTimer& timer, ZiHistoryViewController* browser, double& longest,
                        double& loaded) {
     const auto start = Clock::now();
     longest = 0;
     do {
         longest = std::max(longest, timer.frameTimesMs(1).front());
-    } while (browser->isLoading() && msSince(start) < 60000);
+    } while ((browser->isLoading() || browser->picturesLoading()) && msSince(start) < 60000);
     loaded = msSince(start);
 }
 

@@ -32,6 +32,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/http/HttpTransport.h"
+#include "engine/render/AsyncImageLoader.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
@@ -380,6 +381,12 @@ private:
         while (browser->isLoading()) {
             if (std::chrono::steady_clock::now() > end) return false;
             frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // Their pictures are decoded on workers: waited for without running frames, so that the
+        // screen's sparkles stand where they always do when the shot is taken.
+        while (AsyncImageLoader::runningWorkerCount() > 0) {
+            if (std::chrono::steady_clock::now() > end) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;

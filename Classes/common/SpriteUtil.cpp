@@ -16,10 +16,13 @@ void spriteUpdateTextureWithRect(Sprite* sprite, const std::string& picturePath,
     if (data.empty() || !image->initWithImageData(data.data(), data.size()) || image->getHeight() == 0)
         return;
 
-    Texture2D* texture = Texture2D::createWithImage(image);
-    if (!texture) return;
-    const float w = static_cast<float>(image->getWidth());
-    const float h = static_cast<float>(image->getHeight());
+    spriteSetTextureWithRect(sprite, Texture2D::createWithImage(image), rect);
+}
+
+void spriteSetTextureWithRect(Sprite* sprite, Texture2D* texture, const Rect& rect) {
+    if (!sprite || !texture || texture->getPixelsHigh() == 0) return;
+    const float w = static_cast<float>(texture->getPixelsWide());
+    const float h = static_cast<float>(texture->getPixelsHigh());
     // The texture's rectangle is measured from its top-left corner.
     const Rect textureRect =
         rect.size.width == 0 || rect.size.height == 0

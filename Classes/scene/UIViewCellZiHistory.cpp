@@ -56,3 +56,9 @@ void UIViewCellZiHistory::updateItem(int row, Array* records) {
 void UIViewCellZiHistory::viewZiHistoryDidClick(UIViewZiHistory* picture) {
     if (m_delegate && picture) m_delegate->viewCellZiHistoryDidClick(this, picture, picture->getIndex());
 }
+
+bool UIViewCellZiHistory::isLoading() const {
+    for (Ref* picture : *m_pictures)
+        if (static_cast<UIViewZiHistory*>(picture)->isPictureLoading()) return true;
+    return false;
+}

@@ -39,6 +39,8 @@ public:
     void viewZiHistoryDidClick(UIViewZiHistory* picture) override;
 
     engine::Array* getPictures() const { return m_pictures; }  // UIViewZiHistory, left to right
+    // True while a picture of the row is being decoded.
+    bool isLoading() const;
 
 protected:
     UIViewCellZiHistory() = default;

@@ -2,6 +2,7 @@
 
 #include "Classes/common/SharedAssets.h"
 #include "Classes/common/SpriteUtil.h"
+#include "Classes/common/TextureAsycLoad.h"
 #include "Classes/common/ViewTouch.h"
 #include "Classes/common/WholeFrame.h"
 #include "Classes/model/DBZihistory.h"
@@ -11,8 +12,6 @@
 #include "engine/render/Sprite.h"
 
 using namespace engine;
-
-namespace {}
 
 UIViewZiHistory* UIViewZiHistory::createWithFrame(const Rect& rect) {
     return createAndInit<UIViewZiHistory>(rect);
@@ -43,10 +42,23 @@ void UIViewZiHistory::updateFrame(const Rect& rect) {
     m_frame = placeAtWholeFrame(this, rect);
 }
 
+UIViewZiHistory::~UIViewZiHistory() {
+    if (m_loader) m_loader->cancel();
+}
+
+bool UIViewZiHistory::isPictureLoading() const {
+    return m_loader && m_loader->isLoading();
+}
+
 void UIViewZiHistory::updateItem(PicInfo* record) {
     if (!record) return;
-    spriteUpdateTextureWithRect(m_picture, record->ziHistory,
-                                DBZihistory::sharedDBZihistory()->displayRectOf(record));
+    m_displayRect = DBZihistory::sharedDBZihistory()->displayRectOf(record);
+    if (!m_loader) m_loader = TextureAsycLoad::create();
+    m_loader->load(record->ziHistory, &UIViewZiHistory::pictureLoaded, this);
+}
+
+void UIViewZiHistory::pictureLoaded(TextureAsycLoad*, Texture2D* texture) {
+    spriteSetTextureWithRect(m_picture, texture, m_displayRect);
     const float width = m_picture->getContentSize().width;
     if (m_picture->hasTexture() && width > 0) m_picture->setScale(m_frame.size.width / width);
 }

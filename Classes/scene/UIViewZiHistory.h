@@ -1,7 +1,8 @@
 #pragma once
 // One picture of handwriting in the records browser's grid: the saved writing, cut to the store's
-// display rectangle, over a small writing sheet. A touch that begins and ends inside it without
-// moving is a tap, told to the delegate; a drag scrolls the grid and opens nothing.
+// display rectangle, over a small writing sheet. The saved writing is decoded on a worker (a
+// window-sized picture takes tens of milliseconds) and shown when it is in. A touch that begins and ends
+// inside it without moving is a tap, told to the delegate; a drag scrolls the grid and opens nothing.
 
 #include "Classes/common/ViewProperties.h"
 #include "Classes/scene/ListTap.h"
@@ -12,9 +13,11 @@
 
 namespace engine {
 class Sprite;
+class Texture2D;
 class Touch;
 }  // namespace engine
 class PicInfo;
+class TextureAsycLoad;
 class UIViewZiHistory;
 
 class UIViewZiHistoryDelegate {
@@ -31,9 +34,13 @@ public:
     bool init(const engine::Rect& rect) { return initWithFrame(rect); }
     void updateFrame(const engine::Rect& rect);
 
-    // Shows record->ziHistory cut to the display rectangle, as wide as the view. A picture that
-    // cannot be read leaves the view empty.
+    // Shows record->ziHistory cut to the display rectangle, as wide as the view, once it is
+    // decoded (a later frame). A picture that cannot be read leaves the view empty.
     void updateItem(PicInfo* record);
+    // True while this view's picture is being decoded.
+    bool isPictureLoading() const;
+
+    ~UIViewZiHistory() override;
 
     engine::Sprite* getPicture() const { return m_picture; }
     engine::Sprite* getSheet() const { return m_sheet; }
@@ -47,9 +54,12 @@ private:
     bool onTouchBegan(engine::Touch* touch);
     void onTouchMoved(engine::Touch* touch);
     void onTouchEnded(engine::Touch* touch);
+    void pictureLoaded(TextureAsycLoad* loader, engine::Texture2D* texture);
 
     engine::Sprite* m_sheet = nullptr;  // children
     engine::Sprite* m_picture = nullptr;
     ListTap m_tap;
     engine::RefPtr<engine::EventListenerTouchOneByOne> m_listener;
+    engine::RefPtr<TextureAsycLoad> m_loader;
+    engine::Rect m_displayRect;
 };

@@ -276,6 +276,16 @@ void ZiHistoryViewController::viewSegmenDidClick(UIViewSegment*, UIViewSegmentIt
     }
 }
 
+bool ZiHistoryViewController::picturesLoading() const {
+    if (!m_table) return false;
+    for (ssize_t i = 0, n = m_table->numberOfCells(); i < n; ++i) {
+        TableViewCell* cell = m_table->cellAtIndex(i);
+        auto* row = cell ? dynamic_cast<UIViewCellZiHistory*>(cell->getChildByTag(kRowTag)) : nullptr;
+        if (row && row->isLoading()) return true;
+    }
+    return false;
+}
+
 ssize_t ZiHistoryViewController::numberOfCellsInTableView(TableView*) {
     const ssize_t n = static_cast<ssize_t>(m_recordList->count());
     return (n + m_picturesPerRow - 1) / m_picturesPerRow;

@@ -63,6 +63,8 @@ public:
 
     // True while rows asked of the store have not come yet.
     bool isLoading() const { return m_loading > 0; }
+    // True while pictures of the grid's rows are still being decoded.
+    bool picturesLoading() const;
     UIViewLoadingAnimate* getLoadingView() const { return m_loadingView; }
 
     ssize_t numberOfCellsInTableView(engine::TableView* table) override;

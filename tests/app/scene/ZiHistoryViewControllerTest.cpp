@@ -53,9 +53,12 @@ protected:
         settle(browser);
         return browser;
     }
-    // The rows asked of the store come on a worker: pumps frames until they are shown.
+    // The rows asked of the store and their pictures come from workers: pumps frames until they
+    // are shown.
     void settle(ZiHistoryViewController* browser) {
-        if (browser) EXPECT_TRUE(headless().pumpUntil([browser] { return !browser->isLoading(); }));
+        if (browser)
+            EXPECT_TRUE(headless().pumpUntil(
+                [browser] { return !browser->isLoading() && !browser->picturesLoading(); }));
     }
     void tapBubble(ZiHistoryViewController* browser, size_t index) {
         headless().tap(centreOf(bubble(browser, index)));
@@ -364,6 +367,42 @@ TEST_F(HistoryTest, ADragFromJustInsideAPictureOrABubbleOpensAndChoosesNothing) 
     headless().step();
     tapBubble(browser, 1);
     EXPECT_TRUE(bubble(browser, 1)->isSelected());
+}
+
+// The saved writings are decoded on workers and shown when they come; one that cannot be read
+// leaves its place empty and keeps nothing waiting; a grid rebuilt while its pictures are still
+// being decoded shows only the new ones.
+TEST_F(HistoryTest, PicturesComeFromWorkersAndAnUnreadableOneLeavesItsPlaceEmpty) {
+    for (int i = 0; i < 4; ++i) addRecord(3 + i, "2014/5月2日", moment(10 + i));
+    addRecord(0, "2014/5月3日", moment(0));
+    DBZihistory::sharedDBZihistory()->getDBUtil()->insertData(
+        "insert into table_zi (title, keyZi, ziHistory, date, thumb, addtime) values (?, ?, ?, ?, ?, ?)",
+        {word(1)->title, word(1)->keyZi, "/nonexistent/writing.png", "2014/5月3日", word(1)->thumb,
+         moment(1)});
+    addRecord(2, "2014/5月3日", moment(2));
+
+    show(ZiHistoryViewController::scene());
+    auto* browser = running<ZiHistoryViewController>();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(headless().pumpUntil([browser] { return !browser->isLoading(); }));
+    // The other day chosen while the first day's pictures may still be on their way.
+    headless().tap(centreOf(bubble(browser, 1)));
+    ASSERT_TRUE(headless().pumpUntil([browser] { return !browser->isLoading(); }));
+    ASSERT_TRUE(headless().pumpUntil([browser] { return !browser->picturesLoading(); }));
+    ASSERT_NE(row(browser, 0), nullptr);
+    ASSERT_EQ(row(browser, 0)->getPictures()->count(), 4u);
+    for (Ref* r : *row(browser, 0)->getPictures())
+        EXPECT_TRUE(static_cast<UIViewZiHistory*>(r)->getPicture()->hasTexture());
+
+    tapBubble(browser, 0);
+    ASSERT_EQ(row(browser, 0)->getPictures()->count(), 3u);
+    const bool shown[] = {true, false, true};  // newest first: the unreadable one in the middle
+    for (size_t i = 0; i < 3; ++i) {
+        auto* picture = row(browser, 0)->getPictures()->at<UIViewZiHistory>(i);
+        EXPECT_EQ(picture->getPicture()->hasTexture(), shown[i]) << i;
+        EXPECT_FALSE(picture->isPictureLoading()) << i;
+        if (shown[i]) EXPECT_FLOAT_EQ(picture->getPicture()->getBoundingBox().size.width, 221) << i;
+    }
 }
 
 TEST_F(HistoryTest, ChoosingAnotherBubbleShowsItsNewestRecordsAtTheTop) {
