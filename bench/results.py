@@ -113,12 +113,16 @@ MISSES = {
     "idlerecords": "See the still screens: something on it still changes every frame.",
     "idlesheet": "See the still screens: something on it still changes every frame.",
     "records": (
-        "Not changed in this pass: each shown record's picture is the saved writing (window-sized) drawn "
-        "scaled by SDL every frame."
+        "The grid's pictures are decoded on workers and shown when they come (the opening until they are "
+        "in: 178 ms, 282 ms on main's code; its longest frame 68 ms, the textures made as they arrive), "
+        "but the frame is as it was: each shown record's picture is still the saved writing "
+        "(window-sized) kept whole and drawn from the renderer's scaled copy. A copy kept at the shown "
+        "size that gives the same pixels as the renderer's scaled draw (the tour's screenshots unchanged) "
+        "needs the back end's own stretch; not done yet."
     ),
     "recordsopen": (
-        "Not changed in this pass: the browser reads the days and the first day's rows on the main thread "
-        "and decodes the shown pictures there as it opens."
+        "The days and the first day's rows are read on the records worker and the shown pictures decoded "
+        "on the picture workers; what is left is the scene and the rows' first frame."
     ),
 }
 
