@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     parser.setCourseFile(fuzz::writeScratchFile("course.plist", data, size));
     parser.parserGuanka();
     // Strokes are built on first use; every character's, as the lessons would.
-    for (engine::Ref* word : *g_arrayWords) static_cast<PicInfo*>(word)->buildStrokes();
+    for (engine::Ref* word : *g_arrayWords) static_cast<PicInfo*>(word)->getStrokes();
 
     g_arrayWords->release();
     g_arrayWords = nullptr;
