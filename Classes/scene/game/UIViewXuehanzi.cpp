@@ -275,6 +275,9 @@ void UIViewXuehanzi::addWritingViews(const Rect& sheetRect) {
     m_modelView->setDelegate(this);
     m_pad->setDelegate(this);
     m_guideView->setDelegate(this);
+    m_guideView->setStrictDirection(g_strict_direction);
+    m_missedStroke = -1;
+    m_misses = 0;
 }
 
 void UIViewXuehanzi::addIllustration() {
@@ -554,6 +557,7 @@ void UIViewXuehanzi::setMode(WordWriteMode mode) {
         m_guideView->setVisible(true);
         showModeButtons(mode);
     }
+    m_misses = 0;
     m_pad->setWordMode(mode);
     m_modelView->setWordMode(mode);
     m_guideView->setWordMode(mode);
@@ -572,11 +576,25 @@ void UIViewXuehanzi::viewWordWriteDemoDidEnd(UIViewWordWrite* /*pad*/) {
 }
 
 void UIViewXuehanzi::viewWordWriteFinish(UIViewWorld* /*view*/) {
+    m_misses = 0;
     if (m_pad) m_pad->viewWordWriteFinish();
 }
 
-void UIViewXuehanzi::viewWordWriteFail(UIViewWorld* /*view*/) {
-    if (m_pad) m_pad->viewWordWriteFail();
+void UIViewXuehanzi::viewWordWriteFail(UIViewWorld* view) {
+    if (!m_pad) return;
+    m_pad->viewWordWriteFail();
+    // Misses count in a row at one stroke; after the parent's number of them the pad shows that
+    // stroke once, where it starts and which way it goes, and the count starts again.
+    const int stroke = view ? view->getCurrent() : -1;
+    if (stroke != m_missedStroke) {
+        m_missedStroke = stroke;
+        m_misses = 0;
+    }
+    ++m_misses;
+    if (g_hint_misses > 0 && m_misses >= g_hint_misses) {
+        m_misses = 0;
+        m_pad->showStrokeHint(stroke);
+    }
 }
 
 void UIViewXuehanzi::viewWordWriteLastBihuaOk(UIViewWorld* /*view*/) {

@@ -255,7 +255,7 @@ TEST_F(TraceCheckerTest, StrictDirectionRejectsBackwardStrokesAndStillTakesRight
     for (const char* key : {"shi2_cn", "ri4_cn"}) {
         PicInfo* word = g_arrayWords->at<PicInfo>(static_cast<size_t>(parser.getLevelOfKeyZi(key)));
         ASSERT_NE(word, nullptr) << key;
-        for (int stroke = 0; stroke < int(word->getGuides()->count()); ++stroke) {
+        for (int stroke = 0; stroke < int(word->getStrokes()->guides.size()); ++stroke) {
             const std::vector<Point> right = markerPath(word, stroke, 768);
             if (right.size() < 4) continue;
             std::vector<Point> reversed(right.rbegin(), right.rend());
