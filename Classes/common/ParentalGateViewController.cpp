@@ -147,7 +147,8 @@ bool ParentalGateViewController::init(int number) {
     const float entryY = triesY + px(kTriesHeight);
     m_entryLabel = makeLabel("", entryY, px(kLineHeight), evenFloor(k * 120), kEntryColor);
     const float questionY = entryY + px(kLineHeight);
-    m_questionLabel = makeLabel(m_gate->question(), questionY, px(kLineHeight), evenFloor(k * 96), Color3B::WHITE);
+    m_questionLabel =
+        makeLabel(m_gate->question(), questionY, px(kLineHeight), evenFloor(k * 96), Color3B::WHITE);
 
     // The heading and 关闭 share the top line of the box.
     const float topY = boxY + boxSize.height - pad - px(kCloseHeight);
@@ -224,7 +225,9 @@ void ParentalGateViewController::finish(bool takeOff) {
     if (s_current == this) s_current = nullptr;
     if (takeOff) PopViewController::close();
     const bool passed = m_gate->state() == ParentalGate::State::Passed;
-    log("ParentalGate: %s", passed ? "passed" : m_gate->state() == ParentalGate::State::Failed ? "failed" : "closed");
+    log("ParentalGate: %s", passed                                           ? "passed"
+                            : m_gate->state() == ParentalGate::State::Failed ? "failed"
+                                                                             : "closed");
     std::function<void()> callback = passed ? std::move(m_onPassed) : std::move(m_onRefused);
     m_onPassed = nullptr;
     m_onRefused = nullptr;

@@ -59,7 +59,8 @@ inline void tapGateKey(Headless& headless, int tag) {
 }
 
 inline void typeOnGate(Headless& headless, int number) {
-    for (char c : std::to_string(number)) tapGateKey(headless, ParentalGateViewController::kTagDigit + (c - '0'));
+    for (char c : std::to_string(number))
+        tapGateKey(headless, ParentalGateViewController::kTagDigit + (c - '0'));
     tapGateKey(headless, ParentalGateViewController::kTagConfirm);
 }
 
@@ -74,7 +75,8 @@ inline void answerGate(Headless& headless, GateAnswer answer) {
             typeOnGate(headless, number);
             break;
         case GateAnswer::WrongThrice:
-            for (int i = 0; i < ParentalGate::kTries; ++i) typeOnGate(headless, number == 99 ? 98 : number + 1);
+            for (int i = 0; i < ParentalGate::kTries; ++i)
+                typeOnGate(headless, number == 99 ? 98 : number + 1);
             break;
         case GateAnswer::Close:
             tapGateKey(headless, ParentalGateViewController::kTagClose);

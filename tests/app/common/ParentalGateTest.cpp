@@ -33,9 +33,8 @@ TEST(ParentalGateWords, NumbersReadAsTheyAreWritten) {
     const struct {
         int number;
         const char* words;
-    } cases[] = {{10, "十"},     {11, "十一"},   {15, "十五"}, {20, "二十"},
-                 {40, "四十"},   {72, "七十二"}, {99, "九十九"}, {7, "七"},
-                 {0, ""},        {100, ""}};
+    } cases[] = {{10, "十"},     {11, "十一"},   {15, "十五"}, {20, "二十"}, {40, "四十"},
+                 {72, "七十二"}, {99, "九十九"}, {7, "七"},    {0, ""},      {100, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
         EXPECT_EQ(ParentalGate::numberInWords(c.number), c.words);
@@ -91,17 +90,13 @@ TEST(ParentalGateAnswers, RightPassesThreeWrongFailAndNothingCountsOnceOver) {
         int triesLeft;
         const char* entry;
     } cases[] = {
-        {"72=", State::Passed, 3, "72"},
-        {"27=", State::Asking, 2, ""},
-        {"27=72=", State::Passed, 2, "72"},
-        {"1=2=3=", State::Failed, 0, ""},
+        {"72=", State::Passed, 3, "72"},     {"27=", State::Asking, 2, ""},
+        {"27=72=", State::Passed, 2, "72"},  {"1=2=3=", State::Failed, 0, ""},
         {"1=2=3=72=", State::Failed, 0, ""},  // no answer counts after the third wrong one
         {"=", State::Asking, 3, ""},          // an empty entry costs no try
         {"723", State::Asking, 3, "72"},      // two digits at most
-        {"79d2=", State::Passed, 3, "72"},
-        {"d", State::Asking, 3, ""},
-        {"x", State::Closed, 3, ""},
-        {"7x2=", State::Closed, 3, "7"},
+        {"79d2=", State::Passed, 3, "72"},   {"d", State::Asking, 3, ""},
+        {"x", State::Closed, 3, ""},         {"7x2=", State::Closed, 3, "7"},
         {"72=x", State::Passed, 3, "72"},
     };
     for (const auto& c : cases) {
@@ -141,7 +136,8 @@ TEST_F(ParentalGatePanelTest, ALinkOpensOnlyOnceTheGateIsPassed) {
         SCOPED_TRACE(gateAnswerName(c.answer));
         host().clearCalls();
         int openedCalls = 0, refusedCalls = 0;
-        openUrl("https://example.org/?q=学", [&] { ++openedCalls; }, [&] { ++refusedCalls; });
+        openUrl(
+            "https://example.org/?q=学", [&] { ++openedCalls; }, [&] { ++refusedCalls; });
         headless().step();
         ASSERT_NE(ParentalGateViewController::current(), nullptr);
         EXPECT_TRUE(opened().empty()) << "nothing before the answer";
