@@ -41,7 +41,8 @@ protected:
     }
     // A stroke in the pad's top-left corner, far from every marker of the character.
     void miss() {
-        const Rect box = rectApplyTransform(Rect(Vec2(), pad()->getContentSize()), pad()->getNodeToWorldTransform());
+        const Rect box =
+            rectApplyTransform(Rect(Vec2(), pad()->getContentSize()), pad()->getNodeToWorldTransform());
         const Vec2 from(box.getMinX() + 20, box.getMaxY() - 20);
         std::vector<Vec2> path;
         for (int i = 0; i <= 12; ++i) path.push_back(from + Vec2(float(i) * 8, 0));
@@ -58,7 +59,8 @@ protected:
         if (!image) return -1;
         const unsigned char* data = image->getData();
         int n = 0;
-        for (size_t i = 3; i < size_t(image->getWidth()) * size_t(image->getHeight()) * 4; i += 4) n += data[i] != 0;
+        for (size_t i = 3; i < size_t(image->getWidth()) * size_t(image->getHeight()) * 4; i += 4)
+            n += data[i] != 0;
         return n;
     }
     int wrongSounds() {
@@ -76,10 +78,10 @@ TEST_F(LessonGuidanceTest, DirectionCountsOnlyWithTheParentsSettingAndAHalfLifte
         bool inTwoHalves;
         bool accepted;
     } cases[] = {
-        {"off, right", false, false, false, true},         {"off, reversed", false, true, false, true},
-        {"off, halves", false, false, true, true},         {"off, reversed halves", false, true, true, true},
-        {"on, right", true, false, false, true},           {"on, reversed", true, true, false, false},
-        {"on, halves", true, false, true, true},           {"on, reversed halves", true, true, true, false},
+        {"off, right", false, false, false, true}, {"off, reversed", false, true, false, true},
+        {"off, halves", false, false, true, true}, {"off, reversed halves", false, true, true, true},
+        {"on, right", true, false, false, true},   {"on, reversed", true, true, false, false},
+        {"on, halves", true, false, true, true},   {"on, reversed halves", true, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,6 +142,7 @@ TEST_F(LessonGuidanceTest, TheHintDrawsTheStrokeOnceWritesNothingForTheChildAndC
     miss();
     ASSERT_TRUE(pad()->isHintShowing());
     headless().step(0.5f);
+    shot("hint");
     EXPECT_GT(inkedPixels(pad()->getCanvas()), 0) << "the stroke is drawn on the pad";
     for (int i = 0; i < 600 && pad()->isHintShowing(); ++i) headless().step();
     EXPECT_FALSE(pad()->isHintShowing()) << "it ends by itself";
