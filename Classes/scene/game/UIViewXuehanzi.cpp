@@ -276,7 +276,6 @@ void UIViewXuehanzi::addWritingViews(const Rect& sheetRect) {
     m_pad->setDelegate(this);
     m_guideView->setDelegate(this);
     m_guideView->setStrictDirection(g_strict_direction);
-    m_missedStroke = -1;
     m_misses = 0;
 }
 
@@ -583,13 +582,10 @@ void UIViewXuehanzi::viewWordWriteFinish(UIViewWorld* /*view*/) {
 void UIViewXuehanzi::viewWordWriteFail(UIViewWorld* view) {
     if (!m_pad) return;
     m_pad->viewWordWriteFail();
-    // Misses count in a row at one stroke; after the parent's number of them the pad shows that
-    // stroke once, where it starts and which way it goes, and the count starts again.
+    // Misses count in a row at one stroke (an accepted stroke or a mode change starts the count
+    // again); after the parent's number of them the pad shows that stroke once, where it starts and
+    // which way it goes, and the count starts again.
     const int stroke = view ? view->getCurrent() : -1;
-    if (stroke != m_missedStroke) {
-        m_missedStroke = stroke;
-        m_misses = 0;
-    }
     ++m_misses;
     if (g_hint_misses > 0 && m_misses >= g_hint_misses) {
         m_misses = 0;

@@ -174,8 +174,7 @@ private:
     int m_lastAdHeight = 0;
     int m_voice = kVoiceMandarin;
     bool m_navigationSettled = true;
-    int m_missedStroke = -1;  // the stroke the misses below were at
-    int m_misses = 0;         // rejected attempts at it in a row
+    int m_misses = 0;  // rejected attempts at the current stroke in a row
     // Counts lessons built, so that a save finishing after its lesson was left opens no sheet.
     unsigned m_lessonNumber = 0;
     bool m_savePending = false;     // this lesson's writing is still being saved

@@ -164,12 +164,19 @@ TEST_F(LessonGuidanceTest, TheHintDrawsTheStrokeOnceWritesNothingForTheChildAndC
     EXPECT_EQ(guide()->getCurrent(), 1);
     headless().step(2.0f);
     EXPECT_FALSE(pad()->isHintShowing());
+}
 
-    // Misses at two strokes do not add up.
+TEST_F(LessonGuidanceTest, MissesAtTwoStrokesDoNotAddUp) {
+    openShi();
     miss();
     miss();
-    EXPECT_EQ(guide()->getCurrent(), 1);
+    headless().drag(strokePath());
+    ASSERT_EQ(guide()->getCurrent(), 1);
+    miss();
+    miss();
     EXPECT_FALSE(pad()->isHintShowing());
+    miss();
+    EXPECT_TRUE(pad()->isHintShowing());
 }
 
 TEST_F(LessonGuidanceTest, AModeChangeEndsTheHintAndStartsTheCountAgain) {

@@ -251,6 +251,7 @@ TEST_F(TraceCheckerTest, StrictDirectionRejectsBackwardStrokesAndStillTakesRight
         {"reversed in two halves", true, false},
         {"reversed, then right", true, true},
         {"half reversed, then right from the start", true, true},
+        {"reversed in two halves, then right in two halves", true, true},
     };
     for (const char* key : {"shi2_cn", "ri4_cn"}) {
         PicInfo* word = g_arrayWords->at<PicInfo>(static_cast<size_t>(parser.getLevelOfKeyZi(key)));
