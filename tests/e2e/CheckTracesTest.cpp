@@ -40,8 +40,8 @@ TEST_F(CheckTracesTest, StrictDirectionRejectsTheStrokeBackwardsAndKeepsTheRight
     } cases[] = {{false, "back accepted"}, {true, "back rejected"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.strict);
-        std::vector<std::string> args = {"--headless", "--data-dir", data, "--cache-dir", cache,
-                                         "--check-traces", file};
+        std::vector<std::string> args = {"--headless", "--data-dir",     data, "--cache-dir",
+                                         cache,        "--check-traces", file};
         if (c.strict) args.push_back("--strict-direction");
         const ProgramRun run = runProgram(args, root + "/output.txt");
         ASSERT_EQ(run.status, 0) << run.output;

@@ -276,3 +276,25 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ParentalGateLayoutTest,
                                            Size(1280, 720)));
 
 }  // namespace
+
+namespace {
+TEST(ParentalGateRestart, AGateLeftUpWhenTheEngineStoppedDoesNotHoldBackTheNextOne) {
+    auto owned = std::make_unique<RecordingHost>();
+    RecordingHost* host = owned.get();
+    Host::setInstance(std::move(owned));
+    {
+        Headless first(1024, 768);
+        first.run(Scene::create());
+        ParentalGateViewController::ask([] {});
+        first.step();
+        ASSERT_NE(ParentalGateViewController::current(), nullptr);
+    }
+    Headless second(1024, 768);
+    second.run(Scene::create());
+    openUrl("https://example.org/");
+    second.step();
+    answerGate(second, GateAnswer::Right);
+    EXPECT_EQ(host->callsTo("openurl").size(), 1u);
+    Host::setInstance(nullptr);
+}
+}  // namespace

@@ -300,8 +300,8 @@ TEST_F(WorldTest, ABackwardsStrokeLeavesNoMarksThatCouldSpoilTheNextAttempts) {
     // backwards (lifting on the middle marker's near edge, close enough to the start for the next
     // touch to continue it), back to the start, then the stroke the right way in two halves.
     const float y = 1536 - 500 - 40;
-    const std::vector<std::vector<Point>> attempts = {
-        line({1316, y}, {1060, y}), line({1060, y}, {916, y}), line({916, y}, {1180, y}), line({1180, y}, {1316, y})};
+    const std::vector<std::vector<Point>> attempts = {line({1316, y}, {1060, y}), line({1060, y}, {916, y}),
+                                                      line({916, y}, {1180, y}), line({1180, y}, {1316, y})};
     const struct {
         bool strict;
         std::vector<std::string> events;
