@@ -225,6 +225,14 @@ TEST_F(SettingViewControllerTest, TheStrokeRowsShowTheSettingsAndTheDirectionCha
                   c.strictAfter ? "笔画方向：要判断" : "笔画方向：不判断");
     }
 
+    // The back key closes the gate, not the settings under it.
+    headless().tap(centreOf(row(2)));
+    ASSERT_NE(ParentalGateViewController::current(), nullptr);
+    headless().backKey();
+    EXPECT_EQ(ParentalGateViewController::current(), nullptr);
+    EXPECT_FALSE(panel->isClosed());
+    EXPECT_FALSE(g_strict_direction);
+
     // The hint row steps by a tap, no gate: 5, off, 2, 3.
     const std::pair<int, const char*> steps[] = {{5, "笔画提示：错5次后演示"},
                                                  {0, "笔画提示：关"},
