@@ -1,6 +1,7 @@
 #include "Classes/common/ParentalGateViewController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "Classes/common/AppFont.h"
@@ -30,9 +31,9 @@ const Color3B kPressedTitle(39, 203, 148);
 const Color3B kEntryColor(255, 220, 120);
 
 // Measures in units of the window's shorter side over 1536, so the box fits either way up.
-constexpr float kBoxWidth = 1000, kBoxHeight = 1440;
+constexpr float kBoxWidth = 1000;
 constexpr float kKeySize = 190, kKeyGap = 24, kPad = 30;
-constexpr float kCloseHeight = 110, kLineHeight = 150, kTriesHeight = 70;
+constexpr float kCloseWidth = 220, kCloseHeight = 110, kLineHeight = 150, kTriesHeight = 70;
 
 uint32_t randomValue() {
     static std::random_device device;
@@ -88,11 +89,28 @@ bool ParentalGateViewController::init(int number) {
     dim->setPosition(Vec2(0, 0));
     addChild(dim);
 
+    // Keys never smaller than a child's finger (or a parent's) hits reliably on the device.
+    const int finger = static_cast<int>(std::ceil(minimumTargetSize()));
+    const int keySize = std::max(px(kKeySize), finger), gap = std::max(px(kKeyGap), 2), pad = px(kPad);
+    const int closeWidth = std::max(px(kCloseWidth), finger),
+              closeHeight = std::max(px(kCloseHeight), finger);
+    const int keypadWidth = 3 * keySize + 2 * gap, keypadHeight = 4 * keySize + 3 * gap;
+    const int textHeight = px(kTriesHeight) + 2 * px(kLineHeight);
+    const int questionFont = evenFloor(k * 96);
+    // Wide enough for the question and for the heading beside 关闭.
+    const int textWidth = std::max({px(kBoxWidth) - 2 * pad, keypadWidth, 8 * questionFont});
+    // One column (the text over the keys) where it fits the window's height; in a low window the
+    // keys stand right of the text.
+    const int columnHeight = pad + keypadHeight + gap + textHeight + closeHeight + 2 * pad;
+    const bool sideBySide = columnHeight > static_cast<int>(win.height * 0.96f);
+    const Size boxSize = sideBySide ? Size(pad + textWidth + 2 * gap + keypadWidth + pad,
+                                           pad + std::max(keypadHeight, textHeight) + gap + closeHeight + pad)
+                                    : Size(textWidth + 2 * pad, columnHeight);
+
     const Size picture = Sprite::create(kBoxPicture)->getContentSize();
     auto* box = Scale9Sprite::create(
         kBoxPicture, Rect(0, 0, picture.width, picture.height),
         Rect(kBoxInset, kBoxInset, picture.width - 2 * kBoxInset, picture.height - 2 * kBoxInset));
-    const Size boxSize(px(kBoxWidth), px(kBoxHeight));
     box->setContentSize(boxSize);
     box->setAnchorPoint(Vec2(0, 0));
     const float boxX = static_cast<int>((win.width - boxSize.width) * 0.5f);
@@ -101,8 +119,6 @@ bool ParentalGateViewController::init(int number) {
     addChild(box);
     m_boxFrame = Rect(boxX, boxY, boxSize.width, boxSize.height);
 
-    const int keySize = px(kKeySize), gap = px(kKeyGap), pad = px(kPad);
-    const int keyFont = evenFloor(k * 110);
     auto makeKey = [&](const std::string& title, int tag, int fontSize) {
         ControlButton* key = createBtnScale(
             keyPicture(), keyPicture(), title, 18, 18, kAppFont, fontSize,
@@ -114,9 +130,11 @@ bool ParentalGateViewController::init(int number) {
     };
 
     // The keypad, bottom up: 删除 0 确定, then 7 8 9, 4 5 6, 1 2 3 as on a telephone.
-    const int padWidth = 3 * keySize + 2 * gap;
-    const float padX = static_cast<int>(boxX + (boxSize.width - padWidth) * 0.5f);
+    const float padX = sideBySide ? boxX + boxSize.width - pad - keypadWidth
+                                  : static_cast<int>(boxX + (boxSize.width - keypadWidth) * 0.5f);
     const float padY = boxY + pad;
+    const int keyFont = std::max(evenFloor(k * 110), evenFloor(keySize * 0.55));
+    const int wordFont = std::max(evenFloor(k * 64), evenFloor(keySize * 0.3));
     const int bottomRow[3] = {kTagDelete, kTagDigit + 0, kTagConfirm};
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 3; ++column) {
@@ -124,39 +142,41 @@ bool ParentalGateViewController::init(int number) {
             std::string title = tag == kTagDelete    ? "删除"
                                 : tag == kTagConfirm ? "确定"
                                                      : std::to_string(tag - kTagDigit);
-            const int fontSize = tag >= kTagDelete ? evenFloor(k * 64) : keyFont;
-            ControlButton* key = makeKey(title, tag, fontSize);
+            ControlButton* key = makeKey(title, tag, tag >= kTagDelete ? wordFont : keyFont);
             key->setPreferredSize(Size(keySize, keySize));
             key->setPosition(Vec2(padX + column * (keySize + gap), padY + row * (keySize + gap)));
         }
     }
-    const float keypadTop = padY + 4 * keySize + 3 * gap;
 
-    const float textWidth = boxSize.width - 2 * pad;
-    auto makeLabel = [&](const std::string& text, float y, float height, int fontSize, const Color3B& color) {
-        Label* label = Label::createWithTTF(text, kAppFont, float(fontSize), Size(textWidth, height),
+    const float textX = boxX + pad;
+    auto makeLabel = [&](const std::string& text, float y, float width, float height, int fontSize,
+                         const Color3B& color) {
+        Label* label = Label::createWithTTF(text, kAppFont, float(fontSize), Size(width, height),
                                             TextHAlignment::CENTER, TextVAlignment::CENTER);
         label->setAnchorPoint(Vec2(0, 0));
-        label->setPosition(Vec2(boxX + pad, y));
+        label->setPosition(Vec2(textX, y));
         label->setColor(color);
         addChild(label);
         return label;
     };
-    const float triesY = keypadTop + gap;
-    m_triesLabel = makeLabel("", triesY, px(kTriesHeight), evenFloor(k * 52), Color3B(200, 200, 200));
-    const float entryY = triesY + px(kTriesHeight);
-    m_entryLabel = makeLabel("", entryY, px(kLineHeight), evenFloor(k * 120), kEntryColor);
-    const float questionY = entryY + px(kLineHeight);
-    m_questionLabel =
-        makeLabel(m_gate->question(), questionY, px(kLineHeight), evenFloor(k * 96), Color3B::WHITE);
+    // The text: over the keys, or beside them in the middle of their height.
+    const float textBottom = sideBySide ? padY + (keypadHeight - textHeight) / 2 : padY + keypadHeight + gap;
+    const Color3B grey(200, 200, 200);
+    m_triesLabel = makeLabel("", textBottom, textWidth, px(kTriesHeight), evenFloor(k * 52), grey);
+    const float entryY = textBottom + px(kTriesHeight);
+    m_entryLabel = makeLabel("", entryY, textWidth, px(kLineHeight), evenFloor(k * 120), kEntryColor);
+    m_questionLabel = makeLabel(m_gate->question(), entryY + px(kLineHeight), textWidth, px(kLineHeight),
+                                questionFont, Color3B::WHITE);
 
     // The heading and 关闭 share the top line of the box.
-    const float topY = boxY + boxSize.height - pad - px(kCloseHeight);
-    Label* heading = makeLabel(kHeading, topY, px(kCloseHeight), evenFloor(k * 56), Color3B(200, 200, 200));
+    const float topY = boxY + boxSize.height - pad - closeHeight;
+    Label* heading =
+        makeLabel(kHeading, topY, boxSize.width - 3 * pad - closeWidth, closeHeight, evenFloor(k * 56), grey);
     heading->setHorizontalAlignment(TextHAlignment::LEFT);
-    ControlButton* closeKey = makeKey("关闭", kTagClose, evenFloor(k * 56));
-    closeKey->setPreferredSize(Size(px(220), px(kCloseHeight)));
-    closeKey->setPosition(Vec2(boxX + boxSize.width - pad - px(220), topY));
+    ControlButton* closeKey =
+        makeKey("关闭", kTagClose, std::max(evenFloor(k * 56), evenFloor(closeHeight * 0.4)));
+    closeKey->setPreferredSize(Size(closeWidth, closeHeight));
+    closeKey->setPosition(Vec2(boxX + boxSize.width - pad - closeWidth, topY));
 
     // The back key closes the gate; nothing under it hears the key.
     auto* keys = EventListenerKeyboard::create();

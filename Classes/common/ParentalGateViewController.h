@@ -1,7 +1,9 @@
 #pragma once
 // The parental gate on screen: a modal panel over everything with the question of a ParentalGate,
 // the digits typed so far, a keypad of large keys (1 to 9, 删除, 0, 确定) and 关闭. It lays out
-// from the window's shorter side, so it fits a landscape and a portrait window alike. A right
+// from the window's shorter side, so it fits a landscape and a portrait window alike; no key is
+// smaller than minimumTargetSize(), and in a window too low for one column the keys stand beside
+// the text. A right
 // answer closes it and runs what it guarded; three wrong answers, 关闭 or the back key close it
 // and run nothing. One gate shows at a time.
 

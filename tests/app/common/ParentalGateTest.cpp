@@ -10,6 +10,7 @@
 #include "Classes/common/HostBridge.h"
 #include "Classes/common/ParentalGate.h"
 #include "Classes/common/ParentalGateViewController.h"
+#include "Classes/common/SizeClass.h"
 #include "engine/render/Label.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -263,8 +264,7 @@ TEST_P(ParentalGateLayoutTest, TheBoxFitsTheWindowAndItsKeysAreLargeAndApart) {
         ASSERT_NE(key, nullptr) << tag;
         const Rect r = key->getBoundingBox();
         EXPECT_TRUE(inside(box, r)) << "key " << tag;
-        if (tag != ParentalGateViewController::kTagClose)
-            EXPECT_GE(r.size.width, std::min(win.width, win.height) / 9) << "a finger-sized key";
+        EXPECT_GE(std::min(r.size.width, r.size.height), minimumTargetSize() - 0.5f) << "a finger-sized key";
         for (const Rect& other : keys) EXPECT_FALSE(r.intersectsRect(other)) << "key " << tag;
         keys.push_back(r);
     }
@@ -273,7 +273,7 @@ TEST_P(ParentalGateLayoutTest, TheBoxFitsTheWindowAndItsKeysAreLargeAndApart) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ParentalGateLayoutTest,
                          ::testing::Values(Size(1024, 768), Size(768, 1024), Size(2048, 1536), Size(640, 480),
-                                           Size(1280, 720)));
+                                           Size(1280, 720), Size(390, 844), Size(844, 390)));
 
 }  // namespace
 
