@@ -14,6 +14,14 @@ constexpr const char* kKeyGuankaFormat = "key_guanka_%d";
 constexpr const char* kKeyNotFirstPlay = "key_not_first_play";
 // bool: the user accepted a rating prompt; no further prompt is shown.
 constexpr const char* kKeyComment = "key_comment";
+// string "YYYY-MM-DD": the local day the rating prompt was last put off ("下次!", or the parental
+// gate refused); it is not shown again that day.
+constexpr const char* kKeyCommentLaterDay = "key_comment_later_day";
+// bool: strokes must be written in their own direction (a parent's setting; false = not judged).
+constexpr const char* kKeyStrictDirection = "key_strict_direction";
+// int: rejected attempts at one stroke in a row before its demonstration is played as a hint;
+// 0 = never (a parent's setting). Missing: kDefaultHintMisses.
+constexpr const char* kKeyHintMisses = "key_hint_misses";
 // float: rectangle of the handwriting inside saved record pictures.
 constexpr const char* kKeyHistoryDisplayX = "key_history_display_x";
 constexpr const char* kKeyHistoryDisplayY = "key_history_display_y";

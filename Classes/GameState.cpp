@@ -25,6 +25,8 @@ int g_arrayGameOkLevel[kGameCount] = {0, 0, 0, 0, 0};
 int g_game_ok_level = -1;
 int g_game_level = 0;
 Array* g_arrayWords = nullptr;
+bool g_strict_direction = false;
+int g_hint_misses = kDefaultHintMisses;
 
 namespace {
 bool s_firstMenuInit = true;
@@ -33,6 +35,11 @@ bool s_firstMenuInit = true;
 // near these.
 constexpr int kMaxStoredGold = 1000000000;
 constexpr int kMaxStoredLevel = 1000000;
+
+bool isHintMissesChoice(int misses) {
+    return std::find(std::begin(kHintMissesChoices), std::end(kHintMissesChoices), misses) !=
+           std::end(kHintMissesChoices);
+}
 }  // namespace
 
 int navigationBarHeight() {
@@ -49,10 +56,30 @@ void loadLaunchState() {
     UserDefault* store = UserDefault::getInstance();
     g_gold = std::clamp(store->getIntegerForKey(kKeyGold), 0, kMaxStoredGold);
     g_app_is_no_ad = store->getBoolForKey(kKeyNoAd);
+    g_strict_direction = store->getBoolForKey(kKeyStrictDirection, false);
+    const int misses = store->getIntegerForKey(kKeyHintMisses, kDefaultHintMisses);
+    g_hint_misses = isHintMissesChoice(misses) ? misses : kDefaultHintMisses;
 
     // The stored review flag is read, but the run always counts as past review.
     g_app_check_has_finished = store->getBoolForKey(keyAppCheckHasFinished(getAppVersion()).c_str());
     g_app_check_has_finished = true;
+}
+
+void setStrictDirection(bool strict) {
+    g_strict_direction = strict;
+    UserDefault::getInstance()->setBoolForKey(kKeyStrictDirection, strict);
+}
+
+void setHintMisses(int misses) {
+    g_hint_misses = isHintMissesChoice(misses) ? misses : kDefaultHintMisses;
+    UserDefault::getInstance()->setIntegerForKey(kKeyHintMisses, g_hint_misses);
+}
+
+int nextHintMisses(int misses) {
+    const auto* at = std::find(std::begin(kHintMissesChoices), std::end(kHintMissesChoices), misses);
+    if (at == std::end(kHintMissesChoices) || ++at == std::end(kHintMissesChoices))
+        return kHintMissesChoices[0];
+    return *at;
 }
 
 void loadFirstMenuState(const std::function<void()>& startVersionCheck) {
@@ -99,6 +126,8 @@ void resetGameState() {
     g_game_level = 0;
     if (g_arrayWords) g_arrayWords->release();
     g_arrayWords = nullptr;
+    g_strict_direction = false;
+    g_hint_misses = kDefaultHintMisses;
 }
 
 bool takeFirstMenuInit() {

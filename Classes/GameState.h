@@ -20,16 +20,29 @@ extern int g_arrayGameOkLevel[kGameCount];  // per game: level last opened, -1 w
 extern int g_game_ok_level;                 // progress of the current game
 extern int g_game_level;                    // level (character) being played, 0-based
 extern engine::Array* g_arrayWords;         // the course: PicInfo characters in level order
+extern bool g_strict_direction;             // strokes judged in their direction ("key_strict_direction")
+extern int g_hint_misses;  // misses of one stroke before its hint, 0 never ("key_hint_misses")
+
+// The parent's choices of misses before the hint, in the order the settings row steps through.
+constexpr int kHintMissesChoices[] = {0, 2, 3, 5};
+constexpr int kDefaultHintMisses = 3;
 
 // The name of the one game the app offers: the character-writing course.
 constexpr const char* kGameNameWriting = "学汉字";
 
-// Launch: bar heights from the window width, balance and ad flag from the store, and the review
-// flag (read, then forced true for the run).
+// Launch: bar heights from the window width, balance and ad flag from the store, the parent's
+// stroke settings, and the review flag (read, then forced true for the run).
 void loadLaunchState();
 // The top bar's height for the running window: u * 128, but never too low for a back button a
 // finger hits on the device (SizeClass.h).
 int navigationBarHeight();
+
+// The parent's stroke settings, changed and stored at once. A misses value that is not one of
+// kHintMissesChoices is taken as kDefaultHintMisses.
+void setStrictDirection(bool strict);
+void setHintMisses(int misses);
+// The choice after `misses` in kHintMissesChoices, back to the first after the last.
+int nextHintMisses(int misses);
 
 // The first main-menu initialisation of a run: banner height, the game list, progress per game
 // (all -1 on the very first start, which marks "key_not_first_play"), the current level, and the

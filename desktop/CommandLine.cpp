@@ -110,6 +110,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
                 return o;
             }
             o.pathFactor = k;
+        } else if (name == "--strict-direction") {
+            o.strictDirection = true;
         } else if (name == "--course") {
             if (!takeValue()) return o;
             o.courseDir = absolutePath(value);
@@ -123,6 +125,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
     }
     if (!o.tour.empty() && !o.headless) o.error = "--tour works with --headless only";
     if (!o.traces.empty() && !o.headless) o.error = "--check-traces works with --headless only";
+    if (o.strictDirection && o.traces.empty()) o.error = "--strict-direction works with --check-traces only";
     return o;
 }
 
@@ -136,6 +139,7 @@ std::string usageText() {
            "  --tour DIR          with --headless: walk through every screen, screenshots into DIR\n"
            "  --check-traces FILE with --headless: judge the stroke traces in FILE (JSON), one line each\n"
            "  --path-factor K     with --check-traces: try another path-length factor\n"
+           "  --strict-direction  with --check-traces: reject strokes written backwards\n"
            "  --data-dir DIR      where records and saved writings are kept\n"
            "  --cache-dir DIR     where downloaded documents are cached (in DIR/<package>, emptied at "
            "start)\n"

@@ -216,7 +216,8 @@ int DesktopApp::run() {
     if (!m_options.traces.empty()) {
         // A tool run: the lesson's writing set-up judges the traces; no app screens.
         GuankaParser parser;
-        status = TraceChecker::run(m_options.traces, parser, std::cout, m_options.pathFactor);
+        status = TraceChecker::run(m_options.traces, parser, std::cout, m_options.pathFactor,
+                                   m_options.strictDirection);
     } else {
         runFirstScene(*this);
         // SIGTERM and SIGINT end the run as closing the window does.

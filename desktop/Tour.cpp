@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes/GameState.h"
+#include "Classes/common/ParentalGateViewController.h"
 #include "Classes/common/UIViewAlert.h"
 #include "Classes/common/UIViewPlayTitleBar.h"
 #include "Classes/common/UIViewSegment.h"
@@ -41,6 +42,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/TableView.h"
+#include "engine/ui/TableViewCell.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -289,7 +291,8 @@ private:
         return shot("14-menu.png");
     }
 
-    // The settings panel from the menu's "设置", closed by its title bar's back button.
+    // The settings panel from the menu's "设置", and the parental gate its stroke-direction row asks
+    // first (closed unanswered: the setting stays as it was); closed by its title bar's back button.
     bool settings() {
         m_step = "settings";
         dismissUpdateOffer();
@@ -301,6 +304,20 @@ private:
             return fail("\"设置\" did not open the settings panel");
         settle(0.5f);
         if (!shot("15-settings.png")) return false;
+        Node* direction = nullptr;
+        for (ssize_t i = 0; i < panel->numberOfCellsInTableView(panel->getTable()); ++i)
+            if (TableViewCell* cell = panel->getTable()->cellAtIndex(i))
+                if (panel->getEntries()->at<VideoInfo>(size_t(i))->getTag() ==
+                    SettingViewController::kTagStrokeDirection)
+                    direction = cell->getChildByTag(SettingViewController::kRowTag);
+        if (!direction) return fail("the settings panel has no stroke-direction row");
+        tap(centreOf(direction));
+        if (!waitFor([] { return ParentalGateViewController::current() != nullptr; }, 2.0f))
+            return fail("the stroke-direction row asked no parental gate");
+        settle(0.3f);
+        if (!shot("16-gate.png")) return false;
+        tap(centreOf(ParentalGateViewController::current()->getKey(ParentalGateViewController::kTagClose)));
+        if (ParentalGateViewController::current()) return fail("关闭 left the parental gate up");
         tap(centreOf(panel->getTitleBar()->getBackButton()));
         if (!waitFor([] { return findInScene<SettingViewController>() == nullptr; }, 2.0f))
             return fail("the settings panel's back button did not close it");
@@ -329,7 +346,7 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         settle(1.0f);
-        if (!shot("16-app-center.png")) return false;
+        if (!shot("17-app-center.png")) return false;
         tap(centreOf(panel->getTitleBar()->getBackButton()));
         if (!waitFor([panel] { return panel->getParent() == nullptr; }, 2.0f))
             return fail("the app center's back button did not close it");

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Classes/common/ParentalGateViewController.h"
 #include "engine/base/Log.h"
 #include "engine/platform/host/Host.h"
 
@@ -73,8 +74,13 @@ void cleanCache() {
     closedir(dir);
 }
 
-void openUrl(const char* url) {
-    Host::getInstance()->openurl(url ? url : "");
+void openUrl(const char* url, std::function<void()> onOpened, std::function<void()> onRefused) {
+    ParentalGateViewController::ask(
+        [link = std::string(url ? url : ""), onOpened = std::move(onOpened)] {
+            Host::getInstance()->openurl(link);
+            if (onOpened) onOpened();
+        },
+        std::move(onRefused));
 }
 
 namespace detail {

@@ -2,6 +2,7 @@
 // The app's way to the host (engine/platform/host): each wrapper falls back when the host lacks
 // the method. Also the app's folders built from the host's paths, and emptying the cache.
 
+#include <functional>
 #include <string>
 
 std::string getAppVersion();  // "2.0" when the host gives none
@@ -18,8 +19,10 @@ std::string getDownloadPath();
 // Removes the files and empty folders directly inside the cache folder (no recursion). A missing
 // folder is logged ("file open fail") and left alone.
 void cleanCache();
-// Asks the host to open a link; nullptr is sent as "".
-void openUrl(const char* url);
+// Every link out of the app goes here: the parental gate (ParentalGateViewController) is asked
+// first, and the host opens the link (nullptr sent as "") only once it is passed; then `onOpened`
+// runs. A gate closed or failed opens nothing and runs `onRefused`.
+void openUrl(const char* url, std::function<void()> onOpened = {}, std::function<void()> onRefused = {});
 
 namespace detail {
 // Forgets that the download folder was created (tests).

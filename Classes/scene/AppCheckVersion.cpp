@@ -234,13 +234,15 @@ int AppCheckVersion::compareVersions(const std::string& installed, const std::st
     return 0;
 }
 
-void AppCheckVersion::gotoUpdate() {
-    if (m_strVersionUrl && !isBlankString(m_strVersionUrl->getString()))
-        gotoUpdateUrl(m_strVersionUrl->getString());
+bool AppCheckVersion::gotoUpdate(std::function<void()> onOpened, std::function<void()> onRefused) {
+    if (!m_strVersionUrl || isBlankString(m_strVersionUrl->getString())) return false;
+    gotoUpdateUrl(m_strVersionUrl->getString(), std::move(onOpened), std::move(onRefused));
+    return true;
 }
 
-void AppCheckVersion::gotoUpdateUrl(const std::string& url) {
-    openUrl(url.c_str());
+void AppCheckVersion::gotoUpdateUrl(const std::string& url, std::function<void()> onOpened,
+                                    std::function<void()> onRefused) {
+    openUrl(url.c_str(), std::move(onOpened), std::move(onRefused));
 }
 
 bool isAppStoreChecking() {

@@ -8,6 +8,7 @@
 // A check answered from the per-run HTTP cache reports during checkVersionAppStore, so a caller
 // sets itself as delegate first.
 
+#include <functional>
 #include <string>
 
 #include "Classes/common/MCHttpRequest.h"
@@ -65,9 +66,12 @@ public:
     void checkVersionAppStore();
     // The installed version ("2.0" when the host cannot tell).
     std::string getVersion() const;
-    // Opens the store page found by the last check, if any.
-    void gotoUpdate();
-    void gotoUpdateUrl(const std::string& url);
+    // Opens the store page found by the last check, if any, through the parental gate (openUrl):
+    // `onOpened` runs once the host was asked to open it, `onRefused` when the gate refused. False
+    // when there is no page to open (then neither runs).
+    bool gotoUpdate(std::function<void()> onOpened = {}, std::function<void()> onRefused = {});
+    void gotoUpdateUrl(const std::string& url, std::function<void()> onOpened = {},
+                       std::function<void()> onRefused = {});
 
     // Reads the note and the store version from the store page and reports the comparison.
     void parserDataXiaomi(std::string page);

@@ -1,7 +1,10 @@
 #include "Classes/scene/MapLayer.h"
 
+#include <cstdio>
+
 #include "Classes/GameKeys.h"
 #include "Classes/GameState.h"
+#include "Classes/common/DateUtil.h"
 #include "Classes/common/ObjString.h"
 #include "Classes/scene/AppCheckVersion.h"
 #include "Classes/scene/game/UIViewXuehanzi.h"
@@ -19,6 +22,14 @@ constexpr const char* kRatingTimer = "rating_prompt";
 
 bool adsOn() {
     return !g_app_is_no_ad;
+}
+
+std::string today() {
+    DateParts now{};
+    if (getLocalDate(&now) != 0) return "";
+    char day[16];
+    std::snprintf(day, sizeof day, "%04d-%02d-%02d", now.year, now.month, now.day);
+    return day;
 }
 
 }  // namespace
@@ -108,6 +119,7 @@ void MapLayer::showRatingPrompt() {
     if (m_ratingAsked) return;
     if (g_game_level < kFirstRatedLevel) return;
     if (UserDefault::getInstance()->getBoolForKey(kKeyComment)) return;
+    if (UserDefault::getInstance()->getStringForKey(kKeyCommentLaterDay) == today()) return;
     Array* buttons = Array::create();
     buttons->addObject(ObjString::create("赞!"));
     buttons->addObject(ObjString::create("下次!"));
@@ -121,12 +133,26 @@ void MapLayer::showRatingPrompt() {
 void MapLayer::viewAlertClick(UIViewAlert* alert, int buttonIndex) {
     if (!alert || alert->getTag() != kRatingTag) return;
     m_ratingAsked = true;
-    if (buttonIndex != 0) return;
+    if (buttonIndex != 0) {
+        putOffRating();
+        return;
+    }
+    // The reward follows the store page once the gate lets it open. Without a page to open
+    // (no version check has found one) nothing leaves the app and the answer counts at once.
+    const bool opening =
+        AppCheckVersion::sharedAppCheckVersion()->gotoUpdate([] { acceptRating(); }, [] { putOffRating(); });
+    if (!opening) acceptRating();
+}
+
+void MapLayer::acceptRating() {
     UserDefault* store = UserDefault::getInstance();
     store->setBoolForKey(kKeyComment, true);
-    AppCheckVersion::sharedAppCheckVersion()->gotoUpdate();
     g_gold += kRatingReward;
     store->setIntegerForKey(kKeyGold, g_gold);
+}
+
+void MapLayer::putOffRating() {
+    UserDefault::getInstance()->setStringForKey(kKeyCommentLaterDay, today());
 }
 
 void MapLayer::adBannerDidReceiveAd(int width, int height) {

@@ -1,8 +1,9 @@
 #pragma once
 // The hub: hosts the view of the current game for one level, loads the game's levels, runs the
 // advertising (banner shown while the hub is on the stage, an interstitial at every entry, nothing
-// at all when ads are off) and, from the fourth character on, asks once per run for a rating that
-// earns 50 stars. One instance for the process (sharedMapLayer), borrowed by each hub scene.
+// at all when ads are off) and, from the fourth character on, asks for a rating that earns 50 stars:
+// once per run, and not again on a day it was put off. Accepting goes through the parental gate
+// before the store page opens. One instance for the process (sharedMapLayer), borrowed by each hub scene.
 // Main thread only.
 
 #include <string>
@@ -27,7 +28,8 @@ public:
     // A full-window transparent layer hosting the current game's view, built for `level`.
     virtual bool initWithLevel(int level);
     virtual void layoutSubnodes() {}
-    // The rating answer (tag 200): button 0 accepts, button 1 is "next time".
+    // The rating answer (tag 200): button 0 accepts (the store page through the parental gate; the
+    // stars once it is passed), button 1 is "next time", as is a refused gate.
     void viewAlertClick(UIViewAlert* alert, int buttonIndex) override;
     // The banner's size is known: the lesson keeps its height free.
     void adBannerDidReceiveAd(int width, int height) override;
@@ -57,6 +59,8 @@ protected:
 private:
     void initAd();
     void showRatingPrompt();
+    static void acceptRating();
+    static void putOffRating();
 
     int m_totalLevel = 0;
     AdBanner* m_banner = nullptr;  // not owned (process-wide)

@@ -6,6 +6,7 @@
 #include "Classes/common/HostBridge.h"
 #include "Classes/common/MakerServer.h"
 #include "Classes/common/ObjString.h"
+#include "Classes/common/ParentalGateViewController.h"
 #include "Classes/common/ScreenPreamble.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/TableRow.h"
@@ -27,6 +28,15 @@ constexpr const char* kRateTitle = "亲，好用赞一个！";
 constexpr const char* kCheckVersionTitle = "检查版本";
 constexpr const char* kUpdatePromptTimer = "SettingViewController.updatePrompt";
 constexpr int kTitleBarZ = 30000;
+
+std::string strokeDirectionTitle() {
+    return std::string("笔画方向：") + (g_strict_direction ? "要判断" : "不判断");
+}
+
+std::string hintTitle() {
+    if (g_hint_misses <= 0) return "笔画提示：关";
+    return "笔画提示：错" + std::to_string(g_hint_misses) + "次后演示";
+}
 
 VideoInfo* entry(const std::string& title, int32_t tag) {
     VideoInfo* info = VideoInfo::create();
@@ -67,6 +77,8 @@ bool SettingViewController::init() {
     m_entries = Array::create();
     m_entries->addObject(entry(kRateTitle, kTagRate));
     m_entries->addObject(entry(kCheckVersionTitle + getAppVersion(), kTagCheckVersion));
+    m_entries->addObject(entry(strokeDirectionTitle(), kTagStrokeDirection));
+    m_entries->addObject(entry(hintTitle(), kTagHint));
 
     m_background = LayerColor::create(Color4B(27, 28, 30, 255), W, H);
     m_background->setPosition(0, 0);
@@ -130,6 +142,30 @@ void SettingViewController::viewCellSettingDidClick(UIViewCellSetting* cell) {
         checker->checkVersionAppStore();
     } else if (cell->getIndex() == kTagRate) {
         checker->gotoUpdate();
+    } else if (cell->getIndex() == kTagStrokeDirection) {
+        // The panel may be gone when the gate is answered: it is held until then.
+        ParentalGateViewController::ask([self] {
+            setStrictDirection(!g_strict_direction);
+            self->refreshStrokeRows();
+        });
+    } else if (cell->getIndex() == kTagHint) {
+        setHintMisses(nextHintMisses(g_hint_misses));
+        refreshStrokeRows();
+    }
+}
+
+void SettingViewController::refreshStrokeRows() {
+    for (size_t i = 0; i < m_entries->count(); ++i) {
+        VideoInfo* info = m_entries->at<VideoInfo>(i);
+        if (info->getTag() == kTagStrokeDirection)
+            info->setTitle(strokeDirectionTitle());
+        else if (info->getTag() == kTagHint)
+            info->setTitle(hintTitle());
+        else
+            continue;
+        TableViewCell* cell = m_table ? m_table->cellAtIndex(ssize_t(i)) : nullptr;
+        auto* row = cell ? dynamic_cast<UIViewCellSetting*>(cell->getChildByTag(kRowTag)) : nullptr;
+        if (row) row->updateItem(info);
     }
 }
 

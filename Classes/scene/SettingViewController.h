@@ -1,7 +1,11 @@
 #pragma once
-// The settings panel: a full-screen panel titled "设置" with two rows. "亲，好用赞一个！" opens the
+// The settings panel: a full-screen panel titled "设置" with four rows. "亲，好用赞一个！" opens the
 // app's store page once a version check has found it; "检查版本" with the installed version runs a
 // version check and answers with the update offer (0.2 s after the result) or "已经是最新版本了！".
+// The parent's two stroke settings follow: "笔画方向" (strokes judged in their direction, on or
+// off; changed only through the parental gate) and "笔画提示" (after how many misses of one stroke
+// the lesson shows it: off, 2, 3 or 5), each stepped by a tap and stored at once. Every way out
+// of the app (the store page) goes through the parental gate too.
 // The back button closes the panel, which then stops hearing from the version check. The menu makes
 // a new panel each time; the back key closes it, as its back button does.
 
@@ -30,6 +34,8 @@ class SettingViewController : public PopViewController,
 public:
     static constexpr int32_t kTagRate = VideoInfo::tagOf("remv");
     static constexpr int32_t kTagCheckVersion = VideoInfo::tagOf("rebv");
+    static constexpr int32_t kTagStrokeDirection = VideoInfo::tagOf("bhfx");
+    static constexpr int32_t kTagHint = VideoInfo::tagOf("tish");
     static constexpr int kRowTag = 1001;  // the row view inside each table cell
     static constexpr float kUpdatePromptDelay = 0.2f;
 
@@ -63,6 +69,8 @@ protected:
 private:
     // Stops being the version check's delegate (if it still is).
     void leaveVersionCheck();
+    // The two stroke settings' rows show the settings as they now stand.
+    void refreshStrokeRows();
 
     engine::RefPtr<engine::Array> m_entries;
     engine::TableView* m_table = nullptr;  // children

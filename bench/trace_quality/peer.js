@@ -2,7 +2,8 @@
 // rendererOverride option, the quiz reached through the writer's _quiz field (internal: the version
 // is pinned in package.json).
 'use strict';
-const HanziWriter = require('hanzi-writer');
+// Loaded at the first judgement, so that run.js --no-peer needs only the character data.
+let HanziWriter = null;
 
 const noop = () => {};
 const target = { addPointerStartListener: noop, addPointerMoveListener: noop, addPointerEndListener: noop,
@@ -17,6 +18,7 @@ function loadChar(ch) {
 
 // points: [[x, y]] in the 1024 box, y up. Resolves to true when the quiz takes it as stroke k.
 async function judge(ch, k, points) {
+  if (!HanziWriter) HanziWriter = require('hanzi-writer');
   let verdict = false;
   const writer = new HanziWriter(null, { width: 1024, height: 1024, padding: 0,
     rendererOverride: { HanziWriterRenderer: StubRenderer, createRenderTarget: () => target },

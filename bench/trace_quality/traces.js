@@ -82,19 +82,24 @@ const kinds = [
   // [kind, correct?]
   ['wobble30', true], ['wobble60', true], ['tremor', true], ['shift', true], ['dense', true], ['sparse', true],
   ['other', false], ['partial40', false], ['tap', false], ['scribble', false], ['reversed', false],
+  // Two touches, the finger lifted half-way: judged as the lesson judges a child trying again.
+  ['halves', true], ['reversed-halves', false],
 ];
 
-// chars: [{ch, key}] -> [{id, key, ch, stroke, kind, correct, points (1024 box)}]
+// chars: [{ch, key}] -> [{id, key, ch, stroke, kind, correct, points (1024 box), attempts}]; attempts,
+// when set, are the touches made one after the other (points is then the whole path).
 function makeTraces(chars, loadChar, seed = 20240601) {
   const random = rng(seed);
+  // The two-touch kinds draw from a generator of their own, so the one-touch traces stay as they were.
+  const randomHalves = rng(seed + 1);
   const traces = [];
   for (const { ch, key } of chars) {
     const medians = loadChar(ch).medians;
     const n = medians.length;
     medians.forEach((median, k) => {
-      const add = (kind, points) => {
+      const add = (kind, points, attempts) => {
         const correct = kinds.find((x) => x[0] === kind)[1];
-        traces.push({ id: `${key}:${k}:${kind}`, key, ch, stroke: k, kind, correct, points });
+        traces.push({ id: `${key}:${k}:${kind}`, key, ch, stroke: k, kind, correct, points, attempts });
       };
       add('wobble30', resample(wobble(median, 30, random), kSpacing));
       add('wobble60', resample(wobble(median, 60, random), kSpacing));
@@ -113,6 +118,15 @@ function makeTraces(chars, loadChar, seed = 20240601) {
       add('partial40', resample(wobble(head(median, 0.4), 30, random), kSpacing));
       add('tap', [[...median[0]]]);
       add('reversed', resample(wobble(median, 30, random), kSpacing).reverse());
+      const split = (points) => {
+        const half = Math.floor(points.length / 2);
+        return [points.slice(0, half + 1), points.slice(half)];
+      };
+      const whole = resample(wobble(median, 30, randomHalves), kSpacing);
+      if (whole.length >= 4) {
+        add('halves', whole, split(whole));
+        add('reversed-halves', whole, split([...whole].reverse()));
+      }
     });
   }
   return traces;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
 
 #include "Classes/GameKeys.h"
 #include "Classes/GameState.h"
@@ -35,6 +36,50 @@ TEST_F(GameState, LaunchReadsBalanceAndAdFlagAndForcesReviewFlag) {
     EXPECT_TRUE(g_app_is_no_ad);
     EXPECT_TRUE(g_app_check_has_finished);  // "key_app_check_has_finished_2.0" was never written
     EXPECT_FALSE(UserDefault::getInstance()->hasKey("key_app_check_has_finished_2.0"));
+}
+
+TEST_F(GameState, TheStrokeSettingsSurviveARestartAndReadOffAndThreeFromAFileWithoutThem) {
+    // A settings file of an earlier version: other settings, none of these two.
+    {
+        std::ofstream file(storePath);
+        file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                "<key>key_gold</key><integer>12</integer></dict></plist>\n";
+    }
+    restart();
+    loadLaunchState();
+    EXPECT_EQ(g_gold, 12);
+    EXPECT_FALSE(g_strict_direction);
+    EXPECT_EQ(g_hint_misses, 3);
+
+    const struct {
+        bool strict;
+        int misses;
+    } cases[] = {{true, 0}, {false, 2}, {true, 5}, {false, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.misses);
+        setStrictDirection(c.strict);
+        setHintMisses(c.misses);
+        restart();
+        EXPECT_FALSE(g_strict_direction);
+        loadLaunchState();
+        EXPECT_EQ(g_strict_direction, c.strict);
+        EXPECT_EQ(g_hint_misses, c.misses);
+        EXPECT_EQ(g_gold, 12) << "the other settings stay";
+    }
+
+    // A number that is no choice (an edited file) reads as the default.
+    for (int stored : {1, 4, -3, 1000}) {
+        SCOPED_TRACE(stored);
+        UserDefault::getInstance()->setIntegerForKey(kKeyHintMisses, stored);
+        restart();
+        loadLaunchState();
+        EXPECT_EQ(g_hint_misses, 3);
+    }
+}
+
+TEST_F(GameState, TheHintSettingStepsThroughOffTwoThreeFive) {
+    const std::pair<int, int> steps[] = {{3, 5}, {5, 0}, {0, 2}, {2, 3}, {4, 0}};
+    for (const auto& [from, to] : steps) EXPECT_EQ(nextHintMisses(from), to) << from;
 }
 
 TEST_F(GameState, FirstStartOnACleanStore) {

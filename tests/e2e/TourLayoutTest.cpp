@@ -73,9 +73,10 @@ TEST_P(TourLayoutTest, EveryControlInsideTheWindowNoneOverlappingAndTheSheetWhol
         ASSERT_TRUE(readJson(text, report, &errors)) << errors;
     }
     const JsonValue screens = report["screens"];
-    ASSERT_EQ(screens.size(), 16u);
+    ASSERT_EQ(screens.size(), 17u);
     EXPECT_EQ(screens[14]["screen"].asString(), "15-settings");
-    EXPECT_EQ(screens[15]["screen"].asString(), "16-app-center");
+    EXPECT_EQ(screens[15]["screen"].asString(), "16-gate");
+    EXPECT_EQ(screens[16]["screen"].asString(), "17-app-center");
     int sheets = 0;
     for (const JsonValue& screen : screens) {
         const std::string name = screen["screen"].asString();

@@ -143,7 +143,10 @@ TEST_F(TourTest, WholeRoadFromAnEmptyDataFolder) {
                            "11-sheet.png",
                            "12-records-by-date.png",
                            "13-records-by-character.png",
-                           "14-menu.png"};
+                           "14-menu.png",
+                           "15-settings.png",
+                           "16-gate.png",
+                           "17-app-center.png"};
     for (const char* name : shots) {
         SCOPED_TRACE(name);
         RefPtr<Image> image(Image::create());

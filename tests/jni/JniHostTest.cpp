@@ -110,7 +110,9 @@ TEST_F(JniHostTest, AppWrappersUseTheJniHost) {
     EXPECT_EQ(getDownloadPath_Root(), "/data/user/0");
     callStaticVoid(standIn, "setSDCardExist", "(Z)V", JNI_TRUE);
     EXPECT_EQ(getDownloadPath_Root(), "/sdcard/Android/data");
-    openUrl(nullptr);
+    // openUrl asks the parental gate before it calls the host (tested on a screen, with the
+    // recording host); here the call it then makes, with the "" it sends for nullptr.
+    Host::getInstance()->openurl("");
     EXPECT_EQ(callStaticInt(standIn, "lastStringLength", "()I"), 0);
 }
 
@@ -178,7 +180,7 @@ TEST_F(JniHostTest, MissingMethodsAreSkippedAndWrappersFallBack) {
     EXPECT_EQ(getPackege(), "");
     EXPECT_FALSE(isSDCardExist());
     EXPECT_EQ(getCachePath(), "");
-    openUrl("https://example.org/");
+    Host::getInstance()->openurl("https://example.org/");
     jclass partial = findTestClass(kPartial);
     jfieldID count = testEnv()->GetStaticFieldID(partial, "openCount", "I");
     ASSERT_NE(count, nullptr);
@@ -193,7 +195,7 @@ TEST_F(JniHostTest, MissingClassFallsBackEverywhere) {
     EXPECT_EQ(getAppVersion(), "2.0");
     EXPECT_EQ(getSDCardPath(), "");
     EXPECT_FALSE(isSDCardExist());
-    openUrl("https://example.org/");
+    EXPECT_FALSE(Host::getInstance()->openurl("https://example.org/"));
 }
 
 class RecordingBannerDelegate : public AdBannerDelegate {

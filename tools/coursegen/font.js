@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 // Subsets AR PL UKai (face 0 of Debian's ukai.ttc) into RESOURCES/fonts/hkww.ttf: ASCII, pinyin's
-// tone-marked letters, the interface texts (ui_text.txt), the texts of the app-centre lists that the
-// local server serves (tools/assetgen/src/Server.cpp), and every course character.
+// tone-marked letters, the interface texts (ui_text.txt, and ui_text_extra.txt for the texts the
+// product document does not quote: the parental gate's and the stroke settings'), the texts of the
+// app-centre lists that the local server serves (tools/assetgen/src/Server.cpp), and every course
+// character.
 //   node font.js RESOURCES
 'use strict';
 const fs = require('fs');
@@ -19,6 +21,7 @@ let ascii = '';
 for (let c = 0x20; c < 0x7f; c++) ascii += String.fromCharCode(c);
 const rows = readCourse(courseTable());
 const text = ascii + TONES + fs.readFileSync(path.join(__dirname, 'ui_text.txt'), 'utf8').trim()
+  + fs.readFileSync(path.join(__dirname, 'ui_text_extra.txt'), 'utf8').trim()
   + rows.map((r) => r.char + r.pinyin).join('') + servedText();
 
 // The Chinese of the app-centre lists the local server serves, which the app draws in this font.

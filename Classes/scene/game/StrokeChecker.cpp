@@ -20,15 +20,26 @@ Point StrokeChecker::markerCentre(const Point& pos, const Size& markerSize, int 
                  static_cast<int>(top - pos.y - markerSize.height * 0.5f));
 }
 
-bool StrokeChecker::markHits(std::vector<Marker>& markers, const Point& p) {
+bool StrokeChecker::markHits(std::vector<Marker>& markers, const Point& p, int order) {
     bool any = false;
     for (Marker& marker : markers) {
         if (marker.hitRect.containsPoint(p)) {
+            if (!marker.hit) marker.hitOrder = order;
+            if (marker.touchHitOrder < 0) marker.touchHitOrder = order;
             marker.hit = true;
             any = true;
         }
     }
     return any;
+}
+
+bool StrokeChecker::isReversed(const std::vector<Marker>& markers) {
+    if (markers.size() < 2) return false;
+    const Marker& first = markers.front();
+    const Marker& last = markers.back();
+    if (first.touchHitOrder >= 0 && last.touchHitOrder >= 0) return last.touchHitOrder < first.touchHitOrder;
+    if (first.hitOrder < 0 || last.hitOrder < 0) return false;
+    return last.hitOrder < first.hitOrder;
 }
 
 float StrokeChecker::pathLength(const std::vector<Point>& points) {
@@ -62,8 +73,8 @@ bool StrokeChecker::isTooShort(const std::vector<Marker>& markers, float inkLeng
     return inkLength < width && inkLength < guidePathLength(markers) - width;
 }
 
-StrokeChecker::Verdict StrokeChecker::judge(const std::vector<Marker>& markers, float inkLength,
-                                            float factor) {
+StrokeChecker::Verdict StrokeChecker::judge(const std::vector<Marker>& markers, float inkLength, float factor,
+                                            bool strictDirection) {
     // Passing over every marker is not enough: a scribble across the whole character does that for
     // every stroke. Such a trace is much longer than the stroke it claims to be, and it is no
     // attempt at the stroke even where it missed a marker.
@@ -75,5 +86,7 @@ StrokeChecker::Verdict StrokeChecker::judge(const std::vector<Marker>& markers, 
     for (const Marker& marker : markers) {
         if (!marker.hit) return Verdict::MissedMarker;
     }
+    // Judged only on a complete stroke: a half written the right way may still be finished.
+    if (strictDirection && isReversed(markers)) return Verdict::WrongDirection;
     return Verdict::Accepted;
 }

@@ -25,9 +25,14 @@ public:
         engine::Point centre;
         float width = 0;
         bool hit = false;
+        // When the finger first met the marker, counted in point reports across the attempts that
+        // make up the stroke; -1 while not met. Markers met by the same report share the count.
+        int hitOrder = -1;
+        // The same, for the touch being judged alone (-1 while it has not met the marker).
+        int touchHitOrder = -1;
     };
 
-    enum class Verdict { Accepted, MissedMarker, PathTooLong, TooShort };
+    enum class Verdict { Accepted, MissedMarker, PathTooLong, TooShort, WrongDirection };
 
     // A later attempt at a stroke counts the marks of the earlier ones only when it begins within
     // this many marker widths of where the last one lifted: a child finishing a stroke puts the
@@ -49,7 +54,16 @@ public:
                                       int wordOffsetx, float top);
 
     // Marks every marker whose hit rectangle contains `p` (edges included); true when any was marked.
-    static bool markHits(std::vector<Marker>& markers, const engine::Point& p);
+    // A marker met for the first time takes `order` as its hitOrder, and as its touchHitOrder
+    // when this touch had not met it yet.
+    static bool markHits(std::vector<Marker>& markers, const engine::Point& p, int order = 0);
+
+    // True when the stroke's last marker (in data order, which is the stroke's direction) was met
+    // before its first: the stroke was written backwards. A touch that met both itself is judged
+    // alone (a child who wrote half a stroke backwards and then the whole stroke right wrote it
+    // right); otherwise the attempts that make up the stroke are. Markers met together say
+    // nothing, so a dot whose markers overlap is never reversed.
+    static bool isReversed(const std::vector<Marker>& markers);
 
     // Length of the polyline through `points`.
     static float pathLength(const std::vector<engine::Point>& points);
@@ -71,8 +85,9 @@ public:
 
     // The verdict at touch end, in this order: an attempt whose inked path is much longer than the
     // guide path is a scribble (PathTooLong), whatever it hit; a tap on a stroke longer than a
-    // marker is TooShort; then every marker must have been hit. The caller drops the marks of an
-    // attempt judged PathTooLong or TooShort.
+    // marker is TooShort; then every marker must have been hit; and with `strictDirection`, a
+    // stroke written backwards is WrongDirection. The caller drops the marks of an attempt judged
+    // PathTooLong, TooShort or WrongDirection.
     static Verdict judge(const std::vector<Marker>& markers, float inkLength,
-                         float factor = kPathLengthFactor);
+                         float factor = kPathLengthFactor, bool strictDirection = false);
 };

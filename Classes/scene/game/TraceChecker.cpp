@@ -452,7 +452,7 @@ bool standInPicture(const std::string& path, std::map<std::pair<int, int>, RefPt
 }  // namespace
 
 std::vector<bool> TraceChecker::judge(const std::vector<Trace>& traces, GuankaParser& parser,
-                                      float pathLengthFactor, bool pictureStandIns) {
+                                      float pathLengthFactor, bool pictureStandIns, bool strictDirection) {
     std::vector<bool> verdicts(traces.size(), false);
     const int courseSize = parser.parserGuanka();
     std::unique_ptr<TraceLesson> lesson;
@@ -493,6 +493,7 @@ std::vector<bool> TraceChecker::judge(const std::vector<Trace>& traces, GuankaPa
                 lesson->commitInk = false;  // no frame shows it, and no verdict depends on it
             }
             if (pathLengthFactor > 0) lesson->getGuideView()->setPathLengthFactor(pathLengthFactor);
+            lesson->getGuideView()->setStrictDirection(strictDirection);
             lessonLevel = level;
         }
         // A fresh attempt: the first writing, the given stroke current, no marks.
@@ -517,7 +518,7 @@ std::vector<bool> TraceChecker::judge(const std::vector<Trace>& traces, GuankaPa
 }
 
 int TraceChecker::run(const std::string& file, GuankaParser& parser, std::ostream& out,
-                      float pathLengthFactor) {
+                      float pathLengthFactor, bool strictDirection) {
     std::ifstream in(FileUtils::getInstance()->fullPathForFilename(file), std::ios::binary);
     if (!in) {
         log("check-traces: cannot read %s: empty or missing", file.c_str());
@@ -527,7 +528,7 @@ int TraceChecker::run(const std::string& file, GuankaParser& parser, std::ostrea
     std::string lines;  // some 20 bytes a trace, printed once the file has proved whole
     std::vector<Trace> batch;
     auto judgeBatch = [&] {
-        const std::vector<bool> verdicts = judge(batch, parser, pathLengthFactor);
+        const std::vector<bool> verdicts = judge(batch, parser, pathLengthFactor, true, strictDirection);
         for (size_t i = 0; i < batch.size(); ++i)
             lines.append(batch[i].id).append(verdicts[i] ? " accepted\n" : " rejected\n");
         batch.clear();

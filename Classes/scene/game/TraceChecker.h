@@ -132,8 +132,9 @@ public:
     // and judged a few hundred traces at a time; the lines are printed once the whole file has
     // proved a trace document. Needs the director's renderer and window size set. Returns the
     // process exit status (0, or 1 when the file is unusable; then nothing is printed).
+    // With `strictDirection` strokes are judged as with the parent's direction setting on.
     static int run(const std::string& file, GuankaParser& parser, std::ostream& out,
-                   float pathLengthFactor = -1);
+                   float pathLengthFactor = -1, bool strictDirection = false);
 
     // Judges the traces in order; true for each accepted one. A trace with an unknown key, a
     // stroke out of range or no points is rejected. Attempts after the one that was accepted are
@@ -142,7 +143,8 @@ public:
     // size its PNG header gives (judging needs where the picture lies, not its pixels), which
     // saves decoding some 8 MB a character; the verdicts are the same.
     static std::vector<bool> judge(const std::vector<Trace>& traces, GuankaParser& parser,
-                                   float pathLengthFactor = -1, bool pictureStandIns = true);
+                                   float pathLengthFactor = -1, bool pictureStandIns = true,
+                                   bool strictDirection = false);
 
     // Width and height from a PNG file's header, without decoding it; false when it is no PNG.
     static bool pngSize(const std::string& path, int& width, int& height);

@@ -23,6 +23,8 @@ namespace {
 
 constexpr const char* kFailTimer = "word_write_fail";
 constexpr const char* kDemoTimer = "word_write_demo";
+constexpr const char* kHintTimer = "word_write_hint";
+constexpr const char* kHintWipeTimer = "word_write_hint_wipe";
 constexpr float kFailInterval = 0.005f;  // at most once a frame
 // A retraction removes at least this many points a step, and more for long strokes so that it
 // never takes more than kFailMaxSteps steps (one second at 60 frames a second): touches are
@@ -131,6 +133,7 @@ void UIViewWordWrite::setWordMode(WordWriteMode mode) {
 }
 
 void UIViewWordWrite::erase() {
+    endStrokeHint();
     endTimeFail();
     m_touchPoints->removeAllObjects();
     erasePoint();
@@ -189,6 +192,8 @@ bool UIViewWordWrite::onTouchBegan(Touch* touch) {
         return true;
     }
     if (m_writeRect.containsPoint(p)) {
+        // The child writes again: the hint goes.
+        if (m_wordMode != kModeDemo) endStrokeHint();
         m_touchPoints->removeAllObjects();
         m_touchPoints->addObject(ObjPoint::createWithCCPoint(p));
         if (m_wordMode != kModeDemo) {
@@ -293,6 +298,7 @@ void UIViewWordWrite::failStep(float /*dt*/) {
         // the committed layer under it holds them.
         clearCanvas();
         endTimeFail();
+        if (m_hintWaiting) startStrokeHint();
         return;
     }
     // Wipe only the tail that goes, along the stroke's own points (two before the cut, so the
@@ -351,19 +357,8 @@ void UIViewWordWrite::demoTick(float /*dt*/) {
         erasePoint();  // a new line
         m_demoHasPoint = false;
     }
-    if (static_cast<size_t>(m_demoPoint) < recordCount) {
-        const DemoPoint& record = stroke[static_cast<size_t>(m_demoPoint)];
-        if (record.type > 0) {
-            // Picture space (y down from the picture's top) into pad coordinates.
-            // (Landscape: the sheet is centred in the data's height, so the pad's own height and
-            // its distance from the bottom make up that height.)
-            const float y = isPortrait() ? wordOffsety + getArtworkHeight() - record.y - m_padY
-                                         : m_frame.size.height - record.y + m_padY + wordOffsety;
-            m_demoLastPoint = Point(record.x + wordOffsetx - m_padX, y);
-            m_demoHasPoint = true;
-            m_pen->addPoint(m_demoLastPoint, m_lineWidth);
-        }
-    }
+    if (static_cast<size_t>(m_demoPoint) < recordCount)
+        drawDemoPoint(stroke[static_cast<size_t>(m_demoPoint)]);
     m_demoPoint += 1;
     if (static_cast<size_t>(m_demoPoint) >= recordCount) {
         m_demoPoint = 0;
@@ -374,4 +369,71 @@ void UIViewWordWrite::demoTick(float /*dt*/) {
             if (m_delegate) m_delegate->viewWordWriteDemoDidEnd(this);
         }
     }
+}
+
+void UIViewWordWrite::drawDemoPoint(const DemoPoint& record) {
+    if (record.type <= 0) return;
+    // Picture space (y down from the picture's top) into pad coordinates.
+    // (Landscape: the sheet is centred in the data's height, so the pad's own height and
+    // its distance from the bottom make up that height.)
+    const float y = isPortrait() ? wordOffsety + getArtworkHeight() - record.y - m_padY
+                                 : m_frame.size.height - record.y + m_padY + wordOffsety;
+    m_demoLastPoint = Point(record.x + wordOffsetx - m_padX, y);
+    m_demoHasPoint = true;
+    m_pen->addPoint(m_demoLastPoint, m_lineWidth);
+}
+
+std::shared_ptr<const CharacterStrokes> UIViewWordWrite::strokesWithDemo(int stroke) const {
+    PicInfo* word = g_arrayWords ? g_arrayWords->at<PicInfo>(static_cast<size_t>(g_game_level)) : nullptr;
+    std::shared_ptr<const CharacterStrokes> strokes = word ? word->getStrokes() : nullptr;
+    if (!strokes || stroke < 0 || static_cast<size_t>(stroke) >= strokes->demo.size() ||
+        strokes->demo[static_cast<size_t>(stroke)].empty())
+        return nullptr;
+    return strokes;
+}
+
+void UIViewWordWrite::showStrokeHint(int stroke) {
+    endStrokeHint();
+    if (!isWritingMode(m_wordMode) || !strokesWithDemo(stroke)) return;
+    m_hintStroke = stroke;
+    m_hintPoint = 0;
+    // The rejected stroke shrinks back first; the hint follows on a clean pad.
+    m_hintWaiting = m_failing;
+    if (!m_hintWaiting) startStrokeHint();
+}
+
+void UIViewWordWrite::startStrokeHint() {
+    m_hintWaiting = false;
+    erasePoint();
+    clearCanvas();
+    m_demoHasPoint = false;
+    m_hintDrawn = true;
+    schedule([this](float dt) { hintTick(dt); }, kDemoInterval, kHintTimer);
+}
+
+void UIViewWordWrite::hintTick(float /*dt*/) {
+    // Held for the tick: the lesson may let the character's strokes go meanwhile.
+    const std::shared_ptr<const CharacterStrokes> strokes = strokesWithDemo(m_hintStroke);
+    const size_t count = strokes ? strokes->demo[static_cast<size_t>(m_hintStroke)].size() : 0;
+    if (static_cast<size_t>(m_hintPoint) < count)
+        drawDemoPoint(strokes->demo[static_cast<size_t>(m_hintStroke)][static_cast<size_t>(m_hintPoint)]);
+    m_hintPoint += 1;
+    if (static_cast<size_t>(m_hintPoint) < count) return;
+    unschedule(kHintTimer);
+    if (m_demoHasPoint) m_pen->endLineAt(m_demoLastPoint, m_lineWidth);
+    scheduleOnce([this](float) { endStrokeHint(); }, kHintHold, kHintWipeTimer);
+}
+
+void UIViewWordWrite::endStrokeHint() {
+    unschedule(kHintTimer);
+    unschedule(kHintWipeTimer);
+    const bool drawn = m_hintDrawn;
+    m_hintStroke = -1;
+    m_hintPoint = 0;
+    m_hintWaiting = false;
+    m_hintDrawn = false;
+    if (!drawn) return;
+    // Only the canvas held the hint; the accepted strokes stay in the committed layer.
+    erasePoint();
+    clearCanvas();
 }

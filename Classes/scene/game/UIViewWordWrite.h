@@ -4,6 +4,7 @@
 // start (retraction), and plays the stroke demonstration of the current character. Ink lives in
 // two render textures that keep their pixels, so each frame draws only what is new.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ class EventListenerTouchOneByOne;
 class Renderer;
 }  // namespace engine
 class DrawLineNode;
+class PicInfo;
+struct CharacterStrokes;
+struct DemoPoint;
 class UIViewWordWrite;
 
 class UIViewWordWriteDelegate {
@@ -66,6 +70,16 @@ public:
     void endDemo();
     bool isDemoRunning() const;
 
+    // The hint after repeated misses: stroke `stroke`'s demonstration drawn once on the pad (after
+    // a running retraction), held a moment, then wiped. It draws only on the canvas, never into the
+    // committed ink, and reports nothing to the delegate; a touch on the pad wipes it at once and
+    // writes as usual. Nothing outside the writing modes, or for a stroke the character lacks.
+    void showStrokeHint(int stroke);
+    void endStrokeHint();
+    bool isHintShowing() const { return m_hintStroke >= 0; }
+    // Seconds the drawn hint stays before it is wiped.
+    static constexpr float kHintHold = 0.8f;
+
     void addPoint(const engine::Point& p, float width);
     void startNewLineFrom(const engine::Point& p, float width);
     void endLineAt(const engine::Point& p, float width);
@@ -99,6 +113,12 @@ protected:
 private:
     void failStep(float dt);
     void demoTick(float dt);
+    void hintTick(float dt);
+    void startStrokeHint();
+    // The current character's strokes when stroke `stroke` has demonstration points, else nullptr.
+    std::shared_ptr<const CharacterStrokes> strokesWithDemo(int stroke) const;
+    // Adds one demonstration point to the pen (a point of type 0 draws nothing).
+    void drawDemoPoint(const DemoPoint& point);
     bool isInsidePad(const engine::Point& p) const;
     bool isIgnoredTouch(int id) const;
     engine::Point pointAt(int index) const;  // of strokePoints
@@ -117,6 +137,10 @@ private:
     int m_demoStroke = 0, m_demoPoint = 0;
     engine::Point m_demoLastPoint;
     bool m_demoHasPoint = false;
+    int m_hintStroke = -1;  // the stroke being hinted, -1 none
+    int m_hintPoint = 0;
+    bool m_hintWaiting = false;  // for the retraction to end
+    bool m_hintDrawn = false;
     WordWriteMode m_wordMode = kModeTrace;
     float m_lineWidth = 0;
     engine::RefPtr<engine::RenderTexture> m_canvas, m_committedLayer;

@@ -171,6 +171,10 @@ void UIViewWorld::cleanTishi() {
 
 void UIViewWorld::resetAttemptMarks() {
     m_marksBeforeAttempt.clear();
+    m_ordersBeforeAttempt.clear();
+    m_hitOrders.clear();
+    m_touchHitOrders.clear();
+    m_reportCount = 0;
     m_attemptFirstPoint = nullptr;
     m_hasLastLift = false;
 }
@@ -254,10 +258,17 @@ void UIViewWorld::beginAttemptIfNew(Array* points, size_t testedCount, float mar
     const Point start = static_cast<ObjPoint*>(first)->getPoint();
     const bool continues = m_hasLastLift && start.distance(m_lastLift) <=
                                                 StrokeChecker::kContinueDistanceInMarkerWidths * markerWidth;
-    if (!continues) m_marksBeforeAttempt.clear();
+    if (!continues) {
+        m_marksBeforeAttempt.clear();
+        m_ordersBeforeAttempt.clear();
+    }
     m_hits.assign(testedCount, false);
-    for (size_t i = 0; i < testedCount; ++i)
+    m_hitOrders.assign(testedCount, -1);
+    m_touchHitOrders.assign(testedCount, -1);
+    for (size_t i = 0; i < testedCount; ++i) {
         m_hits[i] = i < m_marksBeforeAttempt.size() && m_marksBeforeAttempt[i];
+        if (m_hits[i] && i < m_ordersBeforeAttempt.size()) m_hitOrders[i] = m_ordersBeforeAttempt[i];
+    }
 }
 
 void UIViewWorld::viewWordWriteDidTouch(Array* points, bool ended) {
@@ -269,23 +280,44 @@ void UIViewWorld::viewWordWriteDidTouch(Array* points, bool ended) {
     std::vector<StrokeChecker::Marker> markers = currentMarkers();
     beginAttemptIfNew(points, markers.size(), StrokeChecker::markerWidth(markers));
     m_hits.resize(markers.size(), false);
-    for (size_t i = 0; i < markers.size(); ++i) markers[i].hit = m_hits[i];
-    StrokeChecker::markHits(markers, p);
-    for (size_t i = 0; i < markers.size(); ++i) m_hits[i] = markers[i].hit;
+    m_hitOrders.resize(markers.size(), -1);
+    m_touchHitOrders.resize(markers.size(), -1);
+    for (size_t i = 0; i < markers.size(); ++i) {
+        markers[i].hit = m_hits[i];
+        markers[i].hitOrder = m_hitOrders[i];
+        markers[i].touchHitOrder = m_touchHitOrders[i];
+    }
+    StrokeChecker::markHits(markers, p, ++m_reportCount);
+    for (size_t i = 0; i < markers.size(); ++i) {
+        m_hits[i] = markers[i].hit;
+        m_hitOrders[i] = markers[i].hitOrder;
+        m_touchHitOrders[i] = markers[i].touchHitOrder;
+    }
     if (!ended) return;
 
     std::vector<Point> path;
     path.reserve(points->count());
     for (Ref* object : *points) path.push_back(static_cast<ObjPoint*>(object)->getPoint());
-    m_lastVerdict = StrokeChecker::judge(markers, StrokeChecker::pathLength(path), m_pathLengthFactor);
+    m_lastVerdict =
+        StrokeChecker::judge(markers, StrokeChecker::pathLength(path), m_pathLengthFactor, m_strictDirection);
     m_attemptFirstPoint = nullptr;
 
     if (m_lastVerdict != StrokeChecker::Verdict::Accepted) {
         if (m_lastVerdict == StrokeChecker::Verdict::MissedMarker) {
             // The marks made so far count for an attempt that goes on from where this one lifted.
             m_marksBeforeAttempt = m_hits;
+            m_ordersBeforeAttempt = m_hitOrders;
             m_lastLift = path.back();
             m_hasLastLift = true;
+        } else if (m_lastVerdict == StrokeChecker::Verdict::WrongDirection) {
+            // Backwards, with whatever earlier attempts it finished: none of those marks may help
+            // the next attempt, which starts the stroke afresh from its start.
+            m_hits.assign(m_hits.size(), false);
+            m_marksBeforeAttempt.clear();
+            m_ordersBeforeAttempt.clear();
+            m_hitOrders.clear();
+            m_touchHitOrders.clear();
+            m_hasLastLift = false;
         } else {
             // A scribble or a tap was no attempt at the stroke: its marks do not count.
             for (size_t i = 0; i < m_hits.size(); ++i)

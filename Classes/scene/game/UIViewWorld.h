@@ -89,6 +89,10 @@ public:
     StrokeChecker::Verdict getLastVerdict() const { return m_lastVerdict; }
     // Tools may try other path-length factors; the app keeps the default.
     void setPathLengthFactor(float factor) { m_pathLengthFactor = factor; }
+    // With strict direction a stroke written backwards (its last marker met before its first) is
+    // rejected like a wrong stroke; off, direction plays no part.
+    void setStrictDirection(bool strict) { m_strictDirection = strict; }
+    bool getStrictDirection() const { return m_strictDirection; }
 
 protected:
     UIViewWorld() = default;
@@ -129,6 +133,11 @@ private:
     int m_offsetX = 0, m_offsetY = 0;
     engine::Size m_markerSizes[4];
     std::vector<bool> m_marksBeforeAttempt;  // hit marks of the current stroke kept from earlier attempts
+    std::vector<int> m_ordersBeforeAttempt;  // and when each was first met
+    std::vector<int> m_hitOrders;            // when each tested marker was first met, -1 not yet
+    std::vector<int> m_touchHitOrders;       // the same in the touch being judged
+    int m_reportCount = 0;                   // point reports judged at this stroke
+    bool m_strictDirection = false;
     engine::RefPtr<engine::Ref> m_attemptFirstPoint;  // first point of the touch being judged
     engine::Point m_lastLift;  // where the last attempt that kept its marks lifted (pad coordinates)
     bool m_hasLastLift = false;

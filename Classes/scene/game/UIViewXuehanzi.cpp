@@ -275,6 +275,8 @@ void UIViewXuehanzi::addWritingViews(const Rect& sheetRect) {
     m_modelView->setDelegate(this);
     m_pad->setDelegate(this);
     m_guideView->setDelegate(this);
+    m_guideView->setStrictDirection(g_strict_direction);
+    m_misses = 0;
 }
 
 void UIViewXuehanzi::addIllustration() {
@@ -554,6 +556,7 @@ void UIViewXuehanzi::setMode(WordWriteMode mode) {
         m_guideView->setVisible(true);
         showModeButtons(mode);
     }
+    m_misses = 0;
     m_pad->setWordMode(mode);
     m_modelView->setWordMode(mode);
     m_guideView->setWordMode(mode);
@@ -572,11 +575,22 @@ void UIViewXuehanzi::viewWordWriteDemoDidEnd(UIViewWordWrite* /*pad*/) {
 }
 
 void UIViewXuehanzi::viewWordWriteFinish(UIViewWorld* /*view*/) {
+    m_misses = 0;
     if (m_pad) m_pad->viewWordWriteFinish();
 }
 
-void UIViewXuehanzi::viewWordWriteFail(UIViewWorld* /*view*/) {
-    if (m_pad) m_pad->viewWordWriteFail();
+void UIViewXuehanzi::viewWordWriteFail(UIViewWorld* view) {
+    if (!m_pad) return;
+    m_pad->viewWordWriteFail();
+    // Misses count in a row at one stroke (an accepted stroke or a mode change starts the count
+    // again); after the parent's number of them the pad shows that stroke once, where it starts and
+    // which way it goes, and the count starts again.
+    const int stroke = view ? view->getCurrent() : -1;
+    ++m_misses;
+    if (g_hint_misses > 0 && m_misses >= g_hint_misses) {
+        m_misses = 0;
+        m_pad->showStrokeHint(stroke);
+    }
 }
 
 void UIViewXuehanzi::viewWordWriteLastBihuaOk(UIViewWorld* /*view*/) {

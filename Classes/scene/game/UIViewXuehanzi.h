@@ -6,6 +6,8 @@
 // saved), each followed by the reward animation; then the writing sheet screen. kModeDemo is the
 // demonstration. One instance for the run (sharedUIViewXuehanzi), rebuilt by every initWithLevel;
 // the hub hosts it. It also owns the course loader. Takes no touches itself. Main thread only.
+// The parent's settings apply from the lesson's building: strokes judged in their direction
+// (g_strict_direction), and after g_hint_misses misses in a row at one stroke the pad shows it.
 
 #include <memory>
 #include <string>
@@ -174,6 +176,7 @@ private:
     int m_lastAdHeight = 0;
     int m_voice = kVoiceMandarin;
     bool m_navigationSettled = true;
+    int m_misses = 0;  // rejected attempts at the current stroke in a row
     // Counts lessons built, so that a save finishing after its lesson was left opens no sheet.
     unsigned m_lessonNumber = 0;
     bool m_savePending = false;     // this lesson's writing is still being saved

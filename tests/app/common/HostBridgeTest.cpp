@@ -142,11 +142,4 @@ TEST_F(HostBridgeTest, CleanCacheOnMissingFolderDoesNothing) {
     EXPECT_EQ(logged, std::vector<std::string>{"file open fail"});
 }
 
-TEST_F(HostBridgeTest, OpenUrlSendsNullAsEmpty) {
-    openUrl("https://example.org/?q=学");
-    openUrl(nullptr);
-    EXPECT_EQ(host->callsTo("openurl"), (std::vector<RecordingHost::Call>{
-                                            {"openurl", {"https://example.org/?q=学"}}, {"openurl", {""}}}));
-}
-
 }  // namespace

@@ -19,6 +19,8 @@
 #include "engine/render/Label.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/ControlButton.h"
+#include "tests/support/GateAnswer.h"
 #include "tests/support/LocalServer.h"
 #include "tests/support/OnlineFixture.h"
 
@@ -300,12 +302,17 @@ TEST_F(AppCheckVersionTest, StorePageMarkersDecideTheNoteAndTheResult) {
     }
 }
 
-TEST_F(AppCheckVersionTest, GotoUpdateOpensTheStorePageOfTheLastCheck) {
-    checker->gotoUpdate();
-    EXPECT_TRUE(host().callsTo("openurl").empty()) << "no check yet";
+TEST_F(AppCheckVersionTest, GotoUpdateOpensTheStorePageOfTheLastCheckThroughTheParentalGate) {
+    headless().run(Scene::create());
+    EXPECT_FALSE(checker->gotoUpdate());
+    EXPECT_EQ(ParentalGateViewController::current(), nullptr)
+        << "no check yet: nothing to open, nothing asked";
     server.put(kStorePath, storePage("2.1"), 200, "text/html");
     check();
-    checker->gotoUpdate();
+    EXPECT_TRUE(checker->gotoUpdate());
+    headless().step();
+    EXPECT_TRUE(host().callsTo("openurl").empty()) << "not before the gate is passed";
+    answerGate(headless(), GateAnswer::Right);
     ASSERT_EQ(host().callsTo("openurl").size(), 1u);
     EXPECT_EQ(host().callsTo("openurl")[0].args, (std::vector<std::string>{server.url(kStorePath)}));
 }
@@ -353,11 +360,36 @@ TEST_F(VersionPromptTest, UpdateAlertCarriesTheNoteAndItsFirstButtonOpensTheStor
     EXPECT_EQ(alert->getButtonTitles()->at<ObjString>(0)->getString(), "确定");
     EXPECT_EQ(alert->getButtonTitles()->at<ObjString>(1)->getString(), "取消");
 
-    viewAlertClick(alert, 0);
-    ASSERT_EQ(host().callsTo("openurl").size(), 1u);
-    EXPECT_EQ(host().callsTo("openurl")[0].args[0], server.url(kStorePath));
-    viewAlertClick(alert, 1);
-    EXPECT_EQ(host().callsTo("openurl").size(), 1u) << "取消 opens nothing";
+    alert->close();
+
+    // 确定 asks the parental gate; the store opens only when it is passed. 取消 opens nothing.
+    const struct {
+        int button;
+        GateAnswer answer;
+        bool opens;
+    } cases[] = {{0, GateAnswer::Right, true},
+                 {0, GateAnswer::WrongThrice, false},
+                 {0, GateAnswer::Close, false},
+                 {1, GateAnswer::Right, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.button) + ", " + gateAnswerName(c.answer));
+        host().clearCalls();
+        UIViewAlert* prompt = showVersionUpdateAlert(checker.get(), this);
+        ASSERT_NE(prompt, nullptr);
+        headless().step();
+        auto* button = dynamic_cast<ControlButton*>(prompt->getChildByTag(c.button));
+        ASSERT_NE(button, nullptr);
+        const Size size = button->getContentSize();
+        headless().tap(button->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        EXPECT_TRUE(host().callsTo("openurl").empty());
+        if (c.button == 0) answerGate(headless(), c.answer);
+        EXPECT_EQ(ParentalGateViewController::current(), nullptr);
+        const std::vector<std::string> opened =
+            c.opens ? std::vector<std::string>{server.url(kStorePath)} : std::vector<std::string>{};
+        std::vector<std::string> urls;
+        for (const auto& call : host().callsTo("openurl")) urls.push_back(call.args.at(0));
+        EXPECT_EQ(urls, opened);
+    }
 }
 
 TEST_F(VersionPromptTest, MessageWithoutNoteIsTheBareTextAndALongNoteIsCutBetweenCharacters) {

@@ -4,10 +4,13 @@
 #include "Classes/common/ObjString.h"
 #include "Classes/scene/AppCheckVersion.h"
 #include "engine/ui/ControlButton.h"
+#include "tests/app/FixedWallClock.h"
 #include "tests/app/scene/game/LessonFixture.h"
+#include "tests/support/GateAnswer.h"
 
 using namespace engine;
 using lessontest::LessonTest;
+using namespace lianzi::test;
 
 namespace {
 
@@ -52,35 +55,76 @@ TEST_F(HubTest, TheRatingPromptShowsFromTheFourthCharacterUntilAnswered) {
     EXPECT_NE(prompt(), nullptr);
 }
 
-TEST_F(HubTest, AcceptingAddsFiftyStarsOnceWritesBothKeysAndOpensTheStorePage) {
-    AppCheckVersion::sharedAppCheckVersion()->setStrVersionUrl(
-        ObjString::create("https://store.example/app"));
+TEST_F(HubTest, AcceptingOpensTheStoreOnlyThroughTheGateAndPaysFiftyStarsOnlyThen) {
+    const struct {
+        GateAnswer answer;
+        bool passes;
+    } cases[] = {{GateAnswer::Right, true}, {GateAnswer::WrongThrice, false}, {GateAnswer::Close, false}};
+    FixedWallClock clock;
+    clock.setZone("UTC");
+    clock.at(2027, 1, 4, 10, 0, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(gateAnswerName(c.answer));
+        UserDefault::getInstance()->deleteValueForKey("key_comment");
+        UserDefault::getInstance()->deleteValueForKey("key_comment_later_day");
+        UserDefault::getInstance()->setIntegerForKey("key_gold", 7);
+        restart();
+        host->clearCalls();
+        AppCheckVersion::sharedAppCheckVersion()->setStrVersionUrl(
+            ObjString::create("https://store.example/app"));
+        enter(3);
+        answer(0);
+        EXPECT_TRUE(host->callsTo("openurl").empty()) << "nothing before the gate";
+        EXPECT_EQ(g_gold, 7);
+        answerGate(headless(), c.answer);
+        const Calls opened = c.passes ? Calls{{"openurl", {"https://store.example/app"}}} : Calls{};
+        EXPECT_EQ(host->callsTo("openurl"), opened);
+        EXPECT_EQ(g_gold, c.passes ? 57 : 7);
+        EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("key_gold"), c.passes ? 57 : 7);
+        EXPECT_EQ(UserDefault::getInstance()->getBoolForKey("key_comment"), c.passes);
+        AppCheckVersion::sharedAppCheckVersion()->setStrVersionUrl(nullptr);
+        // Not again in this run, nor in a later one the same day; a refused gate puts it off to
+        // the next day, an accepted rating for good.
+        enter(5);
+        EXPECT_EQ(prompt(), nullptr);
+        restart();
+        enter(5);
+        EXPECT_EQ(prompt(), nullptr);
+        clock.at(2027, 1, 5, 9, 0, 0);
+        restart();
+        enter(5);
+        EXPECT_EQ(prompt() != nullptr, !c.passes);
+        EXPECT_EQ(g_gold, c.passes ? 57 : 7);
+        clock.at(2027, 1, 4, 10, 0, 0);
+    }
+}
+
+TEST_F(HubTest, AcceptingWithNoStorePageKnownPaysAtOnceAndOpensNothing) {
     g_gold = 7;
     enter(3);
     answer(0);
+    EXPECT_EQ(ParentalGateViewController::current(), nullptr) << "nothing to open, nothing to ask";
     EXPECT_EQ(g_gold, 57);
-    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("key_gold"), 57);
     EXPECT_TRUE(UserDefault::getInstance()->getBoolForKey("key_comment"));
-    EXPECT_EQ(host->callsTo("openurl"), (Calls{{"openurl", {"https://store.example/app"}}}));
-    AppCheckVersion::sharedAppCheckVersion()->setStrVersionUrl(nullptr);
-    enter(5);
-    EXPECT_EQ(prompt(), nullptr);
-    EXPECT_EQ(g_gold, 57);
-    // Nor in a later run.
-    restart();
-    EXPECT_EQ(g_gold, 57);
-    enter(5);
-    EXPECT_EQ(prompt(), nullptr);
+    EXPECT_TRUE(host->callsTo("openurl").empty());
 }
 
-TEST_F(HubTest, NextTimeAsksAgainOnlyInTheNextRun) {
+TEST_F(HubTest, NextTimePutsThePromptOffUntilTheNextDay) {
+    FixedWallClock clock;
+    clock.setZone("Asia/Shanghai");
+    clock.at(2027, 1, 4, 15, 59, 0);  // 23:59 in Shanghai
     enter(3);
     answer(1);
     EXPECT_EQ(g_gold, 0);
     EXPECT_FALSE(UserDefault::getInstance()->getBoolForKey("key_comment"));
     EXPECT_TRUE(host->callsTo("openurl").empty());
+    EXPECT_EQ(ParentalGateViewController::current(), nullptr);
     enter(4);
     EXPECT_EQ(prompt(), nullptr);
+    restart();
+    enter(4);
+    EXPECT_EQ(prompt(), nullptr) << "the same day, in another run";
+    clock.at(2027, 1, 4, 16, 1, 0);  // past midnight there
     restart();
     enter(4);
     EXPECT_NE(prompt(), nullptr);

@@ -12,9 +12,12 @@
 #include "Classes/scene/MenuViewController.h"
 #include "engine/platform/UserDefault.h"
 #include "tests/app/scene/MenuFixture.h"
+#include "tests/support/GateAnswer.h"
 #include "tests/support/LocalServer.h"
 
 using namespace engine;
+using lianzi::test::answerGate;
+using lianzi::test::GateAnswer;
 using lianzi::test::LocalServer;
 using lianzi::test::MenuTest;
 
@@ -52,9 +55,11 @@ TEST_F(MenuTest, FirstMenuChecksTheVersionOnceAndOffersTheUpdateTwoSecondsLater)
     ASSERT_EQ(offers.size(), 1u);
     EXPECT_EQ(offers[0]->getTitleLabel()->getString(), "版本更新");
 
-    // "确定" opens the store page through the host.
+    // "确定" opens the store page through the host, once the parental gate is passed.
     host().clearCalls();
     headless().tap(centreOf(offers[0]->getChildByTag(0)));
+    EXPECT_TRUE(host().callsTo("openurl").empty());
+    answerGate(headless(), GateAnswer::Right);
     ASSERT_EQ(host().callsTo("openurl").size(), 1u);
     EXPECT_EQ(host().callsTo("openurl")[0].args, std::vector<std::string>{server.url("/store/lianzi.html")});
 

@@ -23,6 +23,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/TableViewCell.h"
 #include "tests/app/scene/AppCenterFixture.h"
+#include "tests/support/GateAnswer.h"
 #include "tests/support/LocalServer.h"
 
 using namespace engine;
@@ -83,7 +84,42 @@ TEST_F(MoreAppViewControllerTest, FiveAppsGiveThreeRowsTheLastWithOneItemAtTheLe
 
     host().clearCalls();
     headless().tap(centreOf(item));
+    answerGate(headless(), GateAnswer::Right);
     EXPECT_EQ(openedUrls(), (std::vector<std::string>{"http://example.org/a/4"}));
+}
+
+TEST_F(MoreAppViewControllerTest, AppsAndBannerPicturesOpenOnlyOnceTheParentalGateIsPassed) {
+    MoreAppViewController* panel = showWith(2, 3);
+    UIViewCellMoreApp* first = rowAt(panel, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(panel->getBannerItem(0), nullptr);
+    const struct {
+        bool banner;
+        GateAnswer answer;
+        bool opens;
+    } cases[] = {
+        {false, GateAnswer::Right, true},       {false, GateAnswer::WrongThrice, false},
+        {false, GateAnswer::Close, false},      {true, GateAnswer::Right, true},
+        {true, GateAnswer::WrongThrice, false}, {true, GateAnswer::Close, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.banner ? "banner, " : "app, ") + gateAnswerName(c.answer));
+        host().clearCalls();
+        panel->getBanner()->setContentOffset(Vec2(0, 0));
+        headless().step(0.5f);
+        Node* target = c.banner ? static_cast<Node*>(panel->getBannerItem(0))
+                                : static_cast<Node*>(first->getItems()->at<UIViewAppItem>(1));
+        // A child's quick taps: the first asks the gate, which then takes every touch.
+        for (int i = 0; i < 5; ++i) headless().tap(centreOf(target));
+        EXPECT_TRUE(openedUrls().empty());
+        answerGate(headless(), c.answer);
+        const std::vector<std::string> opened =
+            c.opens ? std::vector<std::string>{c.banner ? "http://example.org/banner/0"
+                                                        : "http://example.org/a/1"}
+                    : std::vector<std::string>{};
+        EXPECT_EQ(openedUrls(), opened);
+        EXPECT_FALSE(panel->isClosed()) << "the app center stays";
+    }
 }
 
 TEST_F(MoreAppViewControllerTest, ThreeCategoriesGiveThreeTabsAndTheFirstListLoadsAtOnce) {
@@ -195,6 +231,8 @@ TEST_F(MoreAppViewControllerTest, BannerPictureOpensOnATouchThatWandersThreePoin
         for (float d = 1; d <= c.travel; d += 1) path.push_back(start - Vec2(d, 0));
         headless().drag(path);
         pumpUntil([&] { return !panel->isScrolled(); }, 5);
+        EXPECT_EQ(ParentalGateViewController::current() != nullptr, c.opens);
+        if (c.opens) answerGate(headless(), GateAnswer::Right);
         EXPECT_EQ(openedUrls().size(), c.opens ? 1u : 0u);
         if (c.opens && !openedUrls().empty()) EXPECT_EQ(openedUrls()[0], "http://example.org/banner/0");
     }
@@ -229,6 +267,7 @@ TEST_F(MoreAppViewControllerTest, AFlickFromJustInsideAnItemOrTheBannerOpensNoth
         path.push_back(start);
         headless().drag(path);
         pumpUntil([&] { return !panel->isScrolled(); }, 5);
+        EXPECT_EQ(ParentalGateViewController::current(), nullptr);
         EXPECT_TRUE(openedUrls().empty());
     }
 }

@@ -9,18 +9,21 @@
 #include "Classes/GameState.h"
 #include "Classes/common/MakerServer.h"
 #include "Classes/common/ObjString.h"
+#include "Classes/common/ParentalGateViewController.h"
 #include "Classes/common/UIViewAlert.h"
 #include "Classes/scene/AppCheckVersion.h"
 #include "Classes/scene/AppCheckVersionPrompt.h"
 #include "Classes/scene/SettingViewController.h"
 #include "Classes/scene/UIViewCellSetting.h"
 #include "Classes/scene/VideoInfo.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/Label.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/TableViewCell.h"
+#include "tests/support/GateAnswer.h"
 #include "tests/support/LocalServer.h"
 #include "tests/support/OnlineFixture.h"
 
@@ -177,4 +180,86 @@ TEST_F(SettingViewControllerTest, LongTitleIsCutToTheCharactersThatFitTheRow) {
     for (size_t i = 0; i < fits; ++i) expected += "字";
     EXPECT_EQ(cell->getTitleLabel()->getString(), expected);
     EXPECT_TRUE(logHas("UIViewCellSetting::labelTitle::" + expected));
+}
+
+TEST_F(SettingViewControllerTest, TheRatingRowOpensTheStorePageOnlyThroughTheParentalGate) {
+    checker()->setStrVersionUrl(ObjString::create(server.url(kStorePath)));
+    for (GateAnswer answer : {GateAnswer::Right, GateAnswer::WrongThrice, GateAnswer::Close}) {
+        SCOPED_TRACE(gateAnswerName(answer));
+        host().clearCalls();
+        headless().tap(centreOf(row(0)));
+        EXPECT_TRUE(host().callsTo("openurl").empty());
+        answerGate(headless(), answer);
+        EXPECT_EQ(host().callsTo("openurl").size(), answer == GateAnswer::Right ? 1u : 0u);
+        EXPECT_FALSE(panel->isClosed()) << "the settings stay";
+    }
+    checker()->setStrVersionUrl(nullptr);
+}
+
+TEST_F(SettingViewControllerTest, TheStrokeRowsShowTheSettingsAndTheDirectionChangesOnlyThroughTheGate) {
+    g_strict_direction = false;
+    g_hint_misses = 3;
+    panel->getTable()->reloadData();
+    headless().step();
+    ASSERT_EQ(panel->numberOfCellsInTableView(panel->getTable()), 4);
+    ASSERT_NE(row(2), nullptr);
+    ASSERT_NE(row(3), nullptr);
+    EXPECT_EQ(row(2)->getTitleLabel()->getString(), "笔画方向：不判断");
+    EXPECT_EQ(row(3)->getTitleLabel()->getString(), "笔画提示：错3次后演示");
+
+    const struct {
+        GateAnswer answer;
+        bool strictAfter;
+    } cases[] = {{GateAnswer::WrongThrice, false},
+                 {GateAnswer::Close, false},
+                 {GateAnswer::Right, true},
+                 {GateAnswer::Close, true},
+                 {GateAnswer::Right, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(gateAnswerName(c.answer));
+        headless().tap(centreOf(row(2)));
+        answerGate(headless(), c.answer);
+        EXPECT_EQ(g_strict_direction, c.strictAfter);
+        EXPECT_EQ(UserDefault::getInstance()->getBoolForKey("key_strict_direction"), c.strictAfter);
+        EXPECT_EQ(row(2)->getTitleLabel()->getString(),
+                  c.strictAfter ? "笔画方向：要判断" : "笔画方向：不判断");
+    }
+
+    // The back key closes the gate, not the settings under it.
+    headless().tap(centreOf(row(2)));
+    ASSERT_NE(ParentalGateViewController::current(), nullptr);
+    headless().backKey();
+    EXPECT_EQ(ParentalGateViewController::current(), nullptr);
+    EXPECT_FALSE(panel->isClosed());
+    EXPECT_FALSE(g_strict_direction);
+
+    // The hint row steps by a tap, no gate: 5, off, 2, 3.
+    const std::pair<int, const char*> steps[] = {{5, "笔画提示：错5次后演示"},
+                                                 {0, "笔画提示：关"},
+                                                 {2, "笔画提示：错2次后演示"},
+                                                 {3, "笔画提示：错3次后演示"}};
+    for (const auto& [misses, title] : steps) {
+        SCOPED_TRACE(misses);
+        headless().tap(centreOf(row(3)));
+        EXPECT_EQ(ParentalGateViewController::current(), nullptr);
+        EXPECT_EQ(g_hint_misses, misses);
+        EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("key_hint_misses", -1), misses);
+        EXPECT_EQ(row(3)->getTitleLabel()->getString(), title);
+    }
+}
+
+TEST_F(SettingViewControllerTest, AGateAnsweredAfterThePanelClosedStillChangesTheSetting) {
+    g_strict_direction = false;
+    headless().tap(centreOf(row(2)));
+    ASSERT_NE(ParentalGateViewController::current(), nullptr);
+    panel->close();
+    panel.reset();
+    headless().step();
+    answerGate(headless(), GateAnswer::Right);
+    EXPECT_TRUE(g_strict_direction);
+    panel = SettingViewController::create();
+    panel->show();
+    headless().step();
+    EXPECT_EQ(row(2)->getTitleLabel()->getString(), "笔画方向：要判断");
+    g_strict_direction = false;
 }

@@ -123,3 +123,53 @@ TEST(StrokeChecker, TheLengthRuleComesFirstAndATapFinishesOnlyADot) {
     EXPECT_EQ(StrokeChecker::judge(allHit, 79), V::TooShort);
     EXPECT_EQ(StrokeChecker::judge(allHit, 80), V::Accepted);
 }
+
+TEST(StrokeChecker, StrictDirectionRejectsAStrokeWhoseLastMarkerWasMetFirst) {
+    // Start, middle and end 200 apart; orders are when each was first met, over the attempts and
+    // in the touch being judged (-1: not met).
+    struct Case {
+        const char* name;
+        int order[3], touchOrder[3];
+        bool reversed;
+    } cases[] = {
+        {"in order", {1, 5, 9}, {1, 5, 9}, false},
+        {"backwards", {9, 5, 1}, {9, 5, 1}, true},
+        {"start and end met together", {3, 4, 3}, {3, 4, 3}, false},
+        {"first half, then the rest", {1, 5, 9}, {-1, 7, 9}, false},
+        {"back half, then back to the start", {9, 5, 1}, {9, 6, -1}, true},
+        {"back half, then the whole stroke right", {12, 5, 1}, {12, 14, 20}, false},
+        {"the whole stroke backwards after a right half", {1, 5, 12}, {20, 16, 12}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<StrokeChecker::Marker> markers = {markerAt(StrokeChecker::kStart, {0, 0}),
+                                                      markerAt(StrokeChecker::kMiddle, {200, 0}),
+                                                      markerAt(StrokeChecker::kEnd, {400, 0})};
+        for (int i = 0; i < 3; ++i) {
+            markers[size_t(i)].hitOrder = c.order[i];
+            markers[size_t(i)].touchHitOrder = c.touchOrder[i];
+        }
+        EXPECT_EQ(StrokeChecker::isReversed(markers), c.reversed);
+        EXPECT_EQ(StrokeChecker::judge(markers, 400, StrokeChecker::kPathLengthFactor, true),
+                  c.reversed ? StrokeChecker::Verdict::WrongDirection : StrokeChecker::Verdict::Accepted);
+        EXPECT_EQ(StrokeChecker::judge(markers, 400), StrokeChecker::Verdict::Accepted) << "direction off";
+    }
+    // A missing marker is a miss first: the rest of a backwards half may still come.
+    std::vector<StrokeChecker::Marker> half = {markerAt(StrokeChecker::kStart, {0, 0}, false),
+                                               markerAt(StrokeChecker::kEnd, {400, 0})};
+    half[1].hitOrder = half[1].touchHitOrder = 1;
+    EXPECT_EQ(StrokeChecker::judge(half, 200, StrokeChecker::kPathLengthFactor, true),
+              StrokeChecker::Verdict::MissedMarker);
+}
+
+TEST(StrokeChecker, AMarkerKeepsTheOrderItWasFirstMetIn) {
+    std::vector<StrokeChecker::Marker> markers = {markerAt(StrokeChecker::kStart, {0, 0}, false),
+                                                  markerAt(StrokeChecker::kEnd, {400, 0}, false)};
+    StrokeChecker::markHits(markers, Point(0, 0), 3);
+    StrokeChecker::markHits(markers, Point(400, 0), 4);
+    StrokeChecker::markHits(markers, Point(0, 0), 5);  // back over the start
+    EXPECT_EQ(markers[0].hitOrder, 3);
+    EXPECT_EQ(markers[0].touchHitOrder, 3);
+    EXPECT_EQ(markers[1].hitOrder, 4);
+    EXPECT_FALSE(StrokeChecker::isReversed(markers));
+}

@@ -237,3 +237,48 @@ TEST_F(TraceCheckerTest, AttemptsInSequenceAreJudgedAsAChildRetrying) {
     EXPECT_EQ(TraceChecker::judge(traces, parser),
               (std::vector<bool>{true, false, true, true, false, false}));
 }
+
+TEST_F(TraceCheckerTest, StrictDirectionRejectsBackwardStrokesAndStillTakesRightOnesAndHalves) {
+    ASSERT_GT(parser.parserGuanka(), 0);
+    struct Case {
+        const char* name;
+        bool loose, strict;  // accepted with the direction setting off, on
+    };
+    const Case cases[] = {
+        {"right", true, true},
+        {"reversed", true, false},
+        {"half, then the rest", true, true},
+        {"reversed in two halves", true, false},
+        {"reversed, then right", true, true},
+        {"half reversed, then right from the start", true, true},
+        {"reversed in two halves, then right in two halves", true, true},
+    };
+    for (const char* key : {"shi2_cn", "ri4_cn"}) {
+        PicInfo* word = g_arrayWords->at<PicInfo>(static_cast<size_t>(parser.getLevelOfKeyZi(key)));
+        ASSERT_NE(word, nullptr) << key;
+        for (int stroke = 0; stroke < int(word->getStrokes()->guides.size()); ++stroke) {
+            const std::vector<Point> right = markerPath(word, stroke, 768);
+            if (right.size() < 4) continue;
+            std::vector<Point> reversed(right.rbegin(), right.rend());
+            const size_t half = right.size() / 2;
+            const std::vector<Point> first(right.begin(), right.begin() + long(half) + 1);
+            const std::vector<Point> rest(right.begin() + long(half), right.end());
+            const std::vector<Point> restBack(rest.rbegin(), rest.rend());
+            const std::vector<Point> firstBack(first.rbegin(), first.rend());
+            const std::vector<std::vector<std::vector<Point>>> attempts = {
+                {right},           {reversed},        {first, rest}, {restBack, firstBack},
+                {reversed, right}, {restBack, right},
+            };
+            std::vector<TraceChecker::Trace> traces;
+            for (size_t i = 0; i < attempts.size(); ++i)
+                traces.push_back({cases[i].name, key, stroke, {}, attempts[i]});
+            const std::vector<bool> loose = TraceChecker::judge(traces, parser, -1, true, false);
+            const std::vector<bool> strict = TraceChecker::judge(traces, parser, -1, true, true);
+            for (size_t i = 0; i < traces.size(); ++i) {
+                SCOPED_TRACE(std::string(key) + " stroke " + std::to_string(stroke) + ": " + cases[i].name);
+                EXPECT_EQ(loose[i], cases[i].loose);
+                EXPECT_EQ(strict[i], cases[i].strict);
+            }
+        }
+    }
+}

@@ -294,3 +294,30 @@ TEST_F(WorldTest, AttemptsInARowFinishAStrokeOnlyWhenTheyContinueEachOther) {
         guide->setDelegate(nullptr);
     }
 }
+
+TEST_F(WorldTest, ABackwardsStrokeLeavesNoMarksThatCouldSpoilTheNextAttempts) {
+    // Start, middle and end centres at x 916, 1116, 1316; the hit areas 140 wide around them. Half
+    // backwards (lifting on the middle marker's near edge, close enough to the start for the next
+    // touch to continue it), back to the start, then the stroke the right way in two halves.
+    const float y = 1536 - 500 - 40;
+    const std::vector<std::vector<Point>> attempts = {line({1316, y}, {1060, y}), line({1060, y}, {916, y}),
+                                                      line({916, y}, {1180, y}), line({1180, y}, {1316, y})};
+    const struct {
+        bool strict;
+        std::vector<std::string> events;
+    } cases[] = {
+        {false, {"fail", "finish"}},  // direction not judged: the second touch completes the markers
+        {true, {"fail", "fail", "fail", "finish"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strict);
+        build({kHorizontal, kVertical});
+        guide->setStrictDirection(c.strict);
+        delegate.events.clear();
+        for (const std::vector<Point>& attempt : attempts) {
+            trace(attempt);
+            if (guide->getCurrent() > 0) break;
+        }
+        EXPECT_EQ(delegate.events, c.events);
+    }
+}
