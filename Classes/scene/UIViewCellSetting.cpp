@@ -1,5 +1,7 @@
 #include "Classes/scene/UIViewCellSetting.h"
 
+#include <algorithm>
+
 #include "Classes/common/AppFont.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/TextUtil.h"
@@ -57,8 +59,16 @@ void UIViewCellSetting::onEnter() {
 void UIViewCellSetting::updateItem(VideoInfo* entry) {
     if (!entry) return;
     log("UIViewCellSetting::updateItem::%s", entry->getTitle().c_str());
-    const std::string title =
-        getStringOfLength(entry->getTitle(), kAppFont, m_titleLabel->getDimensions().width, m_fontSize);
+    // A row on a narrow window (a phone upright) takes a smaller size where that shows its whole
+    // title, so a setting's value ("错3次后演示") is read whole; a title that would need less than
+    // half the standard size keeps the standard size and is cut.
+    const float width = m_titleLabel->getDimensions().width;
+    const int length = std::max(1, utf8Length(entry->getTitle()));
+    int fontSize = m_fontSize;
+    const int fitting = int(width / float(length));
+    if (fitting < fontSize && fitting >= m_fontSize / 2) fontSize = fitting;
+    m_titleLabel->setFontSize(float(fontSize));
+    const std::string title = getStringOfLength(entry->getTitle(), kAppFont, width, fontSize);
     log("UIViewCellSetting::labelTitle::%s", title.c_str());
     m_titleLabel->setString(title);
 }

@@ -182,6 +182,20 @@ TEST_F(SettingViewControllerTest, LongTitleIsCutToTheCharactersThatFitTheRow) {
     EXPECT_TRUE(logHas("UIViewCellSetting::labelTitle::" + expected));
 }
 
+// A phone upright: the row is narrower than a setting's title at the standard size.
+TEST_F(SettingViewControllerTest, ANarrowRowShowsASettingsTitleWholeAtASmallerSize) {
+    UIViewCellSetting* cell = UIViewCellSetting::createWithFrame(Rect(0, 0, 390, 88));
+    const std::string title = "笔画提示：错3次后演示";
+    VideoInfo* info = VideoInfo::create();
+    info->setTitle(title);
+    cell->updateItem(info);
+    EXPECT_EQ(cell->getTitleLabel()->getString(), title);
+    const float shown = cell->getTitleLabel()->getFontSize();
+    EXPECT_LT(shown, float(cell->getFontSize()));
+    EXPECT_GE(shown, float(cell->getFontSize()) / 2);
+    EXPECT_LE(shown * 11, cell->getTitleLabel()->getDimensions().width);
+}
+
 TEST_F(SettingViewControllerTest, TheRatingRowOpensTheStorePageOnlyThroughTheParentalGate) {
     checker()->setStrVersionUrl(ObjString::create(server.url(kStorePath)));
     for (GateAnswer answer : {GateAnswer::Right, GateAnswer::WrongThrice, GateAnswer::Close}) {
