@@ -296,6 +296,16 @@ void UIViewXuehanzi::fitPictureToFrame() {
         m_elementPicture->setScale(m_elementFrame->getBoundingBox().size.width / pictureWidth);
 }
 
+void UIViewXuehanzi::placeSheetAndPad(const Rect& sheet) {
+    const int sx = int(sheet.origin.x), sy = int(sheet.origin.y);
+    m_sheet->setPosition(Vec2(sx, sy));
+    m_strokeOrderPanel->setPosition(Vec2(sx, sy));
+    m_pad->setPosition(Vec2(sx, sy));
+    m_pad->setWriteRect(Rect(0, 0, sheet.size.width, sheet.size.height));
+    m_pad->setPadX(sx);
+    m_pad->setPadY(sy);
+}
+
 void UIViewXuehanzi::layoutPortrait() {
     const Size win = winSize();
     const int W = int(win.width), H = int(win.height);
@@ -306,12 +316,7 @@ void UIViewXuehanzi::layoutPortrait() {
     // The sheet and pad at the bottom, as wide as the window allows.
     const Rect sheet = getSheetRect();
     const int sx = int(sheet.origin.x), sy = int(sheet.origin.y);
-    m_sheet->setPosition(Vec2(sx, sy));
-    m_strokeOrderPanel->setPosition(Vec2(sx, sy));
-    m_pad->setPosition(Vec2(sx, sy));
-    m_pad->setWriteRect(Rect(0, 0, sheet.size.width, sheet.size.height));
-    m_pad->setPadX(sx);
-    m_pad->setPadY(sy);
+    placeSheetAndPad(sheet);
     // The stroke data's height is centred on the sheet, as in landscape it is on the window.
     const int dataY = int(sy + (sheet.size.height - getArtworkHeight()) * 0.5f);
     for (UIViewWorld* view : {m_modelView, m_guideView}) {
@@ -437,12 +442,7 @@ void UIViewXuehanzi::layoutSubView() {
 
     const Rect sheet = getSheetRect();
     const int sx = int(sheet.origin.x), sy = int(sheet.origin.y);
-    m_sheet->setPosition(Vec2(sx, sy));
-    m_strokeOrderPanel->setPosition(Vec2(sx, sy));
-    m_pad->setPosition(Vec2(sx, sy));
-    m_pad->setWriteRect(Rect(0, 0, sheet.size.width, sheet.size.height));
-    m_pad->setPadX(sx);
-    m_pad->setPadY(sy);
+    placeSheetAndPad(sheet);
     // The model character stands centred in the height with the sheet; a sheet kept below the top
     // bar takes it along.
     const int centredY = int((win.height - sheet.size.height) * 0.5f);

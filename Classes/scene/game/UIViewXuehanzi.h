@@ -150,6 +150,8 @@ private:
     // Portrait: the top bar, the picture card and the other buttons above a sheet as wide as the
     // window.
     void layoutPortrait();
+    // The sheet, the stroke-order panel and the pad at the sheet's corner, the pad writing over it.
+    void placeSheetAndPad(const engine::Rect& sheet);
     void fitPictureToFrame();
     // The scale that makes a button's shorter side a finger's target on the device.
     static float smallestScale(engine::Node* button);
