@@ -265,16 +265,23 @@ bool TraceChecker::Reader::skipSpace() {
 
 bool TraceChecker::Reader::readString(std::string& raw) {
     raw.push_back(static_cast<char>(get()));  // the opening quote
-    for (int c = get(); c >= 0; c = get()) {
+    for (;;) {
+        if (peek() < 0) return false;
+        // The plain run up to the next quote or escape, copied at once from the buffer.
+        const char* from = m_buffer.data() + m_at;
+        const char* end = m_buffer.data() + m_end;
+        const char* stop = from;
+        while (stop != end && *stop != '"' && *stop != '\\') ++stop;
+        raw.append(from, stop);
+        m_at += static_cast<size_t>(stop - from);
+        if (stop == end) continue;
+        const int c = get();
         raw.push_back(static_cast<char>(c));
         if (c == '"') return true;
-        if (c == '\\') {
-            const int escaped = get();
-            if (escaped < 0) return false;
-            raw.push_back(static_cast<char>(escaped));
-        }
+        const int escaped = get();
+        if (escaped < 0) return false;
+        raw.push_back(static_cast<char>(escaped));
     }
-    return false;
 }
 
 bool TraceChecker::Reader::readValue(std::string& raw) {
@@ -303,10 +310,22 @@ bool TraceChecker::Reader::readValue(std::string& raw) {
             if (!readString(raw)) return false;
             continue;
         }
-        get();
-        raw.push_back(static_cast<char>(c));
-        if (c == '{' || c == '[') ++depth;
-        if (c == '}' || c == ']') --depth;
+        // A run of tokens without strings, separations or comments, copied at once while the
+        // brackets are counted; it stops where the value closes.
+        const char* from = m_buffer.data() + m_at;
+        const char* end = m_buffer.data() + m_end;
+        const char* stop = from;
+        while (stop != end && depth >= 0) {
+            const char t = *stop;
+            if (t == '"' || t == '/' || isSpace(t)) break;
+            ++stop;
+            if (t == '{' || t == '[') ++depth;
+            if (t == '}' || t == ']') {
+                if (--depth == 0) break;
+            }
+        }
+        raw.append(from, stop);
+        m_at += static_cast<size_t>(stop - from);
     } while (depth > 0);
     return true;
 }
