@@ -235,6 +235,7 @@ std::vector<StrokeChecker::Marker> UIViewWorld::currentMarkers() const {
     std::vector<StrokeChecker::Marker> markers;
     const std::vector<GuidePoint>* group = currentGroup();
     if (!group) return markers;
+    markers.reserve(group->size());  // asked for at every reported point
     for (const GuidePoint& guide : *group) {
         if (!StrokeChecker::isTestedType(guide.type)) continue;
         const Size size = markerSize(guide.type);
