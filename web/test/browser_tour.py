@@ -573,10 +573,17 @@ def case_quota(page, shots=None):
     origin = p.js("return location.origin")
     usage = p.driver.execute_async_script("var done = arguments[0];"
                                           "navigator.storage.estimate().then(function (e) { done(e.usage); });")
-    p.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin", {"origin": origin, "quotaSize": usage})
+    # Well below what is stored: the browser may compact its stores after the estimate, and a quota
+    # of exactly the usage then lets the new writing in.
+    p.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin", {"origin": origin, "quotaSize": usage // 4})
     try:
         write_first_character(p)
-        q = p.wait_for("the app's alert", lambda q: q.get("alert"), 60)
+        try:
+            q = p.wait_for("the app's alert", lambda q: q.get("alert"), 60)
+        except Failed as e:
+            persist = p.js("var s = Module.lianziPersist; return {syncs: s.syncs, failures: s.failures,"
+                           " writer: s.writer, loaded: s.loaded, pending: s.pending(), lastError: s.lastError}")
+            raise Failed("%s; the write-back: %s; quota %d of usage %d" % (e, json.dumps(persist), usage // 4, usage))
         if "存储空间不足" not in q["alert"]:
             raise Failed("the alert says %r" % q["alert"])
         time.sleep(0.5)
