@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Classes/GameState.h"
+#include "Classes/common/ParentalGateViewController.h"
 #include "Classes/common/UIViewAlert.h"
 #include "Classes/common/UIViewPlayTitleBar.h"
 #include "Classes/common/UIViewSegment.h"
@@ -19,6 +20,9 @@
 #include "Classes/scene/MenuViewController.h"
 #include "Classes/scene/MoreAppViewController.h"
 #include "Classes/scene/SettingViewController.h"
+#include "Classes/scene/UIViewAppItem.h"
+#include "Classes/scene/UIViewCellMoreApp.h"
+#include "Classes/scene/UIViewCellSetting.h"
 #include "Classes/scene/ZiHistoryViewController.h"
 #include "Classes/scene/game/UIViewWordWrite.h"
 #include "Classes/scene/game/UIViewWorld.h"
@@ -33,6 +37,7 @@
 #include "engine/scene/FindNode.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ControlButton.h"
+#include "engine/ui/TableView.h"
 #include "web/FrameStats.h"
 
 using namespace engine;
@@ -68,6 +73,12 @@ public:
         const Rect box = node->getBoundingBox();
         const Vec2 mid(box.getMidX(), box.getMidY());
         point(key, node->getParent() ? node->getParent()->convertToWorldSpace(mid) : mid);
+    }
+    // The middle of a node's own rectangle, as a finger would aim at it.
+    void centre(const char* key, Node* node) {
+        if (!node) return;
+        const Size s = node->getContentSize();
+        point(key, node->convertToWorldSpace(Vec2(s.width / 2, s.height / 2)));
     }
     std::ostringstream& raw(const char* key) { return field(key); }
     std::string str() const { return "{" + m_out.str() + "}"; }
@@ -137,12 +148,36 @@ EMSCRIPTEN_KEEPALIVE const char* lianzi_probe() {
             screen = "settings";
             out.node("close", settings->getTitleBar()->getBackButton());
             out.number("entries", settings->getEntries() ? double(settings->getEntries()->count()) : 0);
+            // The rows on screen, top down: each one's title and middle.
+            std::ostringstream& rows = out.raw("rows");
+            rows << "[";
+            const ssize_t count = settings->getEntries() ? ssize_t(settings->getEntries()->count()) : 0;
+            bool first = true;
+            for (ssize_t i = 0; i < count; ++i) {
+                TableViewCell* cell = settings->getTable()->cellAtIndex(i);
+                auto* row = cell ? dynamic_cast<UIViewCellSetting*>(
+                                       cell->getChildByTag(SettingViewController::kRowTag))
+                                 : nullptr;
+                if (!row) continue;
+                JsonOut one;
+                one.text("title", row->getTitleLabel()->getString());
+                one.centre("at", row);
+                rows << (first ? "" : ",") << one.str();
+                first = false;
+            }
+            rows << "]";
         } else if (auto* center = findInScene<MoreAppViewController>()) {
             screen = "appCenter";
             out.node("close", center->getTitleBar()->getBackButton());
             out.number("apps", center->getAppEntries() ? double(center->getAppEntries()->count()) : 0);
             out.number("banner",
                        center->getBannerEntries() ? double(center->getBannerEntries()->count()) : 0);
+            // The first app of the list's first row.
+            if (TableViewCell* cell = center->getTable()->cellAtIndex(0))
+                if (auto* row =
+                        dynamic_cast<UIViewCellMoreApp*>(cell->getChildByTag(MoreAppViewController::kRowTag)))
+                    if (row->getItems() && !row->getItems()->empty())
+                        out.centre("app", row->getItems()->at<UIViewAppItem>(0));
         } else if (auto* menu = findInScene<MenuViewController>()) {
             screen = "menu";
             for (Ref* b : *menu->getButtons()) {
@@ -164,6 +199,19 @@ EMSCRIPTEN_KEEPALIVE const char* lianzi_probe() {
                 out.text("alert", alert->getTitleLabel() ? alert->getTitleLabel()->getString() : "");
                 out.node("alertButton", alert->getChildByTag(0));
             }
+    }
+    // The parental gate over any screen: its question as it reads (the test works out the answer
+    // from the words, as a parent would), what is typed so far, and the middle of each key.
+    if (ParentalGateViewController* gate = ParentalGateViewController::current()) {
+        JsonOut g;
+        g.text("question", gate->getQuestionLabel()->getString());
+        g.text("entry", gate->getEntryLabel()->getString());
+        for (int d = 0; d <= 9; ++d)
+            g.centre(std::to_string(d).c_str(), gate->getKey(ParentalGateViewController::kTagDigit + d));
+        g.centre("delete", gate->getKey(ParentalGateViewController::kTagDelete));
+        g.centre("confirm", gate->getKey(ParentalGateViewController::kTagConfirm));
+        g.centre("close", gate->getKey(ParentalGateViewController::kTagClose));
+        out.raw("gate") << g.str();
     }
     out.text("screen", screen);
     const Size size = director->getRenderer() ? director->getRenderer()->getOutputSize() : Size();

@@ -9,6 +9,9 @@ screen (touch emulation), one case after another:
               still there (IndexedDB)
   dpr2        two device pixels to a CSS pixel: the canvas has twice the page's size; a traced stroke is accepted
   panels      settings and the app center opened from the menu and closed
+  gate        the parental gate: the settings' stroke direction changes only once it is answered
+              right (three wrong answers change nothing); an app in the app center opens no tab
+              and goes nowhere while the gate is closed, and opens once it is passed
   back        the browser's back button in the grid goes back to the menu, inside the app
   resize      upright 768x1024, turned while the page loads and again in the lesson: traced
               strokes are accepted
@@ -466,6 +469,144 @@ def case_panels(page):
                                                                  if k in ("entries", "apps", "banner")}), flush=True)
 
 
+GATE_DIGITS = "一二三四五六七八九"
+
+
+def number_in_question(question):
+    """The number a question like "请输入：七十二" asks for (1..99), read from its words as a parent
+    reads them; None when the words say no such number."""
+    ask = "请输入："
+    if not question.startswith(ask):
+        return None
+    words = question[len(ask):]
+
+    def digit(word):
+        return GATE_DIGITS.index(word) + 1 if len(word) == 1 and word in GATE_DIGITS else None
+
+    if "十" not in words:
+        return digit(words)
+    tens, _, ones = words.partition("十")
+    t = digit(tens) if tens else 1
+    o = digit(ones) if ones else 0
+    return None if t is None or o is None else t * 10 + o
+
+
+def gate_shown(page, what):
+    """The gate, once it stands still (it slides in): its question, entry and keys."""
+    p = page
+    p.wait_for(what, lambda q: "gate" in q, 5)
+    last = None
+    end = time.time() + 3
+    while time.time() < end:
+        gate = p.probe().get("gate")
+        if gate and gate == last:
+            return gate
+        last = gate
+        time.sleep(0.3)
+    raise Failed("%s: the gate does not stand still (%s)" % (what, last))
+
+
+def answer_gate(page, how):
+    """Answers the gate on screen with taps on its keys, "right", "wrong" three times or "close";
+    the gate must be gone afterwards."""
+    p = page
+    if how == "close":
+        p.tap(gate_shown(p, "the gate")["close"])
+    for attempt in range(1 if how == "right" else 3 if how == "wrong" else 0):
+        gate = gate_shown(p, "the gate (answer %d)" % (attempt + 1))
+        number = number_in_question(gate["question"])
+        if number is None or not 1 <= number <= 99:
+            raise Failed("the gate asks %r: no number a parent could type" % gate["question"])
+        typed = number if how == "right" else 98 if number == 99 else number + 1
+        for c in str(typed):
+            p.tap(gate[c])
+        p.tap(gate["confirm"])
+        time.sleep(0.3)
+    p.wait_for("the gate to close after %s" % how, lambda q: "gate" not in q, 5)
+
+
+def case_gate(page):
+    """The parental gate in the browser: the stroke direction row changes only behind it, and an app
+    of the app center opens nothing (no tab, no navigation) until the gate is passed."""
+    p = page
+    p.open()
+    menu = Tour(p, None, None).to_menu()
+    p.tap(menu["settings"])
+    p.wait_for("the settings with their rows", lambda q: q.get("screen") == "settings" and len(q.get("rows", [])) >= 4, 20)
+    time.sleep(0.8)  # the panel slides in
+
+    def direction_row():
+        rows = [r for r in p.probe().get("rows", []) if r["title"].startswith("笔画方向")]
+        if not rows:
+            raise Failed("no 笔画方向 row in the settings: %s" % p.probe().get("rows"))
+        return rows[0]
+
+    for how, then in (("wrong", "笔画方向：不判断"), ("right", "笔画方向：要判断"), ("right", "笔画方向：不判断")):
+        row = direction_row()
+        p.tap(row["at"])
+        gate = gate_shown(p, "the gate over the settings")
+        print("browser test: the 笔画方向 row asks %r" % gate["question"], flush=True)
+        answer_gate(p, how)
+        time.sleep(0.3)
+        title = direction_row()["title"]
+        if title != then:
+            raise Failed("after the gate answered %s the row reads %r, not %r" % (how, title, then))
+        print("browser test: answered %s, the row reads %r" % (how, title), flush=True)
+    p.tap(p.probe()["close"])
+    menu = p.wait_screen("menu", 10)
+
+    p.tap(menu["moreApps"])
+    center = p.wait_for("the app center with an app", lambda q: q.get("screen") == "appCenter" and "app" in q, 20)
+    time.sleep(0.8)
+    center = p.probe()
+    # Every window.open the page makes is noted (and still made), and a mark on the page shows
+    # that it was not left or reloaded.
+    p.js("window.lianziOpened = []; var open = window.open;"
+         "window.open = function (u) { lianziOpened.push(String(u)); return open.apply(window, arguments); };"
+         "window.lianziStay = 1;")
+    home, tabs, href = p.driver.current_window_handle, list(p.driver.window_handles), p.js("return location.href")
+
+    def left_the_page():
+        return p.js("return window.lianziStay !== 1 ? 'the page was reloaded or left'"
+                    " : location.href !== arguments[0] ? 'the page went to ' + location.href"
+                    " : lianziOpened.length ? 'it opened ' + lianziOpened.join(', ') : ''", href) \
+            or ("a new tab: %d windows, were %d" % (len(p.driver.window_handles), len(tabs))
+                if len(p.driver.window_handles) != len(tabs) else "")
+
+    # A child's taps: the app, then again and again where it was while the gate is up.
+    p.tap(center["app"])
+    gate_shown(p, "the gate over the app center")
+    for _ in range(4):
+        p.tap(center["app"])
+    answer_gate(p, "close")
+    time.sleep(1.5)
+    if left_the_page():
+        raise Failed("with the gate closed: %s" % left_the_page())
+    if p.probe().get("screen") != "appCenter":
+        raise Failed("with the gate closed the app center is gone: %s" % p.probe())
+    print("browser test: the app's tap asked the gate; closed, nothing opened", flush=True)
+
+    # Passed, the same app opens in a tab of its own, and this page stays.
+    p.tap(center["app"])
+    answer_gate(p, "right")
+    opened = p.wait_js("the app's address opened", "return lianziOpened.length && lianziOpened.slice()", 5)
+    if len(opened) != 1 or p.js("return window.lianziStay") != 1 or p.js("return location.href") != href:
+        raise Failed("passed, the page opened %s and is at %s" % (opened, p.js("return location.href")))
+    end = time.time() + 5
+    while len(p.driver.window_handles) == len(tabs) and time.time() < end:
+        time.sleep(0.1)
+    new = [h for h in p.driver.window_handles if h not in tabs]
+    if len(new) != 1:
+        raise Failed("passed, the gate's way out opened %d new tab(s)" % len(new))
+    for h in new:
+        p.driver.switch_to.window(h)
+        p.driver.close()
+    p.driver.switch_to.window(home)
+    print("browser test: passed, the gate opened %s (%d new tab)" % (opened, len(new)), flush=True)
+    p.tap(p.probe()["close"])
+    p.wait_screen("menu", 10)
+
+
 def case_back(page):
     """The browser's back button in the grid is the app's back key; on the menu it leaves."""
     p = page
@@ -750,6 +891,7 @@ def main():
         cases = [("road", lambda: (tour.run(), tour.compare())),
                  ("dpr2", lambda: case_dpr2(page)),
                  ("panels", lambda: case_panels(page)),
+                 ("gate", lambda: case_gate(page)),
                  ("back", lambda: case_back(page)),
                  ("resize", lambda: case_resize(page)),
                  ("tabs", lambda: case_tabs(page)),
