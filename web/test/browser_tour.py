@@ -573,10 +573,27 @@ def case_gate(page):
             or ("a new tab: %d windows, were %d" % (len(p.driver.window_handles), len(tabs))
                 if len(p.driver.window_handles) != len(tabs) else "")
 
+    try:
+        app_center_behind_gate(p, center, left_the_page, href, tabs)
+    finally:
+        # A tab that opened comes to the front, and a page in the background draws no frames.
+        for h in p.driver.window_handles:
+            if h != home:
+                p.driver.switch_to.window(h)
+                p.driver.close()
+        p.driver.switch_to.window(home)
+    p.tap(p.probe()["close"])
+    p.wait_screen("menu", 10)
+
+
+def app_center_behind_gate(page, center, left_the_page, href, tabs):
+    p = page
     # A child's taps: the app, then again and again where it was while the gate is up.
     p.tap(center["app"])
     gate_shown(p, "the gate over the app center")
     for _ in range(4):
+        if left_the_page():
+            raise Failed("with the gate up: %s" % left_the_page())
         p.tap(center["app"])
     answer_gate(p, "close")
     time.sleep(1.5)
@@ -598,13 +615,7 @@ def case_gate(page):
     new = [h for h in p.driver.window_handles if h not in tabs]
     if len(new) != 1:
         raise Failed("passed, the gate's way out opened %d new tab(s)" % len(new))
-    for h in new:
-        p.driver.switch_to.window(h)
-        p.driver.close()
-    p.driver.switch_to.window(home)
     print("browser test: passed, the gate opened %s (%d new tab)" % (opened, len(new)), flush=True)
-    p.tap(p.probe()["close"])
-    p.wait_screen("menu", 10)
 
 
 def case_back(page):
