@@ -37,24 +37,18 @@
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/game/GuankaParser.h"
 #include "bench/harness/FrameTimer.h"
+#include "bench/harness/ProgramPath.h"
 #include "bench/harness/TempFolder.h"
 #include "engine/base/Array.h"
 #include "tests/support/MarkerPath.h"
 
 using namespace engine;
 
+using lianzi::bench::programPath;
+
 namespace {
 
 constexpr int kHeight = 1536;
-
-std::string programPath() {
-    if (const char* bin = std::getenv("LIANZI_BIN"); bin && *bin) return bin;
-    char self[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "lianzi";
-    self[n] = '\0';
-    return (std::filesystem::path(self).parent_path().parent_path() / "lianzi").string();
-}
 
 // A seeded generator, the same traces on every run.
 struct Random {

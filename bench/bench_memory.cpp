@@ -35,6 +35,7 @@
 #include "bench/harness/BenchApp.h"
 #include "bench/harness/FrameTimer.h"
 #include "bench/harness/LessonWriting.h"
+#include "bench/harness/ProgramPath.h"
 #include "bench/harness/TempFolder.h"
 #include "engine/scene/Director.h"
 
@@ -44,18 +45,11 @@ using lianzi::bench::FrameTimer;
 
 using lianzi::bench::TempFolder;
 
+using lianzi::bench::programPath;
+
 namespace {
 
 constexpr int kWidth = 2048, kHeight = 1536;
-
-std::string programPath() {
-    if (const char* bin = std::getenv("LIANZI_BIN"); bin && *bin) return bin;
-    char self[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "lianzi";
-    self[n] = '\0';
-    return (std::filesystem::path(self).parent_path().parent_path() / "lianzi").string();
-}
 
 struct ChildResult {
     bool ok = false;

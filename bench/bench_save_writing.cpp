@@ -33,6 +33,7 @@
 #include "Classes/scene/game/WriteFinishViewController.h"
 #include "bench/harness/BenchApp.h"
 #include "bench/harness/FrameTimer.h"
+#include "bench/harness/LessonWriting.h"
 #include "bench/harness/Stopwatch.h"
 #include "engine/base/Ref.h"
 #include "engine/input/EventDispatcher.h"
@@ -52,24 +53,14 @@ constexpr float kFrame = 1.0f / 60;
 
 using lianzi::bench::Clock;
 using lianzi::bench::msSince;
+using lianzi::bench::sheetShows;
+using lianzi::bench::strokePath;
 using lianzi::bench::threadCpuMs;
 
 // The app around the lesson, with the records file open from the start, as the app's launch leaves it.
 struct App : lianzi::bench::BenchApp {
     App() { recoverWordSaves(); }
 };
-
-std::vector<Vec2> strokePath(UIViewXuehanzi* lesson) {
-    const std::vector<StrokeChecker::Marker> markers = lesson->getGuideView()->currentMarkers();
-    std::vector<Vec2> path;
-    for (size_t i = 0; i + 1 < markers.size(); ++i) {
-        const Vec2 a = markers[i].centre, b = markers[i + 1].centre;
-        const int n = std::max(1, int(a.distance(b) / 8));
-        for (int k = 0; k < n; ++k) path.push_back(a + (b - a) * (float(k) / n));
-    }
-    if (!markers.empty()) path.push_back(markers.back().centre);
-    return path;
-}
 
 // From the last stroke of the third writing to the writing sheet, in one run of the real lesson
 // (the hub scene and the lesson view built by the app's own code, mode 1 as the child reaches it):
@@ -85,14 +76,6 @@ struct SaveFrames {
     bool sheet = false;
     double cpuSheetSteady = 0;  // the settled sheet's frame (median), not part of the goal
 };
-
-bool sheetShows() {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene) return false;
-    for (Node* child : scene->getChildren())
-        if (dynamic_cast<WriteFinishViewController*>(child)) return true;
-    return false;
-}
 
 SaveFrames lastStrokeToSheet(lianzi::bench::FrameTimer& timer, int level) {
     Director* director = Director::getInstance();

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "Classes/AppLaunch.h"
+#include "bench/harness/ProgramPath.h"
 #include "bench/harness/TempFolder.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/NullAudioEngine.h"
@@ -137,13 +138,8 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
     }
 }
 
-std::string programPath() {
-    if (const char* bin = std::getenv("LIANZI_BIN"); bin && *bin) return bin;
-    return (std::filesystem::path(selfPath()).parent_path().parent_path() / "lianzi").string();
-}
-
 void BM_ProgramToScreenshot(benchmark::State& state) {
-    const std::string program = programPath();
+    const std::string program = lianzi::bench::programPath();
     const std::string& root = appRoot();
     if (root.empty() || !std::filesystem::exists(program)) {
         state.SkipWithError(("no program at " + program + " (LIANZI_BIN names it) or no folder").c_str());

@@ -84,6 +84,26 @@ inline bool isDocument(const std::string& type) {
 }
 
 // Registers the handler on server. `logLine` (may be empty) hears "GET <path> <status>".
+// Answers with the file streamed in pieces of 64 KB; a single byte range is cut from it by the
+// server.
+inline void streamFile(httplib::Response& res, const std::string& file, size_t size,
+                       const std::string& type) {
+    auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
+    res.set_content_provider(size, type.c_str(), [in](size_t offset, size_t length, httplib::DataSink& sink) {
+        char buffer[65536];
+        in->clear();
+        in->seekg(std::streamoff(offset));
+        while (length > 0) {
+            in->read(buffer, std::streamsize(std::min(length, sizeof buffer)));
+            const std::streamsize n = in->gcount();
+            if (n <= 0 || !sink.write(buffer, size_t(n))) return false;
+            offset += size_t(n);
+            length -= size_t(n);
+        }
+        return true;
+    });
+}
+
 inline void serveFolder(httplib::Server& server, const std::string& root,
                         std::function<void(const std::string&)> logLine = {}) {
     server.Get(".*", [root, logLine](const httplib::Request& req, httplib::Response& res) {
@@ -114,22 +134,7 @@ inline void serveFolder(httplib::Server& server, const std::string& root,
                 res.set_content(body, type.c_str());
             }
         } else {
-            // Streamed in pieces; a single byte range is cut from it by the server.
-            auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
-            res.set_content_provider(
-                size_t(size), type.c_str(), [in](size_t offset, size_t length, httplib::DataSink& sink) {
-                    char buffer[65536];
-                    in->clear();
-                    in->seekg(std::streamoff(offset));
-                    while (length > 0) {
-                        in->read(buffer, std::streamsize(std::min(length, sizeof buffer)));
-                        const std::streamsize n = in->gcount();
-                        if (n <= 0 || !sink.write(buffer, size_t(n))) return false;
-                        offset += size_t(n);
-                        length -= size_t(n);
-                    }
-                    return true;
-                });
+            streamFile(res, file, size_t(size), type);
         }
         // Success is left unset: the server makes it 200, or 206 for a range.
         const int status = res.status != -1 ? res.status : req.ranges.empty() ? 200 : 206;

@@ -144,22 +144,7 @@ inline bool serveWebBuild(httplib::Server& server, const std::string& dir) {
             return R::Handled;
         }
         if (!coding.empty()) res.set_header("Content-Encoding", coding);
-        // Streamed in pieces; a single byte range is cut from it by the server.
-        auto in = std::make_shared<std::ifstream>(sent, std::ios::binary);
-        res.set_content_provider(size_t(size), webContentTypeOf(file).c_str(),
-                                 [in](size_t offset, size_t length, httplib::DataSink& sink) {
-                                     char buffer[65536];
-                                     in->clear();
-                                     in->seekg(std::streamoff(offset));
-                                     while (length > 0) {
-                                         in->read(buffer, std::streamsize(std::min(length, sizeof buffer)));
-                                         const std::streamsize n = in->gcount();
-                                         if (n <= 0 || !sink.write(buffer, size_t(n))) return false;
-                                         offset += size_t(n);
-                                         length -= size_t(n);
-                                     }
-                                     return true;
-                                 });
+        streamFile(res, sent, size_t(size), webContentTypeOf(file));
         return R::Handled;
     });
     return true;
