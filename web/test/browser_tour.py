@@ -388,9 +388,8 @@ class Tour:
             raise Failed("these screens do not show what the desktop shows: %s" % ", ".join(bad))
 
 
-def write_first_character(page, resize_at=None):
-    """From the menu: the grid's first character written three times, to its writing sheet.
-    `resize_at(writing)` may turn the screen before a writing."""
+def open_first_lesson(page):
+    """From the menu: the grid's first character opened, its first writing (with the model) begun."""
     p = page
     p.tap(p.probe()["course"])
     grid = p.wait_for("the first character in the grid", lambda q: q.get("screen") == "grid" and "first" in q)
@@ -399,6 +398,13 @@ def write_first_character(page, resize_at=None):
     p.wait_screen("lesson")
     time.sleep(0.5)
     p.tap(p.probe()["mode1"])
+
+
+def write_first_character(page, resize_at=None):
+    """From the menu: the grid's first character written three times, to its writing sheet.
+    `resize_at(writing)` may turn the screen before a writing."""
+    p = page
+    open_first_lesson(p)
     modes = [0, 2, 1]
     for writing in range(3):
         q = p.wait_for("writing %d" % (writing + 1), lambda q: q.get("screen") == "lesson"
@@ -438,13 +444,7 @@ def case_dpr2(page):
         if e["pixels"] != [1280, 960] or size != [1280, 960] or round(e["width"]) != 640:
             raise Failed("at 640x480 CSS pixels and DPR 2 the canvas element is %s pixels in %.0f CSS pixels, the app's"
                          " canvas %s" % (e["pixels"], e["width"], size))
-        p.tap(p.probe()["course"])
-        grid = p.wait_for("the first character in the grid", lambda q: q.get("screen") == "grid" and "first" in q)
-        time.sleep(0.5)
-        p.tap(grid["first"])
-        p.wait_screen("lesson")
-        time.sleep(0.5)
-        p.tap(p.probe()["mode1"])
+        open_first_lesson(p)
         q = p.wait_for("the first stroke guided", lambda q: q.get("stroke") == 0 and q.get("markers"), 10)
         p.trace(stroke_path(q["markers"]))
         p.wait_for("the stroke accepted", lambda q: q.get("stroke", 0) > 0 or q.get("screen") != "lesson", 5)
