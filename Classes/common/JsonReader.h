@@ -55,7 +55,7 @@ public:
     const_iterator end() const;
 
 private:
-    friend bool readJson(const char*, size_t, JsonValue&, std::string*);
+    friend bool readJsonQuietly(const char*, size_t, JsonValue&, std::string*);
     JsonValue(std::shared_ptr<const Json::Value> document, const Json::Value* node)
         : m_document(std::move(document)), m_node(node) {}
     std::shared_ptr<const Json::Value> m_document;
@@ -90,3 +90,8 @@ inline JsonValue::const_iterator JsonValue::end() const {
 // `error` (when given) says why.
 bool readJson(const char* data, size_t length, JsonValue& root, std::string* error = nullptr);
 bool readJson(const std::string& text, JsonValue& root, std::string* error = nullptr);
+// As readJson, without the log line: for a reader on a worker thread that reports a fault later,
+// where its document's order meets it, with logJsonFault.
+bool readJsonQuietly(const char* data, size_t length, JsonValue& root, std::string* error = nullptr);
+// The log line of a failed read.
+void logJsonFault();

@@ -23,7 +23,6 @@ const Json::CharReaderBuilder& builder() {
 bool fail(JsonValue& root, std::string* error, const std::string& why) {
     root = JsonValue();
     if (error) *error = why;
-    engine::log("parse jsonstr error");
     return false;
 }
 
@@ -99,7 +98,17 @@ JsonValue JsonValue::operator[](size_t index) const {
     return JsonValue(m_document, &(*m_node)[Json::ArrayIndex(index)]);
 }
 
+void logJsonFault() {
+    engine::log("parse jsonstr error");
+}
+
 bool readJson(const char* data, size_t length, JsonValue& root, std::string* error) {
+    if (readJsonQuietly(data, length, root, error)) return true;
+    logJsonFault();
+    return false;
+}
+
+bool readJsonQuietly(const char* data, size_t length, JsonValue& root, std::string* error) {
     root = JsonValue();
     if (!data) return fail(root, error, "no data");
     auto document = std::make_shared<Json::Value>();

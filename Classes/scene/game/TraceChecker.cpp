@@ -9,12 +9,14 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include "Classes/GameState.h"
 #include "Classes/common/JsonReader.h"
 #include "Classes/common/SharedAssets.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/game/GuankaParser.h"
+#include "Classes/scene/game/TraceReadAhead.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
@@ -214,7 +216,8 @@ bool isSpace(int c) {
 
 }  // namespace
 
-TraceChecker::Reader::Reader(std::istream& in) : m_in(in), m_buffer(kReadChunk) {}
+TraceChecker::Reader::Reader(std::istream& in, bool logFaults)
+    : m_in(in), m_logFaults(logFaults), m_buffer(kReadChunk) {}
 
 int TraceChecker::Reader::peek() {
     if (m_at == m_end) {
@@ -330,8 +333,33 @@ bool TraceChecker::Reader::readValue(std::string& raw) {
     return true;
 }
 
-bool TraceChecker::Reader::next(Trace& trace) {
+bool TraceChecker::Reader::read(const std::string& raw, std::string& why) {
     JsonValue tree;
+    if (m_logFaults ? readJson(raw, tree, &why) : readJsonQuietly(raw.data(), raw.size(), tree, &why))
+        return true;
+    m_faultUnlogged = !m_logFaults;
+    return false;
+}
+
+bool TraceChecker::Reader::readTrace(const std::string& text, Trace& trace, std::string& why, bool logFault) {
+    JsonValue tree;
+    if (!(logFault ? readJson(text, tree, &why) : readJsonQuietly(text.data(), text.size(), tree, &why)))
+        return false;
+    trace = traceFrom(tree);
+    return true;
+}
+
+bool TraceChecker::Reader::next(Trace& trace) {
+    if (!nextText(m_raw)) return false;
+    std::string why;
+    if (!readTrace(m_raw, trace, why, m_logFaults)) {
+        m_faultUnlogged = !m_logFaults;
+        return fail("not JSON: " + why);
+    }
+    return true;
+}
+
+bool TraceChecker::Reader::nextText(std::string& text) {
     std::string why;
     while (m_state != State::Done && m_state != State::Failed) {
         if (!skipSpace()) return fail("not JSON: a comment does not end");
@@ -341,7 +369,7 @@ bool TraceChecker::Reader::next(Trace& trace) {
                 if (c < 0) return fail("not JSON: the document is empty");
                 if (c != '{') {
                     // Not an object: whatever it is, it holds no traces; the reader says if it is JSON.
-                    if (!readValue(m_raw) || !readJson(m_raw, tree, &why))
+                    if (!readValue(m_raw) || !read(m_raw, why))
                         return fail("not JSON: " + (why.empty() ? std::string("unreadable") : why));
                     return fail("no \"traces\" array");
                 }
@@ -376,7 +404,7 @@ bool TraceChecker::Reader::next(Trace& trace) {
                     m_afterItem = false;
                     break;
                 }
-                if (!readValue(m_raw) || !readJson(m_raw, tree, &why))
+                if (!readValue(m_raw) || !read(m_raw, why))
                     return fail("not JSON: " + (why.empty() ? std::string("a value ends early") : why));
                 if (name == "\"traces\"") m_tracesIsArray = false;
                 break;
@@ -395,9 +423,8 @@ bool TraceChecker::Reader::next(Trace& trace) {
                     break;
                 }
                 if (c < 0 || !readValue(m_raw)) return fail("not JSON: the document ends inside \"traces\"");
-                if (!readJson(m_raw, tree, &why)) return fail("not JSON: " + why);
                 m_afterItem = true;
-                trace = traceFrom(tree);
+                if (&text != &m_raw) text.swap(m_raw);
                 return true;
             case State::Done:
             case State::Failed:
@@ -543,7 +570,8 @@ int TraceChecker::run(const std::string& file, GuankaParser& parser, std::ostrea
         log("check-traces: cannot read %s: empty or missing", file.c_str());
         return 1;
     }
-    Reader reader(in);
+    // The file is cut and read as JSON on workers while this thread judges, in the file's order.
+    TraceReadAhead reader(in, TraceReadAhead::workersFor(std::thread::hardware_concurrency()));
     std::string lines;  // some 20 bytes a trace, printed once the file has proved whole
     std::vector<Trace> batch;
     auto judgeBatch = [&] {

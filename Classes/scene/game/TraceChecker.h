@@ -93,13 +93,21 @@ public:
     // time, as in a document read whole.
     class Reader {
     public:
-        explicit Reader(std::istream& in);
+        // With `logFaults` false a JSON fault is not logged where it is met (faultUnlogged() says
+        // there was one), for a reader that runs ahead of its caller on another thread.
+        explicit Reader(std::istream& in, bool logFaults = true);
         // The next trace of the document; false at its end or at a fault (ok() tells which).
         // Malformed entries are kept with what could be read, so that each still gets its line.
         bool next(Trace& trace);
+        // As next(), but the entry's text as it stands, not yet read as JSON (readTrace reads it).
+        bool nextText(std::string& text);
+        // One entry's text read into `trace`; false (and why) when the text is no JSON.
+        static bool readTrace(const std::string& text, Trace& trace, std::string& why, bool logFault = true);
         // After next() returned false: whether the whole document was a trace document.
         bool ok() const { return m_state == State::Done; }
         const std::string& error() const { return m_error; }
+        // After a fault: whether it was a JSON fault left unlogged.
+        bool faultUnlogged() const { return m_faultUnlogged; }
         // Which "traces" array the last trace came from, from 1; a later one replaces the traces
         // read before it.
         int arrayNumber() const { return m_arrays; }
@@ -112,8 +120,11 @@ public:
         bool readString(std::string& raw);  // a string as it stands, quotes included
         bool readValue(std::string& raw);   // one value as it stands
         bool fail(const std::string& why);
+        bool read(const std::string& raw, std::string& why);  // a value that is no entry
 
         std::istream& m_in;
+        bool m_logFaults = true;
+        bool m_faultUnlogged = false;
         std::vector<char> m_buffer;
         size_t m_at = 0, m_end = 0;
         State m_state = State::Start;
