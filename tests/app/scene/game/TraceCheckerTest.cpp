@@ -213,6 +213,64 @@ TEST_F(TraceCheckerTest, PrintsOneLinePerTrace) {
     EXPECT_EQ(cut.str(), "");
 }
 
+// A file of many traces, read ahead on workers, is printed in its own order, each line with the
+// verdict the trace gets judged on its own; malformed traces in the middle keep their lines.
+TEST_F(TraceCheckerTest, ALongFilePrintsItsLinesInTheFilesOrder) {
+    ASSERT_GT(parser.parserGuanka(), 0);
+    PicInfo* shi = g_arrayWords->at<PicInfo>(static_cast<size_t>(parser.getLevelOfKeyZi("shi2_cn")));
+    auto points = [](const std::vector<Point>& path) {
+        std::string text = "[";
+        for (const Point& p : path)
+            text += (text.size() > 1 ? ",[" : "[") + std::to_string(p.x) + "," + std::to_string(p.y) + "]";
+        return text + "]";
+    };
+    const std::string right0 = points(markerPath(shi, 0, 768)), right1 = points(markerPath(shi, 1, 768));
+    std::string text = "{\"traces\":[";
+    for (int i = 0; i < 600; ++i) {
+        if (i) text += ",\n";
+        const std::string id = "\"id\":\"t" + std::to_string(i) + "\"";
+        switch (i % 6) {
+            case 0:
+                text += "{" + id + ",\"key\":\"shi2_cn\",\"stroke\":0,\"points\":" + right0 + "}";
+                break;
+            case 1:
+                text += "{" + id + ",\"key\":\"shi2_cn\",\"stroke\":0,\"points\":" + right1 + "}";
+                break;
+            case 2:
+                text += "{" + id + ",\"key\":\"shi2_cn\",\"stroke\":1,\"points\":" + right1 + "}";
+                break;
+            case 3:
+                text += "{" + id + ",\"key\":\"no_such_cn\",\"stroke\":0,\"points\":" + right0 + "}";
+                break;
+            case 4:
+                text += i % 12 == 4 ? "3" : "{" + id + ",\"key\":\"shi2_cn\",\"stroke\":0}";
+                break;
+            default:
+                text += "{" + id + ",\"key\":\"shi2_cn\",\"stroke\":0,\"points\":[[103,274]]}";
+                break;
+        }
+    }
+    text += "]}";
+    std::vector<TraceChecker::Trace> traces;
+    std::string error;
+    ASSERT_TRUE(TraceChecker::parseTraces(text, traces, error)) << error;
+    ASSERT_EQ(traces.size(), 600u);
+    const std::vector<bool> verdicts = TraceChecker::judge(traces, parser);
+    std::string want;
+    size_t accepted = 0;
+    for (size_t i = 0; i < traces.size(); ++i) {
+        want += traces[i].id + (verdicts[i] ? " accepted\n" : " rejected\n");
+        accepted += verdicts[i];
+    }
+    ASSERT_EQ(accepted, 200u);  // the right strokes, and only they
+
+    const std::string file = headless().tempDir() + "/long.json";
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(text, file));
+    std::ostringstream out;
+    EXPECT_EQ(TraceChecker::run(file, parser, out), 0);
+    EXPECT_EQ(out.str(), want);
+}
+
 TEST_F(TraceCheckerTest, AttemptsInSequenceAreJudgedAsAChildRetrying) {
     ASSERT_GT(parser.parserGuanka(), 0);
     PicInfo* shi = g_arrayWords->at<PicInfo>(static_cast<size_t>(parser.getLevelOfKeyZi("shi2_cn")));

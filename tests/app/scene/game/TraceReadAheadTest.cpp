@@ -1,5 +1,3 @@
-#include "Classes/scene/game/TraceReadAhead.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "Classes/scene/game/TraceChecker.h"
+#include "Classes/scene/game/TraceReadAhead.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -80,9 +79,10 @@ TEST(TraceReadAhead, GivesWhatTheReaderGivesInTheFilesOrder) {
         {"many traces", "{\"traces\":[" + many + "]}"},
         {"malformed entries among them",
          "{\"traces\":[" + entries(700) + ",3,{\"id\":7},[]," + entries(700, 700) + "]}"},
-        {"an entry larger than a chunk", "{\"traces\":[" + entries(100) + ",{\"id\":\"big\",\"note\":\"" + huge +
-                                             "\",\"points\":[[1,2]]}," + entries(100, 100) + "]}"},
-        {"no JSON in the middle", "{\"traces\":[" + entries(1000) + ",{\"id\":}," + entries(1000, 1000) + "]}"},
+        {"an entry larger than a chunk", "{\"traces\":[" + entries(100) + ",{\"id\":\"big\",\"note\":\"" +
+                                             huge + "\",\"points\":[[1,2]]}," + entries(100, 100) + "]}"},
+        {"no JSON in the middle",
+         "{\"traces\":[" + entries(1000) + ",{\"id\":}," + entries(1000, 1000) + "]}"},
         {"no JSON in the first entry", "{\"traces\":[{\"id\":}," + many + "]}"},
         {"the last trace cut short", "{\"traces\":[" + many + ",{\"id\":\"last\",\"points\":[[1,"},
         {"cut after the array", "{\"traces\":[" + many + "]"},
