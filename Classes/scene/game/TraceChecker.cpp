@@ -195,6 +195,7 @@ TraceChecker::Trace traceFrom(const JsonValue& item) {
     trace.stroke = item["stroke"].isInt() ? item["stroke"].asInt() : -1;
     auto readPoints = [](const JsonValue& list, std::vector<Point>& points) {
         if (!list.isArray()) return;
+        points.reserve(list.size());  // kept as read while some thousands wait to be judged
         for (const JsonValue& p : list) {
             if (p.isArray() && p.size() >= 2 && p[0].isNumeric() && p[1].isNumeric())
                 points.emplace_back(p[0].asFloat(), p[1].asFloat());

@@ -68,9 +68,9 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<std::unique_ptr<Chunk>> m_toRead;           // cut, waiting for a worker
-    std::map<size_t, std::unique_ptr<Chunk>> m_read;       // read, waiting for the caller
-    size_t m_chunksAhead = 0;                              // cut and not yet taken by the caller
+    std::deque<std::unique_ptr<Chunk>> m_toRead;      // cut, waiting for a worker
+    std::map<size_t, std::unique_ptr<Chunk>> m_read;  // read, waiting for the caller
+    size_t m_chunksAhead = 0;                         // cut and not yet taken by the caller
     bool m_cutDone = false;
     bool m_stopping = false;
 
