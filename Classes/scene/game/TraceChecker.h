@@ -140,9 +140,10 @@ public:
 
     // Judges every trace of `file` on the course loaded through `parser` and prints one line
     // "<id> accepted" or "<id> rejected" per trace to `out`, in the file's order. The file is read
-    // and judged a few hundred traces at a time; the lines are printed once the whole file has
-    // proved a trace document. Needs the director's renderer and window size set. Returns the
-    // process exit status (0, or 1 when the file is unusable; then nothing is printed).
+    // ahead on worker threads (TraceReadAhead) while this thread judges, some thousands of traces
+    // at a time; the lines are printed once the whole file has proved a trace document. Needs the
+    // director's renderer and window size set. Returns the process exit status (0, or 1 when the
+    // file is unusable; then nothing is printed).
     // With `strictDirection` strokes are judged as with the parent's direction setting on.
     static int run(const std::string& file, GuankaParser& parser, std::ostream& out,
                    float pathLengthFactor = -1, bool strictDirection = false);

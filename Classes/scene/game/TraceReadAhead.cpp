@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <istream>
-#include <system_error>
 #include <utility>
 
 #include "Classes/common/JsonReader.h"
@@ -26,9 +25,10 @@ int TraceReadAhead::workersFor(unsigned cores) {
 
 TraceReadAhead::TraceReadAhead(std::istream& in, int workers) : m_reader(in, false) {
     try {
-        for (int i = 0; i < std::max(1, workers); ++i) m_workers.emplace_back(&TraceReadAhead::readJson, this);
+        for (int i = 0; i < std::max(1, workers); ++i)
+            m_workers.emplace_back(&TraceReadAhead::readJson, this);
         m_cutter = std::thread(&TraceReadAhead::cut, this);
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
         // No threads to be had: the stream is read here, untouched so far.
         stop();
         m_inline = true;
