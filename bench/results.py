@@ -104,7 +104,12 @@ MISSES = {
         "same session: +40 MB over the same 300 lessons."
     ),
     "traces": (
-        "The file is read a trace at a time (each entry of \"traces\" a JSON tree of its own, a trace's tree let go before the next) and judged 8,192 traces to a writing set-up (each set-up cost a scene and its first frame: at 512 a set-up the program gave about 6,500 traces a second). Where the program's time goes now (perf, the whole process): jsoncpp about 26 % and the C++ library's number reading it calls (a string stream per number) about 8 %; the judging itself, a scheduler step per reported point (some 2.4 million for the file), the guide view's markers made per trace and the type checks on each point. Main's code in the same session: 6,793 a second. Measured again at 01:23 UTC (load 4-8), cold, paired back to back, medians of three runs: 7,617 and 7,850 a second before, 8,047 and 8,280 after two changes that leave every verdict as it was (the same output byte for byte over the whole file, with and without --strict-direction): the reader copies a trace's text out of its read buffer by runs instead of a character at a time, and the guide view sizes its marker list once per reported point; peak 108.9 MB both ways. What is left is mostly jsoncpp's: some 20 % of the time is its number reading through a string stream per number (locale look-ups, dynamic casts, strtod), and another 15 % its trees (a map node per point coordinate); the judging itself (the guide view, the pad's points, a scheduler step per point) about a third."
+        "The file is read a trace at a time and read ahead of the judging: one worker cuts it into each "
+        "trace's text, a few others read those texts as JSON (jsoncpp, some two thirds of the processor "
+        "time), and the main thread judges in the file's order, 8,192 traces to a writing set-up, with at "
+        "most some 8,000 traces read ahead. The wall time is then the judging (about 1.0 s for the file: "
+        "the guide view, the pad's points, a scheduler step per point) plus the first set-up's wait for its "
+        "8,192 traces (about 0.25 s). On a loaded machine the workers share the cores with everything else."
     ),
     "idlesettings": (
         "Settings is a panel over the main menu, whose title floats for ever (a repeating move): the menu "
