@@ -26,7 +26,7 @@ int TraceReadAhead::workersFor(unsigned cores) {
 TraceReadAhead::TraceReadAhead(std::istream& in, int workers) : m_reader(in, false) {
     try {
         for (int i = 0; i < std::max(1, workers); ++i)
-            m_workers.emplace_back(&TraceReadAhead::readJson, this);
+            m_workers.emplace_back(&TraceReadAhead::readEntries, this);
         m_cutter = std::thread(&TraceReadAhead::cut, this);
     } catch (const std::exception&) {
         // No threads to be had: the stream is read here, untouched so far.
@@ -92,7 +92,7 @@ void TraceReadAhead::cut() {
     }
 }
 
-void TraceReadAhead::readJson() {
+void TraceReadAhead::readEntries() {
     for (;;) {
         std::unique_ptr<Chunk> chunk;
         {

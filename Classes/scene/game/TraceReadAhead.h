@@ -54,8 +54,8 @@ private:
         bool faultUnlogged = false;
     };
 
-    void cut();
-    void readJson();
+    void cut();          // the cutter: the stream into entries' texts
+    void readEntries();  // a worker: cut texts to traces
     void stop();
     bool finish(bool ok, const std::string& error, bool logFault);
 
