@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "Classes/AppLaunch.h"
+#include "bench/harness/BenchBackends.h"
 #include "bench/harness/ProgramPath.h"
 #include "bench/harness/TempFolder.h"
 #include "engine/audio/AudioEngine.h"
@@ -190,6 +191,7 @@ BENCHMARK(BM_ProgramToScreenshot)
 
 // A start asked for by the benchmark (the program run again): start once, hand the moment back.
 int main(int argc, char** argv) {
+    lianzi::bench::installBackends();
     if (argc == 4 && std::strcmp(argv[1], kChildFlag) == 0) {
         const int fd = std::atoi(argv[3]);
         setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -23,11 +23,14 @@
 #include "desktop/Tour.h"
 #include "desktop/WindowSize.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/sdl/SdlAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/input/sdl/SdlEventPump.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PlistReader.h"
 #include "engine/platform/http/HttpTransport.h"
 #include "engine/platform/http/curl/CurlHttpTransport.h"
+#include "engine/platform/plist/LibplistReader.h"
 #include "engine/platform/sdl/SdlSession.h"
 #include "engine/render/AsyncImageLoader.h"
 #include "engine/render/Image.h"
@@ -35,6 +38,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/sdl/SdlBackends.h"
 #include "engine/scene/CanvasFit.h"
 #include "engine/scene/Director.h"
 #include "engine/sched/Scheduler.h"
@@ -73,6 +77,10 @@ DesktopApp* DesktopApp::current() {
 }
 
 bool DesktopApp::setUp() {
+    // The desktop draws, types and decodes pictures with SDL and reads property lists with
+    // libplist; the renderer's kind, the audio and the network back ends are chosen below.
+    installRenderBackends(sdlRenderBackends());
+    PlistReader::install(makeLibplistReader());
     m_resourcesDir = envOr("LIANZI_RESOURCES", LIANZI_RESOURCES_DIR);
     // The error_code forms throughout: a name too long for the file system must give a message,
     // not an exception.

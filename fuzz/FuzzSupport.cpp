@@ -12,12 +12,15 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PlistReader.h"
 #include "engine/platform/host/Host.h"
 #include "engine/platform/host/recording/RecordingHost.h"
 #include "engine/platform/http/HttpTransport.h"
 #include "engine/platform/http/null/NullHttpTransport.h"
+#include "engine/platform/plist/LibplistReader.h"
 #include "engine/render/AsyncImageLoader.h"
 #include "engine/render/RenderBackends.h"
+#include "engine/render/sdl/SdlBackends.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sched/Scheduler.h"
@@ -38,10 +41,19 @@ void removeScratch() {
 
 }  // namespace
 
+void installBackends() {
+    static bool s_done = false;
+    if (s_done) return;
+    s_done = true;
+    installRenderBackends(sdlRenderBackends());
+    PlistReader::install(makeLibplistReader());
+}
+
 void initEngine() {
     static bool s_done = false;
     if (s_done) return;
     s_done = true;
+    installBackends();
     // No display or sound card: the offscreen renderer and the null audio engine.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);

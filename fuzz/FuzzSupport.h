@@ -9,6 +9,9 @@
 
 namespace fuzz {
 
+// Installs the back ends the targets draw, decode and read property lists with (SDL's, libplist's)
+// on the first call; later calls do nothing. initEngine() calls it.
+void installBackends();
 // Sets the engine up on the first call; later calls do nothing. Window 1024 x 768.
 void initEngine();
 // Waits for the input's requests and decodes (offline they end at once), drains the release pool

@@ -9,11 +9,13 @@
 
 #include "engine/base/Value.h"
 #include "engine/platform/PlistReader.h"
+#include "fuzz/FuzzSupport.h"
 
 using engine::PlistReader;
 using engine::Value;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::installBackends();
     Value value;
     std::string error;
     if (!PlistReader::parse(reinterpret_cast<const char*>(data), size, value, &error)) return 0;

@@ -17,15 +17,19 @@
 #include "Classes/AppLaunch.h"
 #include "Classes/common/MakerServer.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/sdl/SdlAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/input/sdl/SdlEventPump.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PlistReader.h"
 #include "engine/platform/host/web/WebHost.h"
 #include "engine/platform/http/HttpTransport.h"
 #include "engine/platform/http/fetch/FetchHttpTransport.h"
+#include "engine/platform/plist/LibplistReader.h"
 #include "engine/platform/sdl/SdlSession.h"
 #include "engine/render/RenderBackends.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/sdl/SdlBackends.h"
 #include "engine/scene/Director.h"
 #include "web/FrameStats.h"
 #include "web/PageCalls.h"
@@ -83,6 +87,10 @@ void frame() {
 int runWebApp(const WebOptions& options) {
     static LoopState state;
     s_state = &state;
+    // The page draws, types and decodes pictures with SDL and reads property lists with libplist,
+    // as the desktop does.
+    installRenderBackends(sdlRenderBackends());
+    PlistReader::install(makeLibplistReader());
     if (!options.server.empty()) setServerUrl(options.server);
     log("lianzi: maker's server %s", g_server_url.c_str());
 

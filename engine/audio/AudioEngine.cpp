@@ -1,7 +1,6 @@
 #include "engine/audio/AudioEngine.h"
 
 #include "engine/audio/null/NullAudioEngine.h"
-#include "engine/audio/sdl/SdlAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -42,16 +41,6 @@ std::string AudioEngine::resolveSound(const std::string& path) {
 float AudioEngine::clampVolume(float volume) {
     if (!(volume >= 0.0f)) return 0.0f;  // NaN too
     return volume > 1.0f ? 1.0f : volume;
-}
-
-std::unique_ptr<AudioEngine> createAudioEngine(bool headless) {
-    std::unique_ptr<AudioEngine> engine;
-    // Headless runs never touch a device. Otherwise the real device first, then SDL's dummy
-    // driver (inside SdlAudioEngine::open), and silence only when SDL cannot open audio at all.
-    if (!headless) engine = SdlAudioEngine::open();
-    if (!engine) engine = std::make_unique<NullAudioEngine>();
-    log("AudioEngine: using the %s back end", engine->getName().c_str());
-    return engine;
 }
 
 }  // namespace engine

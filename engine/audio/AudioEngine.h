@@ -66,10 +66,4 @@ protected:
     static float clampVolume(float volume);
 };
 
-// Chooses the back end at start-up and logs its name. headless gives the null back end. Otherwise
-// SDL2_mixer on the default audio device; where none opens (no sound card, no sound server), SDL's
-// dummy driver, which plays into nothing but keeps timing and decoding real; and when even that
-// fails, the null back end.
-std::unique_ptr<AudioEngine> createAudioEngine(bool headless);
-
 }  // namespace engine

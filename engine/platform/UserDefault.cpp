@@ -93,6 +93,12 @@ void UserDefault::load() {
             log("UserDefault: cannot read %s: %s; starting empty", path.c_str(), why);
         return;
     }
+    if (!PlistReader::hasBackend()) {
+        // Nothing can tell whether the file is sound: it stays as it is, and nothing is written.
+        log("UserDefault: no property-list reader installed; %s is left as it is; starting empty",
+            path.c_str());
+        return;
+    }
     Value root;
     std::string error;
     bool ok = PlistReader::parse(text.data(), text.size(), root, &error);

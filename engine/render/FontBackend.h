@@ -1,7 +1,7 @@
 #pragma once
 // What opens font files for Font::open. The process has one, installed at start-up; until one is
-// installed get() hands out the one chosen in RenderBackends (type needs no device or window, so
-// every program, tools and tests too, gets the real one without asking). Main thread only.
+// installed get() hands out the default of the program's back-end set (installRenderBackends), or
+// the null one when the program installed none. Main thread only.
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 // Decoding pictures and encoding PNG files. The process has one codec, installed at start-up; until
-// one is installed get() hands out the one chosen in RenderBackends (decoding needs no device or
-// window, so every program, tools and tests too, gets the real one without asking). Safe on any
-// thread; install() only while no picture is being decoded or encoded.
+// one is installed get() hands out the default of the program's back-end set
+// (installRenderBackends), or the null one, which refuses every picture, when the program installed
+// none. Safe on any thread; install() only while no picture is being decoded or encoded.
 
 #include <memory>
 #include <string>

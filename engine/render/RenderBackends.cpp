@@ -1,38 +1,64 @@
 #include "engine/render/RenderBackends.h"
 
+#include <mutex>
+
+#include "engine/base/Log.h"
 #include "engine/render/FontBackend.h"
 #include "engine/render/ImageCodec.h"
+#include "engine/render/null/NullFontBackend.h"
+#include "engine/render/null/NullImageCodec.h"
 #include "engine/render/null/NullRenderer.h"
-#include "engine/render/sdl/SdlFontBackend.h"
-#include "engine/render/sdl/SdlImageCodec.h"
-#include "engine/render/sdl/SdlRenderer.h"
 
 namespace engine {
 
-std::unique_ptr<Renderer> createRenderer(RendererKind kind, int width, int height, const std::string& title) {
-    switch (kind) {
-        case RendererKind::Window:
-            return SdlRenderer::createWindowed(title, width, height);
-        case RendererKind::Offscreen:
-            return SdlRenderer::createOffscreen(width, height);
-        case RendererKind::Null:
-            if (width <= 0 || height <= 0) return nullptr;
-            return std::make_unique<NullRenderer>(Size(float(width), float(height)));
-    }
-    return nullptr;
+namespace {
+
+// Read by ImageCodec::get() on any thread: copied under the lock.
+std::mutex& setMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
-SDL_Window* sdlWindowOf(Renderer* renderer) {
-    auto* sdl = dynamic_cast<SdlRenderer*>(renderer);
-    return sdl ? sdl->getWindow() : nullptr;
+RenderBackendSet& installedSet() {
+    static RenderBackendSet set;
+    return set;
+}
+
+RenderBackendSet currentSet() {
+    std::lock_guard<std::mutex> lock(setMutex());
+    return installedSet();
+}
+
+}  // namespace
+
+void installRenderBackends(const RenderBackendSet& set) {
+    std::lock_guard<std::mutex> lock(setMutex());
+    installedSet() = set;
+}
+
+std::unique_ptr<Renderer> createRenderer(RendererKind kind, int width, int height, const std::string& title) {
+    if (width <= 0 || height <= 0) return nullptr;
+    if (kind == RendererKind::Null) return std::make_unique<NullRenderer>(Size(float(width), float(height)));
+    const RenderBackendSet set = currentSet();
+    if (!set.renderer) {
+        log("Renderer: no back end installed for a %s", kind == RendererKind::Window ? "window" : "canvas");
+        return nullptr;
+    }
+    return set.renderer(kind, width, height, title);
 }
 
 std::unique_ptr<FontBackend> createFontBackend() {
-    return std::make_unique<SdlFontBackend>();
+    const RenderBackendSet set = currentSet();
+    if (set.fonts)
+        if (auto fonts = set.fonts()) return fonts;
+    return std::make_unique<NullFontBackend>();
 }
 
 std::unique_ptr<ImageCodec> createImageCodec() {
-    return std::make_unique<SdlImageCodec>();
+    const RenderBackendSet set = currentSet();
+    if (set.pictures)
+        if (auto codec = set.pictures()) return codec;
+    return std::make_unique<NullImageCodec>();
 }
 
 }  // namespace engine

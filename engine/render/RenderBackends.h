@@ -1,21 +1,19 @@
 #pragma once
-// The render side's back ends, chosen here and nowhere else; every other file sees only the
-// interfaces (Renderer, FontBackend, ImageCodec).
-//   Renderer: SDL2's window (SDL's default renderer, software as a fallback); SDL2's offscreen
-//     software surface for --headless, tests and benchmarks (no display needed, the same pixels
-//     every run); or the null renderer, which draws nothing, for runs that only need the logic.
+// The render side's back ends as the engine sees them: every other file sees only the interfaces
+// (Renderer, FontBackend, ImageCodec). The engine itself makes only the null ones; a program
+// installs the back ends it draws, types and decodes pictures with once, at start-up, before
+// anything is drawn (the SDL set is engine/render/sdl/SdlBackends.h).
+//   Renderer: the null renderer, which draws nothing, for runs that only need the logic, made here;
+//     a window or an offscreen canvas (--headless, tests, benchmarks) by the installed set.
 //     The host asks for one kind and installs it in the Director.
-//   Fonts: SDL2_ttf (FreeType), the default for every program: type needs no device or window.
-//     The null back end (fixed metrics, no glyphs) is for a build or a test without a font library.
-//   Pictures: SDL2_image, the default for every program for the same reason; the null codec
-//     refuses every picture, for tests of the failure paths.
+//   Fonts and pictures: the installed set's; until a set is installed, the null font back end
+//     (fixed metrics, no glyphs) and the null codec (refuses every picture), so a program that
+//     chose none still lays out text and fails soft on pictures.
 
 #include <memory>
 #include <string>
 
 #include "engine/render/Renderer.h"
-
-struct SDL_Window;
 
 namespace engine {
 
@@ -29,16 +27,25 @@ enum class RendererKind {
     Null,       // a canvas of width x height that nothing is drawn into
 };
 
+// What a program draws, types and decodes pictures with. A missing entry leaves the null back end.
+struct RenderBackendSet {
+    // Makes the Window and Offscreen kinds; nullptr, with a log line, when it cannot.
+    std::unique_ptr<Renderer> (*renderer)(RendererKind kind, int width, int height,
+                                          const std::string& title) = nullptr;
+    std::unique_ptr<FontBackend> (*fonts)() = nullptr;
+    std::unique_ptr<ImageCodec> (*pictures)() = nullptr;
+};
+
+// Installs the program's set (main thread, at start-up: fonts and a codec already handed out stay).
+void installRenderBackends(const RenderBackendSet& set);
+
 // The renderer of that kind; nullptr, with a log line, when it cannot be made (no display, no
-// memory, a size below 1). `title` names a window.
+// memory, a size below 1, no back end installed for the kind). `title` names a window.
 std::unique_ptr<Renderer> createRenderer(RendererKind kind, int width, int height,
                                          const std::string& title = std::string());
 
-// The SDL window a renderer shows its frames in: for a host that handles the window's own events.
-// nullptr for a renderer without one (offscreen, null).
-SDL_Window* sdlWindowOf(Renderer* renderer);
-
-// The defaults that FontBackend::get() and ImageCodec::get() install when nothing else was.
+// The defaults that FontBackend::get() and ImageCodec::get() install when nothing else was: the
+// installed set's, or the null ones.
 std::unique_ptr<FontBackend> createFontBackend();
 std::unique_ptr<ImageCodec> createImageCodec();
 

@@ -25,6 +25,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderBackends.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/sdl/SdlBackends.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/FindNode.h"
 #include "engine/scene/Scene.h"

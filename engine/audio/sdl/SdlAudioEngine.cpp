@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/audio/null/NullAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -268,6 +269,16 @@ void SdlAudioEngine::resumeAll() {
     m_state->musicPausedByPauseAll = false;
     if (m_state->effectsPausedByPauseAll) Mix_Resume(-1);
     m_state->effectsPausedByPauseAll = false;
+}
+
+std::unique_ptr<AudioEngine> createAudioEngine(bool headless) {
+    std::unique_ptr<AudioEngine> engine;
+    // Headless runs never touch a device. Otherwise the real device first, then SDL's dummy
+    // driver (inside SdlAudioEngine::open), and silence only when SDL cannot open audio at all.
+    if (!headless) engine = SdlAudioEngine::open();
+    if (!engine) engine = std::make_unique<NullAudioEngine>();
+    log("AudioEngine: using the %s back end", engine->getName().c_str());
+    return engine;
 }
 
 }  // namespace engine

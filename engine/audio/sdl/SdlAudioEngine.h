@@ -43,4 +43,10 @@ private:
     std::unique_ptr<State> m_state;
 };
 
+// Chooses the back end at start-up and logs its name (for the programs that play sound with SDL).
+// headless gives the null back end. Otherwise SDL2_mixer on the default audio device; where none
+// opens (no sound card, no sound server), SDL's dummy driver, which plays into nothing but keeps
+// timing and decoding real; and when even that fails, the null back end.
+std::unique_ptr<AudioEngine> createAudioEngine(bool headless);
+
 }  // namespace engine

@@ -5,8 +5,8 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/TouchMoveCoalescer.h"
 #include "engine/input/sdl/SdlKeyCode.h"
-#include "engine/render/RenderBackends.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/sdl/SdlBackends.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Redraw.h"
 

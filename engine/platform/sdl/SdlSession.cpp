@@ -3,7 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/base/Log.h"
-#include "engine/render/RenderBackends.h"
+#include "engine/render/sdl/SdlBackends.h"
 
 namespace engine {
 

@@ -16,6 +16,7 @@
 #include "engine/render/null/NullFontBackend.h"
 #include "engine/render/null/NullImageCodec.h"
 #include "engine/render/null/NullRenderer.h"
+#include "engine/render/sdl/SdlBackends.h"
 
 using namespace engine;
 

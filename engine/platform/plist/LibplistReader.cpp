@@ -1,4 +1,4 @@
-#include "engine/platform/PlistReader.h"
+#include "engine/platform/plist/LibplistReader.h"
 
 #include <plist/plist.h>
 #include <pthread.h>
@@ -16,8 +16,6 @@ namespace engine {
 
 namespace {
 
-using binary_plist::kMagic;
-using binary_plist::kMagicSize;
 // Seconds from 1970-01-01 to 2001-01-01, the epoch of property-list dates.
 constexpr int64_t kPlistEpochOffset = 978307200;
 
@@ -174,7 +172,7 @@ void* runXmlJob(void* argument) {
     return nullptr;
 }
 
-bool parseXml(const char* data, size_t size, Value& out, std::string& error) {
+bool parseXmlList(const char* data, size_t size, Value& out, std::string& error) {
     const size_t tags = static_cast<size_t>(std::count(data, data + size, '<'));
     size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     size_t stackBytes = kBaseStackBytes + tags * kStackBytesPerTag;
@@ -235,65 +233,54 @@ plist_t buildNode(const Value& value, int depth) {
     }
 }
 
+class LibplistReader : public PlistBackend {
+public:
+    const char* name() const override { return "libplist"; }
+
+    bool parseBinary(const char* data, size_t size, Value& out, std::string& error) override {
+        plist_t root = nullptr;
+        plist_from_bin(data, static_cast<uint32_t>(size), &root);
+        PlistPtr owner(root);
+        if (!root) {
+            error = "malformed binary property list";
+            return false;
+        }
+        return convertNode(root, 0, out, error);
+    }
+
+    bool parseXml(const char* data, size_t size, Value& out, std::string& error) override {
+        return parseXmlList(data, size, out, error);
+    }
+
+    std::string toXml(const ValueMap& map) override {
+        PlistPtr root(buildNode(Value(map), 0));
+        if (!root) return std::string();
+        char* xml = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(root.get(), &xml, &length);
+        if (!xml) return std::string();
+        std::string text(xml, length);
+        plist_to_xml_free(xml);
+        return text;
+    }
+
+    std::string toBinary(const ValueMap& map) override {
+        PlistPtr root(buildNode(Value(map), 0));
+        if (!root) return std::string();
+        char* bytes = nullptr;
+        uint32_t length = 0;
+        plist_to_bin(root.get(), &bytes, &length);
+        if (!bytes) return std::string();
+        std::string out(bytes, length);
+        plist_to_bin_free(bytes);
+        return out;
+    }
+};
+
 }  // namespace
 
-bool PlistReader::checkBinary(const unsigned char* data, size_t size, std::string* error) {
-    std::string reason;
-    const bool ok = size <= UINT32_MAX && size >= kMagicSize && std::memcmp(data, kMagic, kMagicSize) == 0 &&
-                    binary_plist::checkGraph(data, size, reason);
-    if (error) *error = ok ? std::string() : (reason.empty() ? "not a binary property list" : reason);
-    return ok;
-}
-
-bool PlistReader::parse(const char* data, size_t size, Value& out, std::string* error) {
-    std::string reason;
-    out = Value();
-    bool ok = false;
-    if (!data || size == 0) {
-        reason = "empty document";
-    } else if (size > UINT32_MAX) {
-        reason = "document too large";
-    } else if (size >= kMagicSize && std::memcmp(data, kMagic, kMagicSize) == 0) {
-        if (binary_plist::checkGraph(reinterpret_cast<const unsigned char*>(data), size, reason)) {
-            plist_t root = nullptr;
-            plist_from_bin(data, static_cast<uint32_t>(size), &root);
-            PlistPtr owner(root);
-            if (!root) {
-                reason = "malformed binary property list";
-            } else {
-                ok = convertNode(root, 0, out, reason);
-            }
-        }
-    } else {
-        ok = parseXml(data, size, out, reason);
-    }
-    if (!ok) out = Value();
-    if (error) *error = ok ? std::string() : reason;
-    return ok;
-}
-
-std::string PlistReader::toXml(const ValueMap& map) {
-    PlistPtr root(buildNode(Value(map), 0));
-    if (!root) return std::string();
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root.get(), &xml, &length);
-    if (!xml) return std::string();
-    std::string text(xml, length);
-    plist_to_xml_free(xml);
-    return text;
-}
-
-std::string PlistReader::toBinary(const ValueMap& map) {
-    PlistPtr root(buildNode(Value(map), 0));
-    if (!root) return std::string();
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root.get(), &bytes, &length);
-    if (!bytes) return std::string();
-    std::string out(bytes, length);
-    plist_to_bin_free(bytes);
-    return out;
+std::unique_ptr<PlistBackend> makeLibplistReader() {
+    return std::make_unique<LibplistReader>();
 }
 
 }  // namespace engine
