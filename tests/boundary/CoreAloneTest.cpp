@@ -68,7 +68,8 @@ TEST(CoreAlone, LeavesASettingsFileItCannotReadAsItIs) {
     TempDir dir;
     const std::string path = dir / "UserDefault.xml";
     const std::string stored =
-        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>voice</key><integer>2</integer></dict></plist>";
+        "<?xml version=\"1.0\"?><plist "
+        "version=\"1.0\"><dict><key>voice</key><integer>2</integer></dict></plist>";
     std::ofstream(path, std::ios::binary) << stored;
     UserDefault::setStorePath(path);
     UserDefault::getInstance()->setIntegerForKey("voice", 1);

@@ -24,8 +24,12 @@
 #include "engine/platform/UserDefault.h"
 #include "tests/app/FixedWallClock.h"
 #include "tests/app/GameStateFixture.h"
+#include "tests/support/RecordsHelpers.h"
 
 using namespace engine;
+using lianzi::test::CapturedLog;
+using lianzi::test::columnOf;
+using lianzi::test::writingRecord;
 
 namespace {
 
@@ -48,12 +52,10 @@ protected:
         host->setString("getPackege", "org.test");
         ::detail::resetDownloadPathAttempt();
         ::detail::resetSharedDBZihistory();
-        setLogSink([this](const std::string& line) { log.push_back(line); });
         at(2026, 3, 5, 10, 0, 0);
     }
     void TearDown() override {
         ::detail::resetSharedDBZihistory();
-        setLogSink(nullptr);
         AutoreleasePool::getInstance().clear();
         GameStateFixture::TearDown();
     }
@@ -64,36 +66,15 @@ protected:
 
     std::string dbFile() const { return dir / "sd/org.test/table_zi.db"; }
 
-    static PicInfo* writing(const std::string& keyZi, const std::string& picture) {
-        PicInfo* item = PicInfo::create();
-        item->keyZi = keyZi;
-        item->title = "letter_" + keyZi;
-        item->ziHistory = picture;
-        item->thumb = "data/qiaolumen/letter_thumb/L_" + keyZi + "@2x~ipad.png";
-        return item;
-    }
-
-    static std::vector<std::string> field(Array* items, std::string PicInfo::*member) {
-        std::vector<std::string> out;
-        for (size_t i = 0; i < items->count(); ++i) out.push_back(items->at<PicInfo>(i)->*member);
-        return out;
-    }
-
-    bool logged(const std::string& text) const {
-        for (const std::string& line : log)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-
     FixedWallClock wallClock;
-    std::vector<std::string> log;
+    CapturedLog log;
 };
 
 TEST_F(RecordsTest, MissingFileIsCreatedWithAnEmptyTable) {
     ASSERT_FALSE(std::filesystem::exists(dbFile()));
     DBZihistory* store = DBZihistory::sharedDBZihistory();
     EXPECT_TRUE(std::filesystem::exists(dbFile()));
-    EXPECT_TRUE(logged("path=" + dbFile()));
+    EXPECT_TRUE(log.has("path=" + dbFile()));
     EXPECT_EQ(store->getTableName(), "table_zi");
     EXPECT_EQ(store->getAllDate()->count(), 0u);
     EXPECT_EQ(store->getAllZi()->count(), 0u);
@@ -110,51 +91,51 @@ TEST_F(RecordsTest, MissingFileIsCreatedWithAnEmptyTable) {
 TEST_F(RecordsTest, ThreeWritingsOfOneCharacterOnOneDay) {
     DBZihistory* store = DBZihistory::sharedDBZihistory();
     at(2026, 3, 5, 10, 0, 0);
-    store->addItem(writing("ri", "/p/1.png"));
-    store->addItem(writing("yue", "/p/other.png"));
+    store->addItem(writingRecord("ri", "/p/1.png"));
+    store->addItem(writingRecord("yue", "/p/other.png"));
     at(2026, 3, 5, 10, 0, 7);
-    store->addItem(writing("ri", "/p/2.png"));
+    store->addItem(writingRecord("ri", "/p/2.png"));
     // Same second as the one before: the later row still comes first.
-    PicInfo* third = writing("ri", "/p/3.png");
+    PicInfo* third = writingRecord("ri", "/p/3.png");
     store->addItem(third);
     EXPECT_EQ(third->date, "2026/3月5日");
 
     Array* rows = store->getAllItemByZi("ri");
-    EXPECT_EQ(field(rows, &PicInfo::ziHistory),
+    EXPECT_EQ(columnOf(rows, &PicInfo::ziHistory),
               (std::vector<std::string>{"/p/3.png", "/p/2.png", "/p/1.png"}));
-    for (const std::string& d : field(rows, &PicInfo::date)) EXPECT_EQ(d, "2026/3月5日");
-    EXPECT_EQ(field(rows, &PicInfo::title), (std::vector<std::string>(3, "letter_ri")));
-    EXPECT_EQ(field(rows, &PicInfo::thumb),
+    for (const std::string& d : columnOf(rows, &PicInfo::date)) EXPECT_EQ(d, "2026/3月5日");
+    EXPECT_EQ(columnOf(rows, &PicInfo::title), (std::vector<std::string>(3, "letter_ri")));
+    EXPECT_EQ(columnOf(rows, &PicInfo::thumb),
               (std::vector<std::string>(3, "data/qiaolumen/letter_thumb/L_ri@2x~ipad.png")));
 
-    EXPECT_EQ(field(store->getAllDate(), &PicInfo::date), (std::vector<std::string>{"2026/3月5日"}));
-    EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"ri", "yue"}));
+    EXPECT_EQ(columnOf(store->getAllDate(), &PicInfo::date), (std::vector<std::string>{"2026/3月5日"}));
+    EXPECT_EQ(columnOf(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"ri", "yue"}));
     EXPECT_EQ(store->getAllItemByDate("2026/3月5日")->count(), 4u);
     // A list record carries only its own column.
     PicInfo* day = store->getAllDate()->at<PicInfo>(0);
     EXPECT_TRUE(day->keyZi.empty());
     EXPECT_TRUE(day->ziHistory.empty());
-    EXPECT_TRUE(logged("getAllDate::start"));
-    EXPECT_TRUE(logged("getAllDate getInfo start::idx=0"));
-    EXPECT_TRUE(logged("getAllDate getInfo end::idx=0"));
-    EXPECT_TRUE(logged("getAllDate::end"));
+    EXPECT_TRUE(log.has("getAllDate::start"));
+    EXPECT_TRUE(log.has("getAllDate getInfo start::idx=0"));
+    EXPECT_TRUE(log.has("getAllDate getInfo end::idx=0"));
+    EXPECT_TRUE(log.has("getAllDate::end"));
 }
 
 // "2026/5月3日" sorts after "2026/12月1日" as text: the days must come back by time.
 TEST_F(RecordsTest, DaysComeBackNewestFirstByTimeNotByText) {
     DBZihistory* store = DBZihistory::sharedDBZihistory();
     at(2026, 5, 3, 8, 0, 0);
-    store->addItem(writing("ri", "/p/may.png"));
+    store->addItem(writingRecord("ri", "/p/may.png"));
     at(2026, 12, 1, 8, 0, 0);
-    store->addItem(writing("yue", "/p/dec.png"));
+    store->addItem(writingRecord("yue", "/p/dec.png"));
     at(2027, 1, 2, 8, 0, 0);
-    store->addItem(writing("ri", "/p/jan.png"));
+    store->addItem(writingRecord("ri", "/p/jan.png"));
 
-    EXPECT_EQ(field(store->getAllDate(), &PicInfo::date),
+    EXPECT_EQ(columnOf(store->getAllDate(), &PicInfo::date),
               (std::vector<std::string>{"2027/1月2日", "2026/12月1日", "2026/5月3日"}));
     // A character is placed by its latest writing.
-    EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"ri", "yue"}));
-    EXPECT_EQ(field(store->getAllItemByDate("2026/5月3日"), &PicInfo::ziHistory),
+    EXPECT_EQ(columnOf(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"ri", "yue"}));
+    EXPECT_EQ(columnOf(store->getAllItemByDate("2026/5月3日"), &PicInfo::ziHistory),
               (std::vector<std::string>{"/p/may.png"}));
 }
 
@@ -193,15 +174,15 @@ TEST_F(RecordsTest, RecordsAndRectangleSurviveARestart) {
     DBZihistory* store = DBZihistory::sharedDBZihistory();
     EXPECT_EQ(store->getDispRect(), Rect());
     store->setDispRect(Rect(776, 168, 1200, 1200));
-    store->addItem(writing("ri", "/p/1.png"));
+    store->addItem(writingRecord("ri", "/p/1.png"));
     EXPECT_FLOAT_EQ(UserDefault::getInstance()->getFloatForKey("key_history_display_x"), 776);
     EXPECT_FLOAT_EQ(UserDefault::getInstance()->getFloatForKey("key_history_display_h"), 1200);
     // A later save with another window size moves the rectangle with it.
     store->setDispRect(Rect(388, 84, 600, 600));
-    store->addItem(writing("ri", "/p/small.png"));
+    store->addItem(writingRecord("ri", "/p/small.png"));
     store->setDispRect(Rect(776, 168, 1200, 1200));
     EXPECT_FLOAT_EQ(UserDefault::getInstance()->getFloatForKey("key_history_display_w"), 600);
-    store->addItem(writing("ri", "/p/1.png"));
+    store->addItem(writingRecord("ri", "/p/1.png"));
 
     restart();
     ::detail::resetSharedDBZihistory();
@@ -209,7 +190,7 @@ TEST_F(RecordsTest, RecordsAndRectangleSurviveARestart) {
     DBZihistory* again = DBZihistory::sharedDBZihistory();
     EXPECT_NE(again, store);
     EXPECT_EQ(again->getDispRect(), Rect(776, 168, 1200, 1200));
-    EXPECT_EQ(field(again->getAllItemByZi("ri"), &PicInfo::ziHistory),
+    EXPECT_EQ(columnOf(again->getAllItemByZi("ri"), &PicInfo::ziHistory),
               (std::vector<std::string>{"/p/1.png", "/p/small.png", "/p/1.png"}));
     // Reopening leaves the existing table and its rows alone.
     again->db_open("table_zi");
@@ -220,13 +201,13 @@ TEST_F(RecordsTest, AnUnopenableFileGivesEmptyListsAndLogs) {
     host->setString("getDownloadPath", dir / "missing/deeper");  // the folder cannot be made
     ::detail::resetDownloadPathAttempt();
     DBZihistory* store = DBZihistory::sharedDBZihistory();
-    PicInfo* item = writing("ri", "/p/1.png");
+    PicInfo* item = writingRecord("ri", "/p/1.png");
     store->addItem(item);
     EXPECT_EQ(item->date, "2026/3月5日");  // changed all the same
     EXPECT_EQ(store->getAllDate()->count(), 0u);
     EXPECT_EQ(store->getAllZi()->count(), 0u);
     EXPECT_EQ(store->getAllItemByZi("ri")->count(), 0u);
-    EXPECT_TRUE(logged("打开数据库失败，错误码:"));
+    EXPECT_TRUE(log.has("打开数据库失败，错误码:"));
 }
 
 TEST_F(RecordsTest, FailedInsertIsRolledBackAndLogged) {
@@ -238,7 +219,7 @@ TEST_F(RecordsTest, FailedInsertIsRolledBackAndLogged) {
     db.insertData("insert into checked (v) values (?)", {"good"});
     log.clear();
     db.insertData("insert into checked (v) values (?)", {"bad"});
-    EXPECT_TRUE(logged("插入记录失败，错误码:19"));
+    EXPECT_TRUE(log.has("插入记录失败，错误码:19"));
     EXPECT_FALSE(db.isOpen());
     EXPECT_EQ(db.searchData("select v from checked").size(), 1u);
     // Nothing is left half-open: the next insert commits normally.
@@ -248,10 +229,10 @@ TEST_F(RecordsTest, FailedInsertIsRolledBackAndLogged) {
     // Too many values for the placeholders, or a broken statement, are logged and change nothing.
     log.clear();
     db.insertData("insert into checked (v) values (?)", {"a", "b"});
-    EXPECT_TRUE(logged("插入记录失败"));
+    EXPECT_TRUE(log.has("插入记录失败"));
     log.clear();
     EXPECT_TRUE(db.searchData("select v from nowhere").empty());
-    EXPECT_TRUE(logged("查询失败，错误码:1，错误原因:no such table: nowhere"));
+    EXPECT_TRUE(log.has("查询失败，错误码:1，错误原因:no such table: nowhere"));
     EXPECT_EQ(db.searchData("select v from checked").size(), 2u);
 }
 
@@ -278,7 +259,7 @@ TEST_F(RecordsTest, SearchLogsOneLineAndTheColumnsOnlyWhenVerbose) {
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].at("a"), "50%");  // the first of two equal names wins
         EXPECT_EQ(rows[0].at("b"), "");
-        EXPECT_EQ(log, c.lines);
+        EXPECT_EQ(log.lines(), c.lines);
     }
     // A megabyte of text in a column (a path from outside) is logged as its first bytes, whole
     // characters only.
@@ -287,7 +268,7 @@ TEST_F(RecordsTest, SearchLogsOneLineAndTheColumnsOnlyWhenVerbose) {
     log.clear();
     EXPECT_EQ(db.searchData("select ? as v", {"字" + huge}).at(0).at("v"), "字" + huge);
     DBUtil::setVerbose(false);
-    for (const std::string& line : log) EXPECT_LT(line.size(), DBUtil::kMaxLoggedBytes + 40);
+    for (const std::string& line : log.lines()) EXPECT_LT(line.size(), DBUtil::kMaxLoggedBytes + 40);
     EXPECT_EQ(DBUtil::cutForLog("字字字").size(), 9u);
     const std::string cut = DBUtil::cutForLog(std::string(DBUtil::kMaxLoggedBytes - 1, 'a') + "字字");
     EXPECT_EQ(cut.substr(0, DBUtil::kMaxLoggedBytes - 1), std::string(DBUtil::kMaxLoggedBytes - 1, 'a'));
@@ -312,16 +293,16 @@ TEST_F(RecordsTest, TheWritingAddedLastComesFirstWhateverTheClockDid) {
         std::filesystem::remove(dbFile());
         DBZihistory* store = DBZihistory::sharedDBZihistory();
         at(2026, 3, 5, 10, 0, 0);
-        store->addItem(writing("ri", "/p/before.png"));
-        store->addItem(writing("yue", "/p/other.png"));
+        store->addItem(writingRecord("ri", "/p/before.png"));
+        store->addItem(writingRecord("yue", "/p/other.png"));
         at(move.year, move.month, move.day, move.hour, 0, 0);
-        PicInfo* last = writing("ri", "/p/after.png");
+        PicInfo* last = writingRecord("ri", "/p/after.png");
         store->addItem(last);
-        EXPECT_EQ(field(store->getAllItemByZi("ri"), &PicInfo::ziHistory),
+        EXPECT_EQ(columnOf(store->getAllItemByZi("ri"), &PicInfo::ziHistory),
                   (std::vector<std::string>{"/p/after.png", "/p/before.png"}));
         EXPECT_EQ(store->getAllDate()->at<PicInfo>(0)->date, last->date);
         EXPECT_EQ(store->getAllItemByDate(last->date)->at<PicInfo>(0)->ziHistory, "/p/after.png");
-        EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"ri", "yue"}));
+        EXPECT_EQ(columnOf(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"ri", "yue"}));
     }
 }
 
@@ -351,7 +332,7 @@ TEST_P(DamagedRecordsTest, IsSetAsideAndTheRecordsAreMadeAgainFromThePictures) {
     store->setDispRect(Rect(388, 84, 600, 600));
     // Enough rows for several pages, so that a damaged page is one the table uses.
     for (int i = 0; i < 200; ++i)
-        store->addItem(writing("old" + std::to_string(i), "/p/old" + std::to_string(i) + ".png"));
+        store->addItem(writingRecord("old" + std::to_string(i), "/p/old" + std::to_string(i) + ".png"));
     const std::string folder = dir / "sd/org.test";
     const std::string picture = folder + "/history_ri_1.png";
     std::ofstream(picture) << "a saved writing";
@@ -369,9 +350,10 @@ TEST_P(DamagedRecordsTest, IsSetAsideAndTheRecordsAreMadeAgainFromThePictures) {
     log.clear();
     DBZihistory::setCourseFiller([](PicInfo* r) { r->thumb = "thumb of " + r->keyZi; });
     store = DBZihistory::sharedDBZihistory();
-    EXPECT_TRUE(store->addItem(writing("ri", picture)));
-    EXPECT_TRUE(logged("is damaged")) << GetParam().name;
-    EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"ri", "ri4_cn", "yue"}));
+    EXPECT_TRUE(store->addItem(writingRecord("ri", picture)));
+    EXPECT_TRUE(log.has("is damaged")) << GetParam().name;
+    EXPECT_EQ(columnOf(store->getAllZi(), &PicInfo::keyZi),
+              (std::vector<std::string>{"ri", "ri4_cn", "yue"}));
     Array* remade = store->getAllItemByZi("ri4_cn");
     ASSERT_EQ(remade->count(), 1u);
     EXPECT_EQ(remade->at<PicInfo>(0)->ziHistory, march4);
@@ -379,14 +361,14 @@ TEST_P(DamagedRecordsTest, IsSetAsideAndTheRecordsAreMadeAgainFromThePictures) {
     EXPECT_EQ(remade->at<PicInfo>(0)->thumb, "thumb of ri4_cn");
     EXPECT_EQ(remade->at<PicInfo>(0)->rect, Rect(388, 84, 600, 600));
     EXPECT_EQ(store->getAllItemByZi("yue")->at<PicInfo>(0)->rect, Rect());  // the whole picture
-    EXPECT_EQ(field(store->getAllDate(), &PicInfo::date),
+    EXPECT_EQ(columnOf(store->getAllDate(), &PicInfo::date),
               (std::vector<std::string>{"2026/3月5日", "2026/3月4日", "2026/3月3日"}));
     DBZihistory::setCourseFiller(nullptr);
     // A later run finds the new file sound, and the damaged one kept aside as it was.
     ::detail::resetSharedDBZihistory();
     log.clear();
-    EXPECT_TRUE(DBZihistory::sharedDBZihistory()->addItem(writing("yi", picture)));
-    EXPECT_FALSE(logged("is damaged"));
+    EXPECT_TRUE(DBZihistory::sharedDBZihistory()->addItem(writingRecord("yi", picture)));
+    EXPECT_FALSE(log.has("is damaged"));
     EXPECT_EQ(DBZihistory::sharedDBZihistory()->getAllZi()->count(), 4u);
     if (regular) EXPECT_EQ(fileBytes(dbFile() + ".corrupt"), damaged);
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dbFile() + ".corrupt")));
@@ -462,12 +444,12 @@ TEST_F(RecordsTest, SomethingPutInTheFilesPlaceWhileRunningIsSetAside) {
         DBZihistory* store = DBZihistory::sharedDBZihistory();
         const std::string before = dir / "sd/org.test/history_ri_2026-3-5-9-0-0-1.png";
         writePngHeader(before, 64, 48);
-        EXPECT_TRUE(store->addItem(writing("ri", before)));
+        EXPECT_TRUE(store->addItem(writingRecord("ri", before)));
         std::filesystem::remove(dbFile());
         c.put(dbFile());
-        EXPECT_TRUE(store->addItem(writing("yue", "/p/2.png")));
+        EXPECT_TRUE(store->addItem(writingRecord("yue", "/p/2.png")));
         EXPECT_EQ(std::filesystem::symlink_status(dbFile() + asides[i]).type(), c.type);
-        EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"yue", "ri"}));
+        EXPECT_EQ(columnOf(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"yue", "ri"}));
     }
 }
 
@@ -497,7 +479,7 @@ TEST_F(RecordsTest, ABrieflyLockedFileIsWaitedFor) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         locker.release();
     });
-    EXPECT_TRUE(store->addItem(writing("ri", "/p/1.png")));
+    EXPECT_TRUE(store->addItem(writingRecord("ri", "/p/1.png")));
     later.join();
     EXPECT_EQ(store->getAllZi()->count(), 1u);
 }
@@ -522,7 +504,7 @@ TEST_F(RecordsTest, EveryWritingIsRecordedInOrderWhateverTheLockLasts) {
         std::filesystem::remove(dbFile());
         DBUtil::setBusyTimeoutMs(c.freed == Freed::BeforeTheWaitEnds ? 2000 : 100);
         DBZihistory* store = DBZihistory::sharedDBZihistory();
-        store->addItem(writing("first", "/p/0.png"));
+        store->addItem(writingRecord("first", "/p/0.png"));
         auto locker = std::make_unique<Locker>(dbFile());
         std::thread later;
         if (c.freed != Freed::AfterTheRunEnded)
@@ -532,9 +514,10 @@ TEST_F(RecordsTest, EveryWritingIsRecordedInOrderWhateverTheLockLasts) {
             });
         log.clear();
         for (int i = 1; i <= 3; ++i)
-            EXPECT_TRUE(store->addItem(writing("w" + std::to_string(i), "/p/" + std::to_string(i) + ".png")));
+            EXPECT_TRUE(
+                store->addItem(writingRecord("w" + std::to_string(i), "/p/" + std::to_string(i) + ".png")));
         if (c.freed != Freed::BeforeTheWaitEnds) {
-            EXPECT_TRUE(logged("is kept until it is free"));
+            EXPECT_TRUE(log.has("is kept until it is free"));
             EXPECT_EQ(PendingRecords::count(dbFile()), 3u);
             // Kept on disk, one file a row, in the order they came.
             size_t files = 0;
@@ -555,7 +538,7 @@ TEST_F(RecordsTest, EveryWritingIsRecordedInOrderWhateverTheLockLasts) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         EXPECT_EQ(PendingRecords::count(dbFile()), 0u);
-        store->addItem(writing("after", "/p/4.png"));
+        store->addItem(writingRecord("after", "/p/4.png"));
         DBUtil db;
         db.openDBWithName("table_zi");
         std::vector<std::string> keys;
@@ -578,7 +561,7 @@ TEST_F(RecordsTest, AKeptRowAlreadyAddedIsNotAddedAgain) {
     DBZihistory* store = DBZihistory::sharedDBZihistory();
     {
         Locker locker(dbFile());
-        EXPECT_TRUE(store->addItem(writing("ri", "/p/1.png")));
+        EXPECT_TRUE(store->addItem(writingRecord("ri", "/p/1.png")));
         ::detail::resetSharedDBZihistory();
     }
     DBUtil::setBusyTimeoutMs(wait);
@@ -587,17 +570,17 @@ TEST_F(RecordsTest, AKeptRowAlreadyAddedIsNotAddedAgain) {
     DBZihistory::sharedDBZihistory();
     ::detail::resetSharedDBZihistory();
     std::filesystem::copy(dir / "kept", dbFile() + ".pending", std::filesystem::copy_options::recursive);
-    EXPECT_EQ(field(DBZihistory::sharedDBZihistory()->getAllItemByZi("ri"), &PicInfo::ziHistory),
+    EXPECT_EQ(columnOf(DBZihistory::sharedDBZihistory()->getAllItemByZi("ri"), &PicInfo::ziHistory),
               std::vector<std::string>{"/p/1.png"});
 }
 
 TEST_F(RecordsTest, EachRecordKeepsItsOwnRectangle) {
     DBZihistory* store = DBZihistory::sharedDBZihistory();
     store->setDispRect(Rect(388, 84, 600, 600));
-    store->addItem(writing("ri", "/p/small.png"));
+    store->addItem(writingRecord("ri", "/p/small.png"));
     at(2026, 3, 5, 10, 0, 1);
     store->setDispRect(Rect(776, 168, 1200, 1200));
-    store->addItem(writing("ri", "/p/large.png"));
+    store->addItem(writingRecord("ri", "/p/large.png"));
 
     restart();
     ::detail::resetSharedDBZihistory();
@@ -639,7 +622,7 @@ TEST_F(RecordsTest, AFileFromTheEarlierBuildOpensAndShowsAsBefore) {
     // A save at another window size moves the shared rectangle; the old rows keep the one they
     // were shown with, now their own, through later runs too.
     store->setDispRect(Rect(776, 168, 1200, 1200));
-    EXPECT_TRUE(store->addItem(writing("ri", "/p/new.png")));
+    EXPECT_TRUE(store->addItem(writingRecord("ri", "/p/new.png")));
     restart();
     ::detail::resetSharedDBZihistory();
     store = DBZihistory::sharedDBZihistory();

@@ -1,6 +1,6 @@
 // The records file's guards against lost and wrong records: a commit that fails is reported, a
-// damaged file is set aside wherever the damage is found (also by a query after the file was
-// opened), rows of the same second come back newest first, and a rectangle column that is not
+// damaged file is set aside with its journal wherever the damage is found (also by a query after
+// the file was opened), rows of the same second come back newest first, and a rectangle column that is not
 // wholly a number counts as missing.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -21,8 +21,12 @@
 #include "engine/base/Ref.h"
 #include "tests/app/FixedWallClock.h"
 #include "tests/app/GameStateFixture.h"
+#include "tests/support/RecordsHelpers.h"
 
 using namespace engine;
+using lianzi::test::CapturedLog;
+using lianzi::test::columnOf;
+using lianzi::test::writingRecord;
 namespace fs = std::filesystem;
 
 namespace {
@@ -37,40 +41,20 @@ protected:
         host->setString("getPackege", "org.test");
         ::detail::resetDownloadPathAttempt();
         ::detail::resetSharedDBZihistory();
-        setLogSink([this](const std::string& line) { log.push_back(line); });
         wallClock.at(2026, 3, 5, 10, 0, 0);
     }
     void TearDown() override {
         ::detail::resetSharedDBZihistory();
-        setLogSink(nullptr);
         AutoreleasePool::getInstance().clear();
         GameStateFixture::TearDown();
     }
 
     std::string dbFile() const { return dir / "sd/org.test/table_zi.db"; }
 
-    static PicInfo* writing(const std::string& keyZi, const std::string& picture) {
-        PicInfo* item = PicInfo::create();
-        item->keyZi = keyZi;
-        item->title = "letter_" + keyZi;
-        item->ziHistory = picture;
-        item->thumb = "data/t.png";
-        return item;
-    }
-    static std::vector<std::string> field(Array* items, std::string PicInfo::*member) {
-        std::vector<std::string> out;
-        for (size_t i = 0; i < items->count(); ++i) out.push_back(items->at<PicInfo>(i)->*member);
-        return out;
-    }
-    bool logged(const std::string& text) const {
-        for (const std::string& line : log)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
     // Enough rows for the table to take pages of its own past the first.
     void fill(DBZihistory* store, int rows = 200) {
         for (int i = 0; i < rows; ++i)
-            store->addItem(writing("old" + std::to_string(i), "/p/old" + std::to_string(i) + ".png"));
+            store->addItem(writingRecord("old" + std::to_string(i), "/p/old" + std::to_string(i) + ".png"));
     }
     // Every page after the first overwritten: the catalogue reads, the table does not.
     void damagePages() {
@@ -81,7 +65,7 @@ protected:
     }
 
     FixedWallClock wallClock;
-    std::vector<std::string> log;
+    CapturedLog log;
 };
 
 std::string bytesOf(const std::string& path) {
@@ -97,15 +81,15 @@ TEST_F(RecordsSafetyTest, ACommitThatFailsKeepsTheRowUntilTheFileIsFree) {
     const int wait = DBUtil::busyTimeoutMs();
     DBUtil::setBusyTimeoutMs(100);
     DBZihistory* store = DBZihistory::sharedDBZihistory();
-    ASSERT_TRUE(store->addItem(writing("yi", "/p/1.png")));
+    ASSERT_TRUE(store->addItem(writingRecord("yi", "/p/1.png")));
     sqlite3* reader = nullptr;
     ASSERT_EQ(sqlite3_open(dbFile().c_str(), &reader), SQLITE_OK);
     // A read transaction that has read holds its shared lock until it ends.
     ASSERT_EQ(sqlite3_exec(reader, "begin; select count(*) from table_zi;", nullptr, nullptr, nullptr),
               SQLITE_OK);
     log.clear();
-    EXPECT_TRUE(store->addItem(writing("ri", "/p/2.png")));
-    EXPECT_TRUE(logged("提交事务记录失败"));
+    EXPECT_TRUE(store->addItem(writingRecord("ri", "/p/2.png")));
+    EXPECT_TRUE(log.has("提交事务记录失败"));
     EXPECT_TRUE(store->hasRecordOf("/p/2.png")) << "kept, not lost with the rolled-back commit";
     sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
     sqlite3_close(reader);
@@ -129,14 +113,43 @@ TEST_F(RecordsSafetyTest, DamageFoundByAQueryAfterOpeningSetsTheFileAside) {
     const std::string damaged = bytesOf(dbFile());
     log.clear();
     EXPECT_EQ(store->getAllZi()->count(), 0u);
-    EXPECT_TRUE(logged("is damaged"));
+    EXPECT_TRUE(log.has("is damaged"));
     EXPECT_TRUE(bytesOf(dbFile() + ".corrupt") == damaged) << "the damaged file is kept as it was";
     // The new file answers queries before anything is written to it.
     log.clear();
     EXPECT_FALSE(store->hasRecordOf("/p/old1.png"));
-    EXPECT_FALSE(logged("查询失败"));
-    EXPECT_TRUE(store->addItem(writing("ri", "/p/new.png")));
-    EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), std::vector<std::string>{"ri"});
+    EXPECT_FALSE(log.has("查询失败"));
+    EXPECT_TRUE(store->addItem(writingRecord("ri", "/p/new.png")));
+    EXPECT_EQ(columnOf(store->getAllZi(), &PicInfo::keyZi), std::vector<std::string>{"ri"});
+}
+
+// A damaged file goes aside with its journal. A journal that SQLite does not play back (the one a
+// persistent journal keeps after its commit, its header zeroed) is still the damaged file's: it is
+// kept beside the copy, as it was, and the new file starts without one.
+TEST_F(RecordsSafetyTest, ADamagedFileIsSetAsideWithItsJournal) {
+    fill(DBZihistory::sharedDBZihistory());
+    ::detail::resetSharedDBZihistory();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dbFile().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(
+                  other, "pragma journal_mode = persist; update table_zi set title = 'kept' where rowid = 1;",
+                  nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    const std::string journal = bytesOf(dbFile() + "-journal");
+    ASSERT_FALSE(journal.empty());
+    ASSERT_EQ(journal[0], '\0') << "a journal SQLite would not play back";
+    damagePages();
+    const std::string damaged = bytesOf(dbFile());
+    log.clear();
+
+    DBZihistory* store = DBZihistory::sharedDBZihistory();
+    EXPECT_TRUE(log.has("is damaged"));
+    EXPECT_TRUE(bytesOf(dbFile() + ".corrupt") == damaged);
+    EXPECT_TRUE(bytesOf(dbFile() + ".corrupt-journal") == journal) << "the journal goes with its file";
+    EXPECT_FALSE(fs::exists(dbFile() + "-journal"));
+    EXPECT_TRUE(store->addItem(writingRecord("ri", "/p/new.png")));
+    EXPECT_EQ(columnOf(store->getAllZi(), &PicInfo::keyZi), std::vector<std::string>{"ri"});
 }
 
 // The clock counts whole seconds: rows of one second come back in the order written, newest first,
@@ -144,14 +157,14 @@ TEST_F(RecordsSafetyTest, DamageFoundByAQueryAfterOpeningSetsTheFileAside) {
 TEST_F(RecordsSafetyTest, RowsOfTheSameSecondComeBackNewestFirstInEveryList) {
     DBZihistory* store = DBZihistory::sharedDBZihistory();
     for (const char* key : {"yi", "ri", "yue"})
-        store->addItem(writing(key, std::string("/p/") + key + ".png"));
-    EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"yue", "ri", "yi"}));
-    EXPECT_EQ(field(store->getAllItemByDate("2026/3月5日"), &PicInfo::keyZi),
+        store->addItem(writingRecord(key, std::string("/p/") + key + ".png"));
+    EXPECT_EQ(columnOf(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"yue", "ri", "yi"}));
+    EXPECT_EQ(columnOf(store->getAllItemByDate("2026/3月5日"), &PicInfo::keyZi),
               (std::vector<std::string>{"yue", "ri", "yi"}));
-    store->addItem(writing("ri", "/p/ri-again.png"));
-    EXPECT_EQ(field(store->getAllItemByZi("ri"), &PicInfo::ziHistory),
+    store->addItem(writingRecord("ri", "/p/ri-again.png"));
+    EXPECT_EQ(columnOf(store->getAllItemByZi("ri"), &PicInfo::ziHistory),
               (std::vector<std::string>{"/p/ri-again.png", "/p/ri.png"}));
-    EXPECT_EQ(field(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"ri", "yue", "yi"}));
+    EXPECT_EQ(columnOf(store->getAllZi(), &PicInfo::keyZi), (std::vector<std::string>{"ri", "yue", "yi"}));
 }
 
 // A rectangle column holds a number only when all of its text is one ("12px", "12 ", "" do not):
