@@ -40,6 +40,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/FindNode.h"
 #include "engine/scene/Scene.h"
+#include "engine/sched/Scheduler.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/TableViewCell.h"
@@ -339,10 +340,11 @@ private:
         MoreAppViewController* panel = MoreAppViewController::sharedMoreAppViewController();
         if (!waitFor([panel] { return panel->getParent() != nullptr; }, 2.0f))
             return fail("\"更多\" did not open the app center");
-        // Its lists are asked for at once; an answer (or a failure) comes within the timeout.
+        // Its lists are asked for at once; an answer (or a failure) comes within the timeout,
+        // handed to the panel without running frames (see waitForRows).
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (HttpTransport::runningWorkerCount() > 0 && std::chrono::steady_clock::now() < end) {
-            frames(1);
+            Director::getInstance()->getScheduler()->runMainThreadQueue();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         settle(1.0f);
@@ -392,12 +394,14 @@ private:
     void settle(float seconds) {
         frames(std::max(1, int(std::lround(seconds / Director::getInstance()->getAnimationInterval()))));
     }
-    // The browser's rows come from the records worker: wait for them in real time.
+    // The browser's rows come from the records worker: wait for them in real time, handing its
+    // answer to the screen without running frames, so that how long the worker took never moves
+    // the screen's sparkles in the shot.
     bool waitForRows(ZiHistoryViewController* browser) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSaveTimeout);
         while (browser->isLoading()) {
             if (std::chrono::steady_clock::now() > end) return false;
-            frames(1);
+            Director::getInstance()->getScheduler()->runMainThreadQueue();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         // Their pictures are decoded on workers: waited for without running frames, so that the
