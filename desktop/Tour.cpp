@@ -153,7 +153,7 @@ private:
         // The child picks the first writing.
         tap(centreOf(m_lesson->getButton(UIViewXuehanzi::kBtnMode1)));
         settle(0.3f);
-        if (g_word_write_mode != kModeTrace)
+        if (m_lesson->getMode() != kModeTrace)
             return fail("the first mode button did not start the first writing");
         return true;
     }
@@ -162,8 +162,8 @@ private:
         int shotNumber = 5;
         for (int w = 0; w < 3; ++w) {
             m_step = "writing " + std::to_string(w + 1);
-            if (g_word_write_mode != kLessonOrder[w])
-                return fail("the lesson is in mode " + std::to_string(g_word_write_mode) + ", not " +
+            if (m_lesson->getMode() != kLessonOrder[w])
+                return fail("the lesson is in mode " + std::to_string(m_lesson->getMode()) + ", not " +
                             std::to_string(kLessonOrder[w]));
             const int strokes = int(m_lesson->getWord()->strokeCount());
             for (int k = 0; k < strokes; ++k) {

@@ -125,7 +125,7 @@ EMSCRIPTEN_KEEPALIVE const char* lianzi_probe() {
             out.node("demo", lesson->getButton(UIViewXuehanzi::kBtnDemo));
             out.node("mode1", lesson->getButton(UIViewXuehanzi::kBtnMode1));
             out.number("demoRunning", lesson->getPad()->isDemoRunning() ? 1 : 0);
-            out.number("mode", g_word_write_mode);
+            out.number("mode", lesson->getMode());
             if (PicInfo* word = lesson->getWord()) {
                 out.text("character", word->keyZi);
                 out.number("strokes", double(word->strokeCount()));

@@ -212,7 +212,8 @@ void draw(Job* job) {
     const int pw = int(letter->getContentSize().width * scale);
     const int ph = int(letter->getContentSize().height * scale);
     // Where the model view shows it: at the window's right in landscape, over the sheet in portrait.
-    letter->setPosition(isPortrait() ? Vec2(wordOffsetx, wordOffsety)
+    const LessonContext& lesson = *job->pad->getLessonContext();
+    letter->setPosition(isPortrait() ? Vec2(lesson.wordOffsetx, lesson.wordOffsety)
                                      : Vec2(int(win.width - pw), int((win.height - ph) * 0.5f)));
     picture->begin();
     picture->drawNode(letter);

@@ -39,7 +39,8 @@ constexpr int kMaxRetractionFrames = 120;  // a retraction takes at most 60
 
 }  // namespace
 
-TraceLesson::TraceLesson(int brushWidth) {
+TraceLesson::TraceLesson(int brushWidth, Array* course, int level)
+    : m_context(LessonContext::make(course, level)) {
     Director* director = Director::getInstance();
     const Size win = director->getWinSize();
     const float s = win.height / 1536;
@@ -65,7 +66,7 @@ TraceLesson::TraceLesson(int brushWidth) {
     // The character's views sit in holders below and above the pad, so that another character
     // can replace them while the pad and its textures stay.
     m_modelHolder = Node::create();
-    m_pad = UIViewWordWrite::createWithFrame(m_sheetRect);
+    m_pad = UIViewWordWrite::createWithFrame(m_sheetRect, m_context);
     m_pad->setLineWidth(brushWidth);
     m_pad->setWriteRect(Rect(0, 0, sheetW, sheetH));
     m_guideHolder = Node::create();
@@ -77,7 +78,7 @@ TraceLesson::TraceLesson(int brushWidth) {
     m_pad->setPosition(Point(sx, sy));
     m_pad->setPadX(sx);
     m_pad->setPadY(sy);
-    showCharacter();
+    showCharacter(level);
 
     if (director->getRunningScene())
         director->replaceScene(m_scene);
@@ -90,15 +91,17 @@ TraceLesson::TraceLesson(int brushWidth) {
     m_scene->setVisible(true);
 }
 
-void TraceLesson::showCharacter() {
+void TraceLesson::showCharacter(int level) {
+    m_context->level = level;
     const Size win = Director::getInstance()->getWinSize();
     for (UIViewWorld* view : {m_modelView, m_guideView}) {
         if (!view) continue;
         view->setDelegate(nullptr);
         view->removeFromParentAndCleanup(true);
     }
-    m_modelView = UIViewWorld::createWithFrame(Rect(0, 0, win.width, win.height), UIViewWorld::kModel);
-    m_guideView = UIViewWorld::createWithFrame(Rect(0, 0, win.width, win.height), UIViewWorld::kGuide);
+    const Rect whole(0, 0, win.width, win.height);
+    m_modelView = UIViewWorld::createWithFrame(whole, UIViewWorld::kModel, m_context);
+    m_guideView = UIViewWorld::createWithFrame(whole, UIViewWorld::kGuide, m_context);
     m_modelHolder->addChild(m_modelView);
     m_guideHolder->addChild(m_guideView);
     for (UIViewWorld* view : {m_modelView, m_guideView}) {
@@ -118,6 +121,7 @@ TraceLesson::~TraceLesson() {
 }
 
 void TraceLesson::setMode(WordWriteMode mode) {
+    m_context->mode = mode;
     m_pad->setWordMode(mode);
     m_modelView->setWordMode(mode);
     m_guideView->setWordMode(mode);
@@ -125,8 +129,8 @@ void TraceLesson::setMode(WordWriteMode mode) {
 
 Point TraceLesson::dataToScreen(const Point& data) const {
     const float height = Director::getInstance()->getWinSize().height;
-    return Point(wordOffsetx + GuankaParser::scaleToScreen(data.x, height),
-                 wordOffsety + height - GuankaParser::scaleToScreen(data.y, height));
+    return Point(m_context->wordOffsetx + GuankaParser::scaleToScreen(data.x, height),
+                 m_context->wordOffsety + height - GuankaParser::scaleToScreen(data.y, height));
 }
 
 void TraceLesson::frame(bool drawFrames) {
@@ -531,12 +535,11 @@ std::vector<bool> TraceChecker::judge(const std::vector<Trace>& traces, GuankaPa
                     last->dropStrokes();  // its views go at showCharacter; they hold what they use
                 }
             }
-            g_game_level = level;
             if (pictureStandIns) standInPicture(word->picLetter, blanks);
             if (lesson) {
-                lesson->showCharacter();
+                lesson->showCharacter(level);
             } else {
-                lesson = std::make_unique<TraceLesson>(parser.getBrushWidth());
+                lesson = std::make_unique<TraceLesson>(parser.getBrushWidth(), g_arrayWords, level);
                 lesson->commitInk = false;  // no frame shows it, and no verdict depends on it
             }
             if (pathLengthFactor > 0) lesson->getGuideView()->setPathLengthFactor(pathLengthFactor);

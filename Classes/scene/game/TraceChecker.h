@@ -10,9 +10,11 @@
 // accepted by the end. Judging draws no frames.
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Classes/scene/game/LessonContext.h"
 #include "Classes/scene/game/UIViewWordWrite.h"
 #include "Classes/scene/game/UIViewWorld.h"
 #include "engine/base/Types.h"
@@ -23,17 +25,20 @@ class Sprite;
 }  // namespace engine
 class GuankaParser;
 
-// The lesson screen's writing set-up without its buttons, for the character at g_game_level: the
+// The lesson screen's writing set-up without its buttons, for one character of a course: the
 // writing sheet, the model view, the pad and the guide view at the lesson's positions, wired as the
-// lesson wires them. Runs in a scene of its own.
+// lesson wires them, sharing a lesson context of their own. Runs in a scene of its own.
 class TraceLesson : public UIViewWordWriteDelegate, public UIViewWorldDelegate {
 public:
-    explicit TraceLesson(int brushWidth);
+    // For the character at `level` of `course` (PicInfo records in level order).
+    TraceLesson(int brushWidth, engine::Array* course, int level);
     ~TraceLesson() override;
 
-    // Replaces the model and guide views with new ones for the character at g_game_level; the
-    // pad stays.
-    void showCharacter();
+    // Replaces the model and guide views with new ones for the character at `level` of the
+    // course; the pad stays.
+    void showCharacter(int level);
+    // Course, level, mode and where the character picture stands, as the views and pad see them.
+    const LessonContext& getLessonContext() const { return *m_context; }
     // The lesson's mode change: pad, model view and guide view in that order.
     void setMode(WordWriteMode mode);
     void setMode(int mode) { setMode(wordWriteModeOf(mode)); }
@@ -73,6 +78,7 @@ private:
     UIViewWorld* m_guideView = nullptr;
     UIViewWordWrite* m_pad = nullptr;
     engine::Rect m_sheetRect;
+    std::shared_ptr<LessonContext> m_context;
 };
 
 class TraceChecker {

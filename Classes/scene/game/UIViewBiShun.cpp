@@ -1,6 +1,5 @@
 #include "Classes/scene/game/UIViewBiShun.h"
 
-#include "Classes/GameState.h"
 #include "Classes/common/AppFont.h"
 #include "Classes/common/ButtonFactory.h"
 #include "Classes/common/SizeClass.h"
@@ -17,10 +16,12 @@
 
 using namespace engine;
 
-UIViewBiShun* UIViewBiShun::createWithFrame(const Rect& frame) {
+UIViewBiShun* UIViewBiShun::createWithFrame(const Rect& frame, const LessonContext* lesson) {
     UIViewBiShun* panel = new UIViewBiShun();
     const Rect whole = placeAtWholeFrame(panel, frame);
     panel->m_frame = whole;
+    panel->m_word = lesson ? lesson->word() : nullptr;
+    panel->m_level = lesson ? lesson->level : 0;
     if (!panel->init()) {
         delete panel;
         return nullptr;
@@ -41,7 +42,8 @@ bool UIViewBiShun::init() {
         sheet->setPosition(Point(0, 0));
         addChild(sheet);
     }
-    PicInfo* word = g_arrayWords ? g_arrayWords->at<PicInfo>(static_cast<size_t>(g_game_level)) : nullptr;
+    PicInfo* word = m_word;
+    m_word = nullptr;
     m_strokePicture = word ? Sprite::create(word->picStroke) : nullptr;
     if (m_strokePicture) {
         m_strokePicture->setScale(s);
@@ -49,7 +51,7 @@ bool UIViewBiShun::init() {
         m_strokePicture->setPosition(Point(m_frame.size.width * 0.5f, m_frame.size.height * 0.5f));
         addChild(m_strokePicture);
     } else {
-        log("UIViewBiShun: no stroke-order picture for level %d", g_game_level);
+        log("UIViewBiShun: no stroke-order picture for level %d", m_level);
     }
 
     int fontSize = static_cast<int>(getLayoutUnit() * 120);

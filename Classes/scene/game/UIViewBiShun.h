@@ -4,6 +4,7 @@
 // shown it takes every touch that begins on it, so nothing is written on the sheet under the chart.
 
 #include "Classes/common/SharedAssets.h"
+#include "Classes/scene/game/LessonContext.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 
@@ -26,8 +27,9 @@ public:
     static constexpr const char* kSheetPicture = kWritingSheetPicture;
     static constexpr const char* kButtonSound = kButtonTapSound;
 
-    static UIViewBiShun* createWithFrame(const engine::Rect& frame);
-    // Builds the content for the character at g_game_level.
+    // The panel of the character of the lesson `lesson` tells (none without one).
+    static UIViewBiShun* createWithFrame(const engine::Rect& frame, const LessonContext* lesson);
+    // Builds the content for that character.
     bool init() override;
 
     UIViewBiShunDelegate* getDelegate() const { return m_delegate; }
@@ -53,6 +55,8 @@ private:
     bool coversTouch(engine::Touch* touch) const;
 
     engine::Rect m_frame;
+    PicInfo* m_word = nullptr;  // not owned; read at init
+    int m_level = 0;
     UIViewBiShunDelegate* m_delegate = nullptr;
     int m_index = 0;
     engine::Sprite* m_strokePicture = nullptr;    // a child

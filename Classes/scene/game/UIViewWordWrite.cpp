@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#include "Classes/GameState.h"
 #include "Classes/common/ObjPoint.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/WholeFrame.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/game/DrawLineNode.h"
-#include "Classes/scene/game/UIViewWorld.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
@@ -58,10 +56,11 @@ Renderer& penRenderer(RenderTexture* target) {
 
 }  // namespace
 
-UIViewWordWrite* UIViewWordWrite::createWithFrame(const Rect& frame) {
+UIViewWordWrite* UIViewWordWrite::createWithFrame(const Rect& frame, std::shared_ptr<LessonContext> context) {
     UIViewWordWrite* pad = new UIViewWordWrite();
     const Rect whole = placeAtWholeFrame(pad, frame);
     pad->m_frame = whole;
+    pad->m_context = context ? std::move(context) : std::make_shared<LessonContext>();
     if (!pad->init()) {
         delete pad;
         return nullptr;
@@ -342,7 +341,7 @@ bool UIViewWordWrite::isDemoRunning() const {
 }
 
 void UIViewWordWrite::demoTick(float /*dt*/) {
-    PicInfo* word = g_arrayWords ? g_arrayWords->at<PicInfo>(static_cast<size_t>(g_game_level)) : nullptr;
+    PicInfo* word = m_context->word();
     // Held for the tick: the lesson may let the character's strokes go meanwhile.
     const std::shared_ptr<const CharacterStrokes> strokes = word ? word->getStrokes() : nullptr;
     const size_t strokeCount = strokes ? strokes->demo.size() : 0;
@@ -376,6 +375,7 @@ void UIViewWordWrite::drawDemoPoint(const DemoPoint& record) {
     // Picture space (y down from the picture's top) into pad coordinates.
     // (Landscape: the sheet is centred in the data's height, so the pad's own height and
     // its distance from the bottom make up that height.)
+    const int wordOffsetx = m_context->wordOffsetx, wordOffsety = m_context->wordOffsety;
     const float y = isPortrait() ? wordOffsety + getArtworkHeight() - record.y - m_padY
                                  : m_frame.size.height - record.y + m_padY + wordOffsety;
     m_demoLastPoint = Point(record.x + wordOffsetx - m_padX, y);
@@ -384,7 +384,7 @@ void UIViewWordWrite::drawDemoPoint(const DemoPoint& record) {
 }
 
 std::shared_ptr<const CharacterStrokes> UIViewWordWrite::strokesWithDemo(int stroke) const {
-    PicInfo* word = g_arrayWords ? g_arrayWords->at<PicInfo>(static_cast<size_t>(g_game_level)) : nullptr;
+    PicInfo* word = m_context->word();
     std::shared_ptr<const CharacterStrokes> strokes = word ? word->getStrokes() : nullptr;
     if (!strokes || stroke < 0 || static_cast<size_t>(stroke) >= strokes->demo.size() ||
         strokes->demo[static_cast<size_t>(stroke)].empty())

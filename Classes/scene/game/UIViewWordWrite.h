@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/scene/game/LessonContext.h"
 #include "Classes/scene/game/WordWriteMode.h"
 #include "engine/base/Array.h"
 #include "engine/base/Types.h"
@@ -36,7 +37,11 @@ public:
 
 class UIViewWordWrite : public engine::Layer {
 public:
-    static UIViewWordWrite* createWithFrame(const engine::Rect& frame);
+    // A pad for the lesson `context` tells: the demonstration and the hints draw its character where
+    // its picture stands. Without a context the pad has no character to show.
+    static UIViewWordWrite* createWithFrame(const engine::Rect& frame,
+                                            std::shared_ptr<LessonContext> context = nullptr);
+    const std::shared_ptr<LessonContext>& getLessonContext() const { return m_context; }
     bool init() override;
 
     UIViewWordWriteDelegate* getDelegate() const { return m_delegate; }
@@ -149,6 +154,7 @@ private:
     engine::RefPtr<DrawLineNode> m_pen;
     DrawLineNode* m_eraser = nullptr;  // a child
     int m_padX = 0, m_padY = 0;
+    std::shared_ptr<LessonContext> m_context;  // never null
     bool m_failing = false;
     int m_failCount = 0;
     int m_failPointsPerStep = 3;

@@ -1,6 +1,5 @@
 #include "Classes/scene/game/UIViewWorld.h"
 
-#include "Classes/GameState.h"
 #include "Classes/common/ObjPoint.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/WholeFrame.h"
@@ -17,9 +16,6 @@
 #include "engine/scene/Director.h"
 
 using namespace engine;
-
-int wordOffsetx = 0;
-int wordOffsety = 0;
 
 namespace {
 
@@ -43,11 +39,13 @@ float winWidth() {
 
 }  // namespace
 
-UIViewWorld* UIViewWorld::createWithFrame(const Rect& frame, int type) {
+UIViewWorld* UIViewWorld::createWithFrame(const Rect& frame, int type,
+                                          std::shared_ptr<LessonContext> context) {
     UIViewWorld* view = new UIViewWorld();
     const Rect whole = placeAtWholeFrame(view, frame);
     view->m_frame = whole;
     view->m_type = type;
+    view->m_context = context ? std::move(context) : std::make_shared<LessonContext>();
     if (!view->init()) {
         delete view;
         return nullptr;
@@ -61,7 +59,7 @@ bool UIViewWorld::init() {
     setContentSize(m_frame.size);
     m_current = 0;
     m_tishiSprites = Array::create();
-    m_word = g_arrayWords ? g_arrayWords->at<PicInfo>(static_cast<size_t>(g_game_level)) : nullptr;
+    m_word = m_context->word();
     if (m_word) m_strokes = m_word->getStrokes();
     const float scale = winHeight() / 1536;
 
@@ -80,13 +78,13 @@ bool UIViewWorld::init() {
         bw = static_cast<int>(m_letterSprite->getContentSize().width * scale);
         bh = static_cast<int>(m_letterSprite->getContentSize().height * scale);
     } else {
-        log("UIViewWorld: no character picture for level %d", g_game_level);
+        log("UIViewWorld: no character picture for level %d", m_context->level);
     }
-    wordOffsetx = static_cast<int>(m_frame.size.width - bw);
-    wordOffsety = static_cast<int>((m_frame.size.height - bh) * 0.5f);
+    m_context->wordOffsetx = static_cast<int>(m_frame.size.width - bw);
+    m_context->wordOffsety = static_cast<int>((m_frame.size.height - bh) * 0.5f);
     if (m_letterSprite) {
         m_letterSprite->setAnchorPoint(Point(0, 0));
-        m_letterSprite->setPosition(Point(wordOffsetx, wordOffsety));
+        m_letterSprite->setPosition(Point(m_context->wordOffsetx, m_context->wordOffsety));
         if (m_type == kGuide) m_letterSprite->setVisible(false);
     }
     return true;
@@ -103,14 +101,14 @@ bool UIViewWorld::isPortraitData() {
 void UIViewWorld::placeLetter(int x, int y) {
     // Markers already shown move with the character (each view's own character tells where they
     // were placed: both views share the offsets).
-    const Point from =
-        m_letterSprite ? m_letterSprite->getPosition() : Point(float(wordOffsetx), float(wordOffsety));
+    const Point from = m_letterSprite ? m_letterSprite->getPosition()
+                                      : Point(float(m_context->wordOffsetx), float(m_context->wordOffsety));
     const Point shift(float(x) - from.x, float(y) - from.y);
     if (m_tishiSprites)
         for (Ref* ref : *m_tishiSprites)
             if (auto* marker = dynamic_cast<Node*>(ref)) marker->setPosition(marker->getPosition() + shift);
-    wordOffsetx = x;
-    wordOffsety = y;
+    m_context->wordOffsetx = x;
+    m_context->wordOffsety = y;
     if (m_letterSprite) m_letterSprite->setPosition(Point(x, y));
 }
 
@@ -184,7 +182,7 @@ void UIViewWorld::placeMarker(const GuidePoint& guide) {
     if (!marker) return;
     const Size size = marker->getBoundingBox().size;
     marker->setAnchorPoint(Point(0.5f, 0.5f));
-    marker->setPosition(Point(static_cast<int>(wordOffsetx + guide.x + size.width * 0.5f),
+    marker->setPosition(Point(static_cast<int>(m_context->wordOffsetx + guide.x + size.width * 0.5f),
                               static_cast<int>(markerTop() - guide.y - size.height * 0.5f)));
     marker->setRotation(static_cast<float>(guide.angle));
     addChild(marker);
@@ -241,8 +239,9 @@ std::vector<StrokeChecker::Marker> UIViewWorld::currentMarkers() const {
         const Size size = markerSize(guide.type);
         StrokeChecker::Marker marker;
         marker.type = guide.type;
-        marker.hitRect = StrokeChecker::hitRect(guide.pos(), size, wordOffsetx, markerTop(), winWidth());
-        marker.centre = StrokeChecker::markerCentre(guide.pos(), size, wordOffsetx, markerTop());
+        marker.hitRect =
+            StrokeChecker::hitRect(guide.pos(), size, m_context->wordOffsetx, markerTop(), winWidth());
+        marker.centre = StrokeChecker::markerCentre(guide.pos(), size, m_context->wordOffsetx, markerTop());
         marker.width = size.width;
         marker.hit = markers.size() < m_hits.size() && m_hits[markers.size()];
         markers.push_back(marker);

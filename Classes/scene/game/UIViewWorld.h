@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/scene/game/LessonContext.h"
 #include "Classes/scene/game/StrokeChecker.h"
 #include "Classes/scene/game/WordWriteMode.h"
 #include "engine/base/Array.h"
@@ -21,12 +22,6 @@ class PicInfo;
 class UIViewWorld;
 struct CharacterStrokes;
 struct GuidePoint;
-
-// Screen position of the character picture's bottom-left corner, set by every UIViewWorld at init
-// and read by the pad's demonstration. Marker y values run down from wordOffsety + the view's
-// frame height, which is the picture's top because the pictures are as tall as the window.
-extern int wordOffsetx;
-extern int wordOffsety;
 
 class UIViewWorldDelegate {
 public:
@@ -43,7 +38,10 @@ public:
     static constexpr const char* kSoundCorrectStroke = "data/qiaolumen/sound/se_correct_stroke.wav";
     static constexpr float kHintDelay = 3.0f;  // seconds from the start marker to the others
 
-    static UIViewWorld* createWithFrame(const engine::Rect& frame, int type);
+    // A view of the lesson `context` tells (its character; the model view sets where the picture
+    // stands). Without a context the view has no character.
+    static UIViewWorld* createWithFrame(const engine::Rect& frame, int type,
+                                        std::shared_ptr<LessonContext> context);
     bool init() override;
 
     UIViewWorldDelegate* getDelegate() const { return m_delegate; }
@@ -57,7 +55,8 @@ public:
     // The writing pad's position on screen: pad coordinates + offset = screen coordinates.
     void setOffsetX(int x) { m_offsetX = x; }
     void setOffsetY(int y) { m_offsetY = y; }
-    // Moves the model character (and the origin of the guide markers, wordOffsetx / wordOffsety)
+    // Moves the model character (and the origin of the guide markers, the context's wordOffsetx /
+    // wordOffsety)
     // to (x, y): the portrait lesson puts the sheet under the buttons, not at the window's right.
     void placeLetter(int x, int y);
 
@@ -78,6 +77,7 @@ public:
     engine::Sprite* getTishiSprite(int type) const;
 
     int getCurrent() const { return m_current; }
+    const std::shared_ptr<LessonContext>& getLessonContext() const { return m_context; }
     PicInfo* getWord() const { return m_word; }
     // The strokes this view shows (held for its life); null without a character.
     const CharacterStrokes* getStrokes() const { return m_strokes.get(); }
@@ -107,7 +107,7 @@ private:
     void placeMarker(const GuidePoint& guide);
     // Where guide y = 0 lies: the top of the stroke data's height above wordOffsety.
     float markerTop() const {
-        return wordOffsety + (isPortraitData() ? winHeightOfData() : m_frame.size.height);
+        return m_context->wordOffsety + (isPortraitData() ? winHeightOfData() : m_frame.size.height);
     }
     static bool isPortraitData();
     static float winHeightOfData();
@@ -118,6 +118,7 @@ private:
     void beginAttemptIfNew(engine::Array* points, size_t testedCount, float markerWidth);
 
     engine::Rect m_frame;
+    std::shared_ptr<LessonContext> m_context;  // never null
     UIViewWorldDelegate* m_delegate = nullptr;
     int m_index = 0;
     int m_type = kModel;

@@ -28,8 +28,6 @@
 
 using namespace engine;
 
-int g_word_write_mode = 0;
-
 namespace {
 
 UIViewXuehanzi* s_shared = nullptr;  // one reference held for the run
@@ -180,12 +178,14 @@ void UIViewXuehanzi::initWithLevelQiaolumen(int level) {
     clearLesson();
     setContentSize(winSize());
     addBackKeyListener();
-    g_word_write_mode = kModeTrace;
+    // A new context for every lesson: views of the last one that are still alive keep theirs.
+    m_context = std::make_shared<LessonContext>();
+    m_context->course = g_arrayWords;
     if (!chooseWord(level)) return;
     addBackground();
     addSheet();
     const Rect sheetRect = getSheetRect();
-    m_strokeOrderPanel = UIViewBiShun::createWithFrame(sheetRect);
+    m_strokeOrderPanel = UIViewBiShun::createWithFrame(sheetRect, m_context.get());
     m_strokeOrderPanel->setVisible(false);
     addChild(m_strokeOrderPanel, kStrokeOrderZ);
     addWritingViews(sheetRect);
@@ -235,7 +235,8 @@ bool UIViewXuehanzi::chooseWord(int level) {
         level = std::clamp(level, 0, count - 1);
     }
     g_game_level = g_game_ok_level = level;
-    PicInfo* word = g_arrayWords->at<PicInfo>(size_t(level));
+    m_context->level = level;
+    PicInfo* word = m_context->word();
     if (m_word && m_word.get() != word) m_word->dropStrokes();  // the last character's lesson closed
     m_word = word;
     if (m_word) m_word->getStrokes();  // the course builds a character's strokes on first use
@@ -260,12 +261,12 @@ void UIViewXuehanzi::addSheet() {
 void UIViewXuehanzi::addWritingViews(const Rect& sheetRect) {
     const Size win = winSize();
     const Rect whole(0, 0, win.width, win.height);
-    m_modelView = UIViewWorld::createWithFrame(whole, UIViewWorld::kModel);
-    m_pad = UIViewWordWrite::createWithFrame(sheetRect);
+    m_modelView = UIViewWorld::createWithFrame(whole, UIViewWorld::kModel, m_context);
+    m_pad = UIViewWordWrite::createWithFrame(sheetRect, m_context);
     // A course without a brush width keeps the pad's own default rather than drawing nothing.
     if (m_parser.getBrushWidth() > 0) m_pad->setLineWidth(m_parser.getBrushWidth());
     m_pad->setWriteRect(Rect(0, 0, sheetRect.size.width, sheetRect.size.height));
-    m_guideView = UIViewWorld::createWithFrame(whole, UIViewWorld::kGuide);
+    m_guideView = UIViewWorld::createWithFrame(whole, UIViewWorld::kGuide, m_context);
     // In this order: the pad's ink over the model, the guide's markers over the ink.
     for (Node* node :
          {static_cast<Node*>(m_modelView), static_cast<Node*>(m_pad), static_cast<Node*>(m_guideView)}) {
@@ -451,7 +452,7 @@ void UIViewXuehanzi::layoutSubView() {
         view->setOffsetX(sx);
         view->setOffsetY(sy);
         if (sy != centredY)
-            view->placeLetter(wordOffsetx,
+            view->placeLetter(m_context->wordOffsetx,
                               int((win.height - getArtworkScale() * 1536) * 0.5f) + sy - centredY);
     }
 
@@ -547,7 +548,7 @@ void UIViewXuehanzi::showModeButtons(WordWriteMode mode) {
 
 void UIViewXuehanzi::setMode(WordWriteMode mode) {
     if (!m_pad) return;
-    g_word_write_mode = mode;
+    m_context->mode = mode;
     m_sheetAfterSave = false;
     m_strokeOrderPanel->setVisible(false);
     // The demonstration keeps the views' visibility and the buttons' pictures.
@@ -594,7 +595,7 @@ void UIViewXuehanzi::viewWordWriteFail(UIViewWorld* view) {
 }
 
 void UIViewXuehanzi::viewWordWriteLastBihuaOk(UIViewWorld* /*view*/) {
-    if (g_word_write_mode == kModeWithoutModel) {
+    if (getMode() == kModeWithoutModel) {
         const Rect sheet = getSheetRect();
         saveWordToPic(int(sheet.origin.x), int(sheet.origin.y), int(sheet.size.width),
                       int(sheet.size.height));
@@ -619,7 +620,7 @@ void UIViewXuehanzi::saveWordToPic(int x, int y, int w, int h) {
 }
 
 void UIViewXuehanzi::WriteEndViewControllerDidAnimateEnd(WriteEndViewController* /*panel*/) {
-    const WordWriteMode mode = wordWriteModeOf(g_word_write_mode);
+    const WordWriteMode mode = getMode();
     WordWriteMode next;
     if (nextWritingMode(mode, next)) {
         setMode(next);

@@ -15,6 +15,7 @@
 #include "Classes/common/ScreenPreamble.h"
 #include "Classes/common/SharedAssets.h"
 #include "Classes/scene/game/GuankaParser.h"
+#include "Classes/scene/game/LessonContext.h"
 #include "Classes/scene/game/UIViewWordWrite.h"
 #include "Classes/scene/game/UIViewWorld.h"
 #include "Classes/scene/game/WordWriteMode.h"
@@ -29,9 +30,6 @@ class Sprite;
 }  // namespace engine
 class PicInfo;
 class UIViewBiShun;
-
-// The lesson mode being written, as its number (a WordWriteMode).
-extern int g_word_write_mode;
 
 class UIViewXuehanzi : public engine::Layer,
                        public UIViewWordWriteDelegate,
@@ -63,7 +61,7 @@ public:
     // The banner's height is known: it is kept free under the bottom row.
     void adBannerDidReceiveAd(int width, int height);
 
-    // Buttons, views and pad follow the mode; g_word_write_mode keeps it.
+    // Buttons, views and pad follow the mode; the lesson's context keeps it.
     void setMode(WordWriteMode mode);
     void setMode(int mode) { setMode(wordWriteModeOf(mode)); }  // a mode's number, as stored
     void layoutSubView();
@@ -90,6 +88,11 @@ public:
     void onBackKey();
 
     PicInfo* getWord() const { return m_word; }
+    // The lesson being shown (course, level, mode, where the picture stands); null before the
+    // first lesson. Its views and pad share it.
+    const std::shared_ptr<LessonContext>& getLessonContext() const { return m_context; }
+    // The mode being written (kModeTrace before the first lesson).
+    WordWriteMode getMode() const { return m_context ? m_context->mode : kModeTrace; }
     engine::Sprite* getSheet() const { return m_sheet; }
     engine::Rect getSheetRect() const;  // truncated position and size in the window
     UIViewWorld* getModelView() const { return m_modelView; }
@@ -162,6 +165,7 @@ private:
     void playButtonSound();
 
     GuankaParser m_parser;
+    std::shared_ptr<LessonContext> m_context;
     engine::RefPtr<PicInfo> m_word;
     // Children, rebuilt by every lesson.
     engine::Sprite* m_background = nullptr;

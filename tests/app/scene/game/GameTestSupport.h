@@ -9,6 +9,7 @@
 
 #include "Classes/GameState.h"
 #include "Classes/model/PicInfo.h"
+#include "Classes/scene/game/LessonContext.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/base/Array.h"
@@ -65,6 +66,13 @@ inline void setCourse(PicInfo* word) {
     g_arrayWords->retain();
     g_arrayWords->addObject(word);
     g_game_level = 0;
+}
+
+// A lesson of `word` alone: a course of that one character, at level 0.
+inline std::shared_ptr<LessonContext> lessonWith(PicInfo* word) {
+    engine::Array* course = engine::Array::create();
+    course->addObject(word);
+    return LessonContext::make(course, 0);
 }
 
 inline void clearCourse() {

@@ -43,7 +43,6 @@ inline void resetGlobals() {
     g_app_check_has_finished = true;
     g_adHeight = 64;
     for (int& level : g_arrayGameOkLevel) level = -1;
-    g_word_write_mode = 0;
 }
 
 inline void resetSingletons() {

@@ -50,7 +50,7 @@ TEST_F(LessonFlowTest, AWholeCharacterThroughTheThreeModesEndsOnTheWritingSheet)
     const int level = levelOf("ri4_cn");
     open(level);
     ASSERT_EQ(g_game_level, level);
-    EXPECT_EQ(g_word_write_mode, 0);
+    EXPECT_EQ(lesson()->getMode(), 0);
     EXPECT_TRUE(lesson()->getModelView()->getLetterSprite()->isVisible());
     shot("lesson_0_mode0");
 
@@ -60,13 +60,13 @@ TEST_F(LessonFlowTest, AWholeCharacterThroughTheThreeModesEndsOnTheWritingSheet)
     shot("lesson_1_reward");
     headless().step(kReward - 1.0f);
     EXPECT_EQ(findInScene<WriteEndViewController>(), nullptr);
-    EXPECT_EQ(g_word_write_mode, 2);
+    EXPECT_EQ(lesson()->getMode(), 2);
     EXPECT_TRUE(savedPictures().empty());
     EXPECT_EQ(recordCount(), 0u);
 
     writeCharacter();
     headless().step(kReward);
-    EXPECT_EQ(g_word_write_mode, 1);
+    EXPECT_EQ(lesson()->getMode(), 1);
     EXPECT_FALSE(lesson()->getModelView()->getLetterSprite()->isVisible());
     EXPECT_TRUE(savedPictures().empty());
     EXPECT_EQ(recordCount(), 0u);
@@ -131,7 +131,7 @@ TEST_F(LessonFlowTest, TwoCompletionsGiveTwoFilesAndTwoRecordsAndRetryWritesWith
     EXPECT_EQ(findInScene<WriteFinishViewController>(), nullptr);
     ASSERT_EQ(findInScene<UIViewXuehanzi>(), lesson());
     EXPECT_EQ(g_game_level, level);
-    EXPECT_EQ(g_word_write_mode, 1);
+    EXPECT_EQ(lesson()->getMode(), 1);
     EXPECT_FALSE(lesson()->getModelView()->getLetterSprite()->isVisible());
     EXPECT_EQ(lesson()->getGuideView()->getCurrent(), 0);
 

@@ -73,8 +73,8 @@ TEST_F(LessonScreenTest, LaysOutTheSheetTheIllustrationAndBothButtonRowsAt2048x1
     EXPECT_EQ(lesson()->getSheetRect(), Rect(776, 168, 1200, 1200));
     EXPECT_EQ(lesson()->getPad()->getWriteRect(), Rect(0, 0, 1200, 1200));
     // The character picture falls on the sheet: right-aligned to the window, as high as it.
-    EXPECT_EQ(wordOffsetx, 776);
-    EXPECT_EQ(wordOffsety, 0);
+    EXPECT_EQ(lesson()->getLessonContext()->wordOffsetx, 776);
+    EXPECT_EQ(lesson()->getLessonContext()->wordOffsety, 0);
     EXPECT_NEAR(lesson()->getElementPicture()->getBoundingBox().size.width, 680, 0.5);
 }
 
@@ -281,7 +281,7 @@ TEST_F(LessonScreenTest, OpeningPlaysTheMandarinSoundOnceAndStartsInModeZero) {
     EXPECT_EQ(played(word->sound), 1);
     headless().step(2.0f);
     EXPECT_EQ(played(word->sound), 1);
-    EXPECT_EQ(g_word_write_mode, 0);
+    EXPECT_EQ(lesson()->getMode(), 0);
     EXPECT_EQ(picture(B::kBtnMode1, ControlState::NORMAL),
               texture("data/qiaolumen/common/btn_number_1_3@2x~ipad.png"));
 }
@@ -331,7 +331,7 @@ TEST_F(LessonScreenTest, ModeButtonsSetTheModeAndMarkItsButton) {
         audio()->clearCalls();
         press(c.button);
         EXPECT_EQ(played(kButtonSound), 1);
-        EXPECT_EQ(g_word_write_mode, c.mode);
+        EXPECT_EQ(lesson()->getMode(), c.mode);
         EXPECT_EQ(lesson()->getPad()->getWordMode(), c.mode);
         EXPECT_EQ(lesson()->getGuideView()->getWordMode(), c.mode);
         EXPECT_EQ(lesson()->getGuideView()->getCurrent(), 0);
@@ -352,7 +352,7 @@ TEST_F(LessonScreenTest, TheDemonstrationIgnoresTouchesAndAModeButtonEndsIt) {
     audio()->clearCalls();
     press(B::kBtnDemo);
     EXPECT_EQ(played(kButtonSound), 1);
-    EXPECT_EQ(g_word_write_mode, 3);
+    EXPECT_EQ(lesson()->getMode(), 3);
     EXPECT_TRUE(lesson()->getPad()->isDemoRunning());
     EXPECT_TRUE(lesson()->getModelView()->getLetterSprite()->isVisible());
     EXPECT_EQ(picture(B::kBtnMode3, ControlState::NORMAL),
@@ -366,7 +366,7 @@ TEST_F(LessonScreenTest, TheDemonstrationIgnoresTouchesAndAModeButtonEndsIt) {
     shot("lesson_demo");
     press(B::kBtnMode1);
     EXPECT_FALSE(lesson()->getPad()->isDemoRunning());
-    EXPECT_EQ(g_word_write_mode, 0);
+    EXPECT_EQ(lesson()->getMode(), 0);
 }
 
 TEST_F(LessonScreenTest, TheStrokeOrderButtonShowsAndHidesThePanelWithoutTouchingTheInk) {
@@ -380,7 +380,7 @@ TEST_F(LessonScreenTest, TheStrokeOrderButtonShowsAndHidesThePanelWithoutTouchin
     shot("lesson_stroke_order");
     press(B::kBtnStrokeOrder);
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_EQ(g_word_write_mode, 0);
+    EXPECT_EQ(lesson()->getMode(), 0);
     EXPECT_EQ(lesson()->getGuideView()->getCurrent(), 1);
     EXPECT_EQ(played(kButtonSound), 2);
 }

@@ -20,16 +20,13 @@ protected:
         audio = gametest::installRecordingAudio();
         PicInfo* word = gametest::makeWord({});
         word->picStroke = "data/qiaolumen/letter/letter_stroke_shi2_cn@2x~ipad.png";
-        gametest::setCourse(word);
+        lesson = gametest::lessonWith(word);
         Scene* scene = Scene::create();
-        panel = UIViewBiShun::createWithFrame(Rect(352, 84, 600, 600));
+        panel = UIViewBiShun::createWithFrame(Rect(352, 84, 600, 600), lesson.get());
         scene->addChild(panel);
         headless().run(scene);
     }
-    void TearDown() override {
-        HeadlessTest::TearDown();
-        gametest::clearCourse();
-    }
+    std::shared_ptr<LessonContext> lesson;
     NullAudioEngine* audio = nullptr;
     UIViewBiShun* panel = nullptr;
 };
@@ -58,11 +55,11 @@ TEST_F(BiShunTest, CloseButtonPlaysTheButtonSoundAndHidesThePanel) {
 TEST_F(BiShunTest, ThePanelShowsTheCharacterItWasBuiltWith) {
     PicInfo* other = gametest::makeWord({});
     other->picStroke = "data/qiaolumen/letter/letter_stroke_ri4_cn@2x~ipad.png";
-    g_arrayWords->addObject(other);
-    g_game_level = 1;
+    lesson->course->addObject(other);
+    lesson->level = 1;
     Texture2D* before = panel->getStrokePicture()->getTexture();
     headless().step();
     EXPECT_EQ(panel->getStrokePicture()->getTexture(), before);
-    UIViewBiShun* fresh = UIViewBiShun::createWithFrame(Rect(352, 84, 600, 600));
+    UIViewBiShun* fresh = UIViewBiShun::createWithFrame(Rect(352, 84, 600, 600), lesson.get());
     EXPECT_NE(fresh->getStrokePicture()->getTexture(), before);
 }

@@ -51,9 +51,9 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         audio = gametest::installRecordingAudio();
-        gametest::setCourse(gametest::makeWord({}));
+        lesson = gametest::lessonWith(gametest::makeWord({}));
         scene = Scene::create();
-        pad = UIViewWordWrite::createWithFrame(Rect(100, 50, 600, 600));
+        pad = UIViewWordWrite::createWithFrame(Rect(100, 50, 600, 600), lesson);
         pad->setWriteRect(Rect(0, 0, 600, 600));
         pad->setLineWidth(20);
         pad->setDelegate(&delegate);
@@ -63,7 +63,6 @@ protected:
     void TearDown() override {
         pad->setDelegate(nullptr);
         HeadlessTest::TearDown();
-        gametest::clearCourse();
     }
     // Window point of a pad point.
     static Point win(float x, float y) { return Point(100 + x, 50 + y); }
@@ -74,6 +73,7 @@ protected:
         headless().drag(path);
     }
 
+    std::shared_ptr<LessonContext> lesson;
     NullAudioEngine* audio = nullptr;
     RecordingPadDelegate delegate;
     Scene* scene = nullptr;
@@ -243,13 +243,14 @@ TEST_F(PadTest, DemonstrationDrawsTheStrokesAndNeverReportsTouches) {
     // Two strokes: a horizontal run of 40 points, then a point standing for no point and a
     // vertical run. The picture's corner is at (100, 0); the pad is at (100, 50), 600 high, so a
     // picture point (x, y) lands at pad (x, 600 - y + 50).
-    wordOffsetx = 100;
-    wordOffsety = 0;
     pad->setPadX(100);
     pad->setPadY(50);
     std::vector<DemoPoint> second = {{0, 0, 0}};
     for (const DemoPoint& p : gametest::demoRun(Point(300, 200), 0, 50)) second.push_back(p);
-    gametest::setCourse(gametest::makeWord({}, {gametest::demoRun(Point(100, 100), 1, 40), second}));
+    *lesson =
+        *gametest::lessonWith(gametest::makeWord({}, {gametest::demoRun(Point(100, 100), 1, 40), second}));
+    lesson->wordOffsetx = 100;
+    lesson->wordOffsety = 0;
     pad->setWordMode(3);
     EXPECT_TRUE(pad->isDemoRunning());
     writeStroke(5);  // ignored

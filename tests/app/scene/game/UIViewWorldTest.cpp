@@ -37,13 +37,12 @@ protected:
     void TearDown() override {
         if (guide) guide->setDelegate(nullptr);
         HeadlessTest::TearDown();
-        gametest::clearCourse();
     }
     void build(const std::vector<std::vector<Guide>>& groups, bool withDelegate = true) {
-        gametest::setCourse(gametest::makeWord(groups));
+        lesson = gametest::lessonWith(gametest::makeWord(groups));
         Scene* scene = Scene::create();
-        model = UIViewWorld::createWithFrame(Rect(0, 0, 2048, 1536), UIViewWorld::kModel);
-        guide = UIViewWorld::createWithFrame(Rect(0, 0, 2048, 1536), UIViewWorld::kGuide);
+        model = UIViewWorld::createWithFrame(Rect(0, 0, 2048, 1536), UIViewWorld::kModel, lesson);
+        guide = UIViewWorld::createWithFrame(Rect(0, 0, 2048, 1536), UIViewWorld::kGuide, lesson);
         scene->addChild(model);
         scene->addChild(guide);
         if (withDelegate) guide->setDelegate(&delegate);
@@ -78,6 +77,7 @@ protected:
         return n;
     }
 
+    std::shared_ptr<LessonContext> lesson;
     NullAudioEngine* audio = nullptr;
     RecordingWorldDelegate delegate;
     UIViewWorld* model = nullptr;
@@ -92,8 +92,8 @@ const std::vector<Guide> kVertical = {{0, {700, 100}}, {2, {700, 400}}};
 
 TEST_F(WorldTest, PictureSitsRightAlignedAndOnlyTheModelShowsIt) {
     build({kHorizontal});
-    EXPECT_EQ(wordOffsetx, 776);
-    EXPECT_EQ(wordOffsety, 0);
+    EXPECT_EQ(lesson->wordOffsetx, 776);
+    EXPECT_EQ(lesson->wordOffsety, 0);
     EXPECT_TRUE(model->getLetterSprite()->isVisible());
     EXPECT_FALSE(guide->getLetterSprite()->isVisible());
     model->setWordMode(1);
@@ -117,6 +117,30 @@ TEST_F(WorldTest, MarkersSitOnTheirPointsAndHitAreasGrowThemByThirty) {
     EXPECT_EQ(markers[0].centre, centreOf({100, 500}));
 }
 
+// Each lesson keeps where its picture stands: another lesson's views, built or moved meanwhile (a
+// trace check beside the lesson screen, the next lesson built before the last one's views went),
+// leave this one's markers and checks where they were.
+TEST_F(WorldTest, AnotherLessonsViewsLeaveThisLessonsPictureAndMarkersInPlace) {
+    build({kHorizontal});
+    const std::vector<StrokeChecker::Marker> before = guide->currentMarkers();
+    std::shared_ptr<LessonContext> other = gametest::lessonWith(gametest::makeWord({kVertical}));
+    UIViewWorld* otherModel = UIViewWorld::createWithFrame(Rect(0, 0, 1024, 768), UIViewWorld::kModel, other);
+    UIViewWorld* otherGuide = UIViewWorld::createWithFrame(Rect(0, 0, 1024, 768), UIViewWorld::kGuide, other);
+    otherModel->placeLetter(300, 40);
+    otherGuide->placeLetter(300, 40);
+    EXPECT_EQ(other->wordOffsetx, 300);
+    EXPECT_EQ(lesson->wordOffsetx, 776);
+    EXPECT_EQ(lesson->wordOffsety, 0);
+    guide->setWordMode(0);  // the markers placed again, from this lesson's picture
+    const std::vector<StrokeChecker::Marker> after = guide->currentMarkers();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].hitRect, before[i].hitRect);
+        EXPECT_EQ(after[i].centre, before[i].centre);
+    }
+    trace(line(centreOf({100, 500}), centreOf({500, 500})));
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"finish", "last"}));
+}
 TEST_F(WorldTest, OtherMarkersFollowAfterThreeSecondsAndHintsBlinkInTurn) {
     build({kHorizontal});
     headless().step(2.9f);

@@ -64,10 +64,10 @@ protected:
 
 TEST_P(WriteCharacterTest, TracingAlongTheMarkersWritesTheWholeCharacter) {
     const std::string key = GetParam();
-    g_game_level = parser.getLevelOfKeyZi(key);
-    PicInfo* word = g_arrayWords->at<PicInfo>(static_cast<size_t>(g_game_level));
+    const int level = parser.getLevelOfKeyZi(key);
+    PicInfo* word = g_arrayWords->at<PicInfo>(static_cast<size_t>(level));
     ASSERT_EQ(word->keyZi, key);
-    TraceLesson lesson(parser.getBrushWidth());
+    TraceLesson lesson(parser.getBrushWidth(), g_arrayWords, level);
     lesson.setMode(0);
     const size_t strokes = word->strokeCount();
     ASSERT_GT(strokes, 0u);
@@ -87,8 +87,8 @@ TEST_P(WriteCharacterTest, TracingAlongTheMarkersWritesTheWholeCharacter) {
         ASSERT_GE(markers.size(), 2u);
         for (const StrokeChecker::Marker& m : markers) {
             // Screen to artwork pixels of the picture (y down from its top).
-            const int px = static_cast<int>(m.centre.x - wordOffsetx),
-                      py = static_cast<int>(wordOffsety + 1536 - m.centre.y);
+            const int px = static_cast<int>(m.centre.x - lesson.getLessonContext().wordOffsetx),
+                      py = static_cast<int>(lesson.getLessonContext().wordOffsety + 1536 - m.centre.y);
             EXPECT_GT(picture->getPixel(px, py).a, 128) << "marker off the model at " << px << "," << py;
         }
         // The start marker shows where the stroke starts.
@@ -125,12 +125,11 @@ TEST_P(WriteCharacterTest, TracingAlongTheMarkersWritesTheWholeCharacter) {
 
 TEST_P(WriteCharacterTest, AWrongStrokeIsRetractedAndLeavesNoInk) {
     const std::string key = GetParam();
-    g_game_level = parser.getLevelOfKeyZi(key);
-    TraceLesson lesson(parser.getBrushWidth());
+    TraceLesson lesson(parser.getBrushWidth(), g_arrayWords, parser.getLevelOfKeyZi(key));
     lesson.setMode(0);
     headless().step();
     // Only the first half of the character's longest stroke.
-    PicInfo* word = g_arrayWords->at<PicInfo>(static_cast<size_t>(g_game_level));
+    PicInfo* word = lesson.getLessonContext().word();
     size_t longest = 0, most = 0;
     for (size_t k = 0; k < word->strokeCount(); ++k) {
         lesson.getGuideView()->showTishi(static_cast<int>(k));
@@ -158,9 +157,9 @@ TEST_P(WriteCharacterTest, AWrongStrokeIsRetractedAndLeavesNoInk) {
 
 TEST_P(WriteCharacterTest, TheDemonstrationDrawsOverTheModel) {
     const std::string key = GetParam();
-    g_game_level = parser.getLevelOfKeyZi(key);
-    PicInfo* word = g_arrayWords->at<PicInfo>(static_cast<size_t>(g_game_level));
-    TraceLesson lesson(parser.getBrushWidth());
+    const int level = parser.getLevelOfKeyZi(key);
+    PicInfo* word = g_arrayWords->at<PicInfo>(static_cast<size_t>(level));
+    TraceLesson lesson(parser.getBrushWidth(), g_arrayWords, level);
     lesson.setMode(3);
     EXPECT_TRUE(lesson.getPad()->isDemoRunning());
     EXPECT_EQ(lesson.getGuideView()->getTishiSprites()->count(), 0u);
