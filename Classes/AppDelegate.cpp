@@ -10,8 +10,32 @@
 
 using namespace engine;
 
+namespace {
+AppDelegate* s_running = nullptr;
+}  // namespace
+
 AppDelegate::AppDelegate(std::function<void(const char* title)> createView)
-    : m_createView(std::move(createView)) {}
+    : m_createView(std::move(createView)), m_previous(s_running) {
+    s_running = this;
+}
+
+AppDelegate::~AppDelegate() {
+    // Apps end in the reverse order of their making; one that ends out of turn is only taken out.
+    if (s_running == this) {
+        s_running = m_previous;
+        return;
+    }
+    for (AppDelegate* app = s_running; app; app = app->m_previous) {
+        if (app->m_previous == this) {
+            app->m_previous = m_previous;
+            break;
+        }
+    }
+}
+
+AppDelegate* AppDelegate::running() {
+    return s_running;
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
@@ -25,8 +49,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     recoverWordSavesInBackground();
     // Records made again from their pictures name only the character: the course has the rest.
     DBZihistory::setCourseFiller([](PicInfo* record) {
-        if (!g_arrayWords) return;
-        for (Ref* w : *g_arrayWords) {
+        if (!gameState().arrayWords) return;
+        for (Ref* w : *gameState().arrayWords) {
             auto* word = static_cast<PicInfo*>(w);
             if (word->keyZi != record->keyZi) continue;
             if (record->title.empty()) record->title = word->title;

@@ -25,8 +25,9 @@ AppDelegate& launchApp(std::unique_ptr<Host> host) {
     // The settings live in the app's own folder, beside its records.
     UserDefault::setStorePath(getDownloadPath_Root() + "/" + getPackege() + "/UserDefault.xml");
 
-    // One launch handler for the process.
-    static AppDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    return delegate;
+    // One app for the process, never destroyed: its state (the course, the game list) is let go
+    // with the process, not by static destructors after the engine has gone.
+    static AppDelegate* delegate = new AppDelegate();
+    delegate->applicationDidFinishLaunching();
+    return *delegate;
 }

@@ -4,9 +4,9 @@
 
 #include <string>
 
-// int: the star balance (g_gold); written whenever the balance changes.
+// int: the star balance (gold); written whenever the balance changes.
 constexpr const char* kKeyGold = "key_gold";
-// bool: ads switched off (g_app_is_no_ad).
+// bool: ads switched off (app_is_no_ad).
 constexpr const char* kKeyNoAd = "key_noad";
 // int, "key_guanka_%d" with the game index 0..4: the level index last opened in that game.
 constexpr const char* kKeyGuankaFormat = "key_guanka_%d";

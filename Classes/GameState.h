@@ -1,31 +1,44 @@
 #pragma once
-// Process-wide game state shared by every screen. Plain globals, main thread only, never reset
-// during a run; what must survive a restart goes to the key-value store (GameKeys.h) when it changes.
+// The game state shared by every screen, and what launch and the first menu read into it.
 
 #include <functional>
 
 #include "engine/base/Array.h"
+#include "engine/base/Ref.h"
 
-constexpr int kGameCount = 5;  // progress slots in g_arrayGameOkLevel (game indices 0..4)
-
-extern int g_gold;                          // star balance ("key_gold")
-extern bool g_app_is_no_ad;                 // ads switched off ("key_noad")
-extern bool g_app_check_has_finished;       // review flag; true from launch on
-extern int g_navibar_height;                // top bar height, winW / 16 at launch (128 before)
-extern int g_tabbar_height;                 // bottom tab bar height, winW / 16 at launch (128 before)
-extern int g_adHeight;                      // height kept free at the bottom for the banner
-extern engine::Array* arrayGameName;        // ObjString names of the games; created at the first menu
-extern int g_place_level;                   // index into arrayGameName of the current game (stays 0)
-extern int g_arrayGameOkLevel[kGameCount];  // per game: level last opened, -1 when none yet
-extern int g_game_ok_level;                 // progress of the current game
-extern int g_game_level;                    // level (character) being played, 0-based
-extern engine::Array* g_arrayWords;         // the course: PicInfo characters in level order
-extern bool g_strict_direction;             // strokes judged in their direction ("key_strict_direction")
-extern int g_hint_misses;  // misses of one stroke before its hint, 0 never ("key_hint_misses")
-
+constexpr int kGameCount = 5;  // progress slots in arrayGameOkLevel (game indices 0..4)
 // The parent's choices of misses before the hint, in the order the settings row steps through.
 constexpr int kHintMissesChoices[] = {0, 2, 3, 5};
 constexpr int kDefaultHintMisses = 3;
+
+// The game state every screen shares, one value owned by the app (AppDelegate) and reached through
+// gameState(). Main thread only; a new app starts from these defaults. What must survive a restart
+// goes to the key-value store (GameKeys.h) when it changes. The fields keep the names the app's
+// design gives the state, without the g_ of the globals they once were.
+struct GameState {
+    int gold = 0;                                 // star balance ("key_gold")
+    bool app_is_no_ad = false;                    // ads switched off ("key_noad")
+    bool app_check_has_finished = false;          // review flag; true from launch on
+    int navibar_height = 128;                     // top bar height, winW / 16 at launch
+    int tabbar_height = 128;                      // bottom tab bar height, winW / 16 at launch
+    int adHeight = 0;                             // height kept free at the bottom for the banner
+    engine::RefPtr<engine::Array> arrayGameName;  // ObjString names of the games; made at the first menu
+    int place_level = 0;                          // index into arrayGameName of the current game (stays 0)
+    int arrayGameOkLevel[kGameCount] = {};        // per game: level last opened, -1 when none yet
+    int game_ok_level = -1;                       // progress of the current game
+    int game_level = 0;                           // level (character) being played, 0-based
+    engine::RefPtr<engine::Array> arrayWords;     // the course: PicInfo characters in level order
+    bool strict_direction = false;  // strokes judged in their direction ("key_strict_direction")
+    // Misses of one stroke before its hint, 0 never ("key_hint_misses").
+    int hint_misses = kDefaultHintMisses;
+    int app_run_count = 0;            // version checks counted ("key_run_count"), this one included
+    int app_run_count_version = 0;    // the same for this version
+    bool firstMenuInitToCome = true;  // the first main-menu initialisation of the app is still to come
+};
+
+// The game state of the app running now (the one made last of those alive). Without an app (a
+// tool or a benchmark that builds one screen) a state of its own, logged once, stands in.
+GameState& gameState();
 
 // The name of the one game the app offers: the character-writing course.
 constexpr const char* kGameNameWriting = "学汉字";
@@ -50,11 +63,6 @@ int nextHintMisses(int misses);
 // the progress is read); it may be empty.
 void loadFirstMenuState(const std::function<void()>& startVersionCheck);
 
-// Every global above back to its value at load, as a new process finds them (the game list and
-// the course released). The first-menu flag below is left alone: that work is once per process.
-// For tests that start the app again in the same process.
-void resetGameState();
-
-// The process-wide "first menu initialisation still to come" flag: true at load; the menu tests and
-// clears it with this call (returns true once per process).
+// The app's "first menu initialisation still to come" flag: true in a new app; the menu tests and
+// clears it with this call (returns true once per app).
 bool takeFirstMenuInit();

@@ -94,9 +94,9 @@ TraceFile writeTraces(const std::string& path, bool allKinds, size_t limit) {
     out << "{\"traces\": [\n";
     Random random;
     std::string entry;
-    const size_t words = g_arrayWords ? g_arrayWords->count() : 0;
+    const size_t words = gameState().arrayWords ? gameState().arrayWords->count() : 0;
     for (size_t w = 0; w < words; ++w) {
-        PicInfo* word = g_arrayWords->at<PicInfo>(w);
+        PicInfo* word = gameState().arrayWords->at<PicInfo>(w);
         const size_t strokes = allKinds ? word->strokeCount() : std::min<size_t>(1, word->strokeCount());
         for (size_t k = 0; k < strokes; ++k) {
             const std::vector<Point> right = along(word, k, 4);
@@ -205,8 +205,7 @@ void measure(benchmark::State& state, const std::vector<std::string>& args, cons
 }
 
 void clearCourse() {
-    if (g_arrayWords) g_arrayWords->release();
-    g_arrayWords = nullptr;
+    gameState().arrayWords = nullptr;
 }
 
 const lianzi::bench::TempFolder& folder() {

@@ -43,8 +43,7 @@ using namespace engine;
 namespace {
 
 void clearCourse() {
-    if (g_arrayWords) g_arrayWords->release();
-    g_arrayWords = nullptr;
+    gameState().arrayWords = nullptr;
     AutoreleasePool::getInstance().clear();
 }
 
@@ -162,18 +161,18 @@ void BM_CharacterStrokesFirstUse(benchmark::State& state) {
     parser.setCourseFile(GuankaParser::kCourseFile);
     size_t next = 0, records = 0;
     for (auto _ : state) {
-        if (!g_arrayWords || next == g_arrayWords->count()) {
+        if (!gameState().arrayWords || next == gameState().arrayWords->count()) {
             state.PauseTiming();
             clearCourse();
             parser.parserGuanka();
             next = 0;
             state.ResumeTiming();
         }
-        if (!g_arrayWords || g_arrayWords->count() == 0) {
+        if (!gameState().arrayWords || gameState().arrayWords->count() == 0) {
             state.SkipWithError("no characters");
             break;
         }
-        const size_t strokes = g_arrayWords->at<PicInfo>(next++)->strokeCount();
+        const size_t strokes = gameState().arrayWords->at<PicInfo>(next++)->strokeCount();
         records += strokes;
         benchmark::DoNotOptimize(strokes);
     }

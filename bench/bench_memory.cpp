@@ -174,7 +174,7 @@ void BM_HundredLessons(benchmark::State& state) {
             if (large) ::setenv("LIANZI_BENCH_COURSE", largeCourse, 1);
             FrameTimer timer(kWidth, kHeight);
             BenchApp app;
-            const int count = g_arrayWords ? int(g_arrayWords->count()) : 0;
+            const int count = gameState().arrayWords ? int(gameState().arrayWords->count()) : 0;
             std::vector<double> figures;
             timer.run(GameViewController::sceneWithLevel(0), 2);
             int written = 0;

@@ -85,7 +85,7 @@ bool fillAYear() {
         const int day = e - (153 * m + 2) / 5 + 1, month = m + 3 - 12 * (m / 10),
                   year = 100 * b + d - 4800 + m / 10;
         for (int k = 0; k < kPerDay; ++k, ++n) {
-            PicInfo* word = g_arrayWords->at<PicInfo>(size_t(n) % g_arrayWords->count());
+            PicInfo* word = gameState().arrayWords->at<PicInfo>(size_t(n) % gameState().arrayWords->count());
             PicInfo* record = PicInfo::create();
             record->title = word->title;
             record->keyZi = word->keyZi;

@@ -41,11 +41,11 @@ void addYearOfRecords(bool withPictures) {
     DBUtil db;
     db.openDBWithPath(DBZihistory::sharedDBZihistory()->getDBUtil()->getPath());
     db.beginTransaction();
-    const size_t words = g_arrayWords->count();
+    const size_t words = gameState().arrayWords->count();
     for (int i = 0; i < kRecords; ++i) {
         const int day = i * kDays / kRecords;
         const int month = 1 + day / 31 % 12, date = 1 + day % 28;
-        PicInfo* w = g_arrayWords->at<PicInfo>(size_t(i) % words);
+        PicInfo* w = gameState().arrayWords->at<PicInfo>(size_t(i) % words);
         char addtime[32];
         std::snprintf(addtime, sizeof addtime, "2026-%02d-%02d 10-%02d-%02d", month, date, i / 60 % 60,
                       i % 60);

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <thread>
 
+#include "Classes/AppDelegate.h"
 #include "Classes/AppLaunch.h"
 #include "Classes/common/MakerServer.h"
 #include "Classes/model/DBUtil.h"
@@ -111,7 +112,7 @@ bool DesktopApp::setUp() {
 
     // The maker's server: the build setting unless --server names another.
     if (!m_options.server.empty()) setServerUrl(m_options.server);
-    log("lianzi: maker's server %s", g_server_url.c_str());
+    log("lianzi: maker's server %s", serverUrl().c_str());
 
     // A course folder holds its own stroke-data list, pictures, sounds and font; every other file
     // still comes from Resources/.
@@ -222,7 +223,9 @@ int DesktopApp::run() {
     if (!begin()) return m_alreadyRunning && !m_options.headless ? 0 : 1;
     int status = 0;
     if (!m_options.traces.empty()) {
-        // A tool run: the lesson's writing set-up judges the traces; no app screens.
+        // A tool run: the lesson's writing set-up judges the traces on the course of an app of its
+        // own; no app screens.
+        AppDelegate app;
         GuankaParser parser;
         status = TraceChecker::run(m_options.traces, parser, std::cout, m_options.pathFactor,
                                    m_options.strictDirection);

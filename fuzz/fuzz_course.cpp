@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Classes/AppDelegate.h"
 #include "Classes/GameState.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/game/GuankaParser.h"
@@ -14,17 +15,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::initEngine();
     engine::Director::getInstance()->setWinSize(engine::Size(2048, 1536));
-    if (g_arrayWords) g_arrayWords->release();
-    g_arrayWords = nullptr;
+    AppDelegate app;  // a state of its own for every input
 
     GuankaParser parser;
     parser.setCourseFile(fuzz::writeScratchFile("course.plist", data, size));
     parser.parserGuanka();
     // Strokes are built on first use; every character's, as the lessons would.
-    for (engine::Ref* word : *g_arrayWords) static_cast<PicInfo*>(word)->getStrokes();
+    for (engine::Ref* word : *gameState().arrayWords) static_cast<PicInfo*>(word)->getStrokes();
 
-    g_arrayWords->release();
-    g_arrayWords = nullptr;
+    gameState().arrayWords = nullptr;  // the course goes before the input ends
     fuzz::endInput(false);
     return 0;
 }

@@ -92,7 +92,7 @@ int runWebApp(const WebOptions& options) {
     installRenderBackends(sdlRenderBackends());
     PlistReader::install(makeLibplistReader());
     if (!options.server.empty()) setServerUrl(options.server);
-    log("lianzi: maker's server %s", g_server_url.c_str());
+    log("lianzi: maker's server %s", serverUrl().c_str());
 
     FileUtils::getInstance()->setSearchPaths({kResourcesDir});
     FileUtils::getInstance()->setWritablePath(kDataDir);

@@ -4,15 +4,24 @@
 #define LIANZI_SERVER_URL "http://127.0.0.1:8765"
 #endif
 
-std::string g_server_url = LIANZI_SERVER_URL;
+namespace {
+std::string& stored() {
+    static std::string value = LIANZI_SERVER_URL;
+    return value;
+}
+}  // namespace
+
+const std::string& serverUrl() {
+    return stored();
+}
 
 void setServerUrl(const std::string& url) {
     std::string value = url.empty() ? std::string(LIANZI_SERVER_URL) : url;
     while (!value.empty() && value.back() == '/') value.pop_back();
-    g_server_url = value;
+    stored() = value;
 }
 
 std::string serverAddress(const std::string& path) {
-    if (path.empty() || path[0] == '/') return g_server_url + path;
-    return g_server_url + "/" + path;
+    if (path.empty() || path[0] == '/') return stored() + path;
+    return stored() + "/" + path;
 }

@@ -4,12 +4,13 @@
 
 #include <string>
 
-// Scheme, host and port, with no trailing "/", for example "http://127.0.0.1:8765".
-extern std::string g_server_url;
+// Scheme, host and port, with no trailing "/", for example "http://127.0.0.1:8765". A setting of the
+// program, chosen before the app starts (the build's, or the host's), so it is kept for the process.
+const std::string& serverUrl();
 
-// Sets g_server_url; trailing slashes are dropped, an empty url restores the build setting.
+// Sets the server's address; trailing slashes are dropped, an empty url restores the build setting.
 void setServerUrl(const std::string& url);
-// The full address of a document on the server: g_server_url followed by path ("/tarvel/...").
+// The full address of a document on the server: serverUrl() followed by path ("/tarvel/...").
 std::string serverAddress(const std::string& path);
 
 // The documents the app reads there.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Classes/GameKeys.h"
+#include "Classes/GameState.h"
 #include "Classes/common/HostBridge.h"
 #include "Classes/common/JsonReader.h"
 #include "Classes/common/TextUtil.h"
@@ -11,9 +12,6 @@
 #include "engine/platform/UserDefault.h"
 
 using namespace engine;
-
-int g_app_run_count = 0;
-int g_app_run_count_version = 0;
 
 namespace {
 
@@ -122,11 +120,11 @@ void AppCheckVersion::checkVersionAppStore() {
     // Counted after the request: an answer from the cache has already been handled with the
     // counters of before.
     UserDefault* store = UserDefault::getInstance();
-    g_app_run_count = nextRunCount(store->getIntegerForKey(kKeyRunCount));
-    store->setIntegerForKey(kKeyRunCount, g_app_run_count);
+    gameState().app_run_count = nextRunCount(store->getIntegerForKey(kKeyRunCount));
+    store->setIntegerForKey(kKeyRunCount, gameState().app_run_count);
     const std::string versionKey = keyRunCountVersion(currentVersion());
-    g_app_run_count_version = nextRunCount(store->getIntegerForKey(versionKey.c_str()));
-    store->setIntegerForKey(versionKey.c_str(), g_app_run_count_version);
+    gameState().app_run_count_version = nextRunCount(store->getIntegerForKey(versionKey.c_str()));
+    store->setIntegerForKey(versionKey.c_str(), gameState().app_run_count_version);
 }
 
 void AppCheckVersion::mcRequestFinish(MCHttpRequest* request, char* data, long length) {
@@ -246,5 +244,5 @@ void AppCheckVersion::gotoUpdateUrl(const std::string& url, std::function<void()
 }
 
 bool isAppStoreChecking() {
-    return g_app_run_count < 3;
+    return gameState().app_run_count < 3;
 }

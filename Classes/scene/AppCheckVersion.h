@@ -19,8 +19,6 @@ class AppCheckVersion;
 
 // Number of version checks counted on this installation / with this version; 0 until the first
 // check of a run.
-extern int g_app_run_count;
-extern int g_app_run_count_version;
 
 class AppCheckVersionDelegate {
 public:
@@ -102,5 +100,5 @@ private:
     engine::RefPtr<MCHttpRequest> m_httpRequestXiaomi;
 };
 
-// True during the store-review period: fewer than 3 version checks counted (g_app_run_count).
+// True during the store-review period: fewer than 3 version checks counted (app_run_count).
 bool isAppStoreChecking();

@@ -73,7 +73,7 @@ bool GuankaViewController::init() {
     m_backButton->setScale(
         std::max(std::min(u, pageUnit), smallest > 0 ? minimumTargetSize() / smallest : 0.0f));
     m_backButton->setName("guankaBack");
-    const int bar = static_cast<int>(g_navibar_height * 1.3);
+    const int bar = static_cast<int>(gameState().navibar_height * 1.3);
     const float bh = m_backButton->getBoundingBox().size.height;
     m_backButton->setPosition(
         Vec2(static_cast<int>(u * 40), win.height - bar + static_cast<int>((bar - bh) / 2)));
@@ -124,7 +124,7 @@ void GuankaViewController::buildPages() {
 }
 
 void GuankaViewController::setInitialOffset() {
-    g_game_ok_level = g_arrayGameOkLevel[g_place_level];
+    gameState().game_ok_level = gameState().arrayGameOkLevel[gameState().place_level];
     const int pageCount = static_cast<int>(m_pages->count());
     if (pageCount == 0) return;
     // The grid opens on the page that holds the next character to write (the one after the last
@@ -132,7 +132,7 @@ void GuankaViewController::setInitialOffset() {
     // is often exactly the window's size, so the station alone would never leave page one.
     const int perPage = UIViewGuankaPage::kPageTotalMax;
     const int levels = std::max(1, MapLayer::sharedMapLayer()->getTotalLevel());
-    const int next = std::min(std::max(0, g_game_ok_level + 1), levels - 1);
+    const int next = std::min(std::max(0, gameState().game_ok_level + 1), levels - 1);
     const int pageIndex = std::min(next / perPage, pageCount - 1);
     auto* page = m_pages->at<UIViewGuankaPage>(static_cast<size_t>(pageIndex));
     Array* stations = page ? page->getPointsArray() : nullptr;

@@ -21,7 +21,7 @@ MapLayer* s_shared = nullptr;  // one reference held for the process
 constexpr const char* kRatingTimer = "rating_prompt";
 
 bool adsOn() {
-    return !g_app_is_no_ad;
+    return !gameState().app_is_no_ad;
 }
 
 std::string today() {
@@ -54,8 +54,8 @@ void resetSharedMapLayer() {
 }  // namespace detail
 
 std::string MapLayer::currentGameName() {
-    if (!arrayGameName) return "";
-    ObjString* name = arrayGameName->at<ObjString>(size_t(g_place_level));
+    if (!gameState().arrayGameName) return "";
+    ObjString* name = gameState().arrayGameName->at<ObjString>(size_t(gameState().place_level));
     return name ? name->getString() : "";
 }
 
@@ -103,7 +103,7 @@ void MapLayer::initAd() {
 void MapLayer::onEnter() {
     if (adsOn() && m_banner) m_banner->show(true, 0);
     // Interstitials only while the review flag is set (it is, from launch on).
-    if (adsOn() && m_insert && g_app_check_has_finished) m_insert->show();
+    if (adsOn() && m_insert && gameState().app_check_has_finished) m_insert->show();
     scheduleOnce([this](float) { showRatingPrompt(); }, kRatingDelay, kRatingTimer);
     LayerColor::onEnter();
 }
@@ -117,7 +117,7 @@ void MapLayer::onExit() {
 
 void MapLayer::showRatingPrompt() {
     if (m_ratingAsked) return;
-    if (g_game_level < kFirstRatedLevel) return;
+    if (gameState().game_level < kFirstRatedLevel) return;
     if (UserDefault::getInstance()->getBoolForKey(kKeyComment)) return;
     if (UserDefault::getInstance()->getStringForKey(kKeyCommentLaterDay) == today()) return;
     Array* buttons = Array::create();
@@ -147,8 +147,8 @@ void MapLayer::viewAlertClick(UIViewAlert* alert, int buttonIndex) {
 void MapLayer::acceptRating() {
     UserDefault* store = UserDefault::getInstance();
     store->setBoolForKey(kKeyComment, true);
-    g_gold += kRatingReward;
-    store->setIntegerForKey(kKeyGold, g_gold);
+    gameState().gold += kRatingReward;
+    store->setIntegerForKey(kKeyGold, gameState().gold);
 }
 
 void MapLayer::putOffRating() {

@@ -98,7 +98,7 @@ void MenuViewController::menuInit() {
     addItem("字库", kTagCourse);
     addItem("记录", kTagHistory);
     addItem("设置", kTagSettings);
-    if (g_app_check_has_finished) addItem("更多", kTagMoreApps);
+    if (gameState().app_check_has_finished) addItem("更多", kTagMoreApps);
 
     m_background = addCoverBackground(this, kBackground);
 
@@ -171,7 +171,7 @@ void MenuViewController::menuInit() {
         const int bw = static_cast<int>(box.width), bh = static_cast<int>(box.height);
         const int gap = static_cast<int>((win.width - n * bw) / (n + 1));
         int y = static_cast<int>((logoY - bh) / 2);
-        if (y < g_adHeight) y = g_adHeight;
+        if (y < gameState().adHeight) y = gameState().adHeight;
         button->setPosition(Vec2(gap + i * (gap + bw), y));
         addChild(button);
     }
@@ -199,7 +199,7 @@ void MenuViewController::layoutPortraitButtons(int n, int widest, int logoY, int
         const int gap = static_cast<int>((win.width - inRow * bw) / (inRow + 1));
         const int blockH = rows * bh + (rows - 1) * margin;
         int bottom = static_cast<int>((logoY - blockH) / 2);
-        if (bottom < g_adHeight) bottom = g_adHeight;
+        if (bottom < gameState().adHeight) bottom = gameState().adHeight;
         const int row = i / columns, col = i % columns;
         button->setPosition(Vec2(gap + col * (gap + bw), bottom + (rows - 1 - row) * (bh + margin)));
         addChild(button);

@@ -1,7 +1,7 @@
 #pragma once
 // The main menu, the app's first screen and its home: the background with a balloon, particles
 // and a floating logo, and a row of big buttons to the character grid, the writing records, the
-// settings panel and (while g_app_check_has_finished) the app center. It plays the background
+// settings panel and (while app_check_has_finished) the app center. It plays the background
 // music. Its first initialisation in a run loads the shared state and starts the version check;
 // an update found is offered 2 s later. The back key asks before quitting.
 // Built anew each time it is shown.

@@ -133,7 +133,7 @@ void MoreAppViewController::addBackground() {
 
 void MoreAppViewController::addTitleBar() {
     const Size win = Director::getInstance()->getWinSize();
-    const float navibar = float(g_navibar_height);
+    const float navibar = float(gameState().navibar_height);
     m_titleBar = UIViewPlayTitleBar::createWithFrame(Rect(0, win.height - navibar, win.width, navibar));
     m_titleBar->getTitleLabel()->setString(kTitle);
     m_titleBar->setDelegate(this);
@@ -162,7 +162,7 @@ void MoreAppViewController::addBanner() {
     m_banner = ScrollView::create(Size(bannerWidth, bannerHeight), content);
     m_banner->setDirection(ScrollView::Direction::Horizontal);
     m_banner->setAnchorPoint(Vec2(0, 0));
-    m_banner->setPosition(float(margin), win.height - float(g_navibar_height) - bannerHeight);
+    m_banner->setPosition(float(margin), win.height - float(gameState().navibar_height) - bannerHeight);
     m_banner->setContentOffset(Vec2(0, 0));
     m_banner->setDelegate(static_cast<TableViewDelegate*>(this));
     addChild(m_banner);
@@ -193,10 +193,10 @@ void MoreAppViewController::addLoadingView() {
 void MoreAppViewController::addTable() {
     const float width = Director::getInstance()->getWinSize().width;
     const float barY = m_categoryBar->getPositionY();
-    m_table = TableView::create(this, Size(width, std::max(0.0f, barY - float(g_tabbar_height))));
+    m_table = TableView::create(this, Size(width, std::max(0.0f, barY - float(gameState().tabbar_height))));
     m_table->setDirection(ScrollView::Direction::Vertical);
     m_table->setVerticalFillOrder(TableView::VerticalFillOrder::TopDown);
-    m_table->setPosition(0, float(g_tabbar_height));
+    m_table->setPosition(0, float(gameState().tabbar_height));
     m_table->setDelegate(this);
     addChild(m_table);
     m_table->reloadData();

@@ -30,12 +30,12 @@ constexpr const char* kUpdatePromptTimer = "SettingViewController.updatePrompt";
 constexpr int kTitleBarZ = 30000;
 
 std::string strokeDirectionTitle() {
-    return std::string("笔画方向：") + (g_strict_direction ? "要判断" : "不判断");
+    return std::string("笔画方向：") + (gameState().strict_direction ? "要判断" : "不判断");
 }
 
 std::string hintTitle() {
-    if (g_hint_misses <= 0) return "笔画提示：关";
-    return "笔画提示：错" + std::to_string(g_hint_misses) + "次后演示";
+    if (gameState().hint_misses <= 0) return "笔画提示：关";
+    return "笔画提示：错" + std::to_string(gameState().hint_misses) + "次后演示";
 }
 
 VideoInfo* entry(const std::string& title, int32_t tag) {
@@ -85,7 +85,7 @@ bool SettingViewController::init() {
     addChild(m_background);
     addCentredSparkles(this, kScreenSparkles);
 
-    const float navibar = float(g_navibar_height);
+    const float navibar = float(gameState().navibar_height);
     m_titleBar = UIViewPlayTitleBar::createWithFrame(Rect(0, H - navibar, W, navibar));
     m_titleBar->setDelegate(this);
     m_titleBar->getTitleLabel()->setString(kTitle);
@@ -94,11 +94,11 @@ bool SettingViewController::init() {
 
     m_rowHeight = int32_t(u * 176);
 
-    const float tableHeight = std::max(0.0f, H - float(g_tabbar_height) - navibar);
+    const float tableHeight = std::max(0.0f, H - float(gameState().tabbar_height) - navibar);
     m_table = TableView::create(this, Size(W, tableHeight));
     m_table->setDirection(ScrollView::Direction::Vertical);
     m_table->setVerticalFillOrder(TableView::VerticalFillOrder::TopDown);
-    m_table->setPosition(0, float(g_tabbar_height));
+    m_table->setPosition(0, float(gameState().tabbar_height));
     m_table->setDelegate(this);
     addChild(m_table);
     m_table->reloadData();
@@ -145,11 +145,11 @@ void SettingViewController::viewCellSettingDidClick(UIViewCellSetting* cell) {
     } else if (cell->getIndex() == kTagStrokeDirection) {
         // The panel may be gone when the gate is answered: it is held until then.
         ParentalGateViewController::ask([self] {
-            setStrictDirection(!g_strict_direction);
+            setStrictDirection(!gameState().strict_direction);
             self->refreshStrokeRows();
         });
     } else if (cell->getIndex() == kTagHint) {
-        setHintMisses(nextHintMisses(g_hint_misses));
+        setHintMisses(nextHintMisses(gameState().hint_misses));
         refreshStrokeRows();
     }
 }

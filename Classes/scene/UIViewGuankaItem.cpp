@@ -33,7 +33,8 @@ bool UIViewGuankaItem::initWithFrame(const Rect& rect) {
 
 void UIViewGuankaItem::updateInfo(const std::string& /*text*/) {
     if (m_type != kTypeLevel) return;
-    PicInfo* word = g_arrayWords ? g_arrayWords->at<PicInfo>(static_cast<size_t>(m_index)) : nullptr;
+    PicInfo* word =
+        gameState().arrayWords ? gameState().arrayWords->at<PicInfo>(static_cast<size_t>(m_index)) : nullptr;
     if (m_index < 0 || !word) return;
     if (m_thumbnailShown) loadThumbnail();
     m_picture->setScale(m_thumbnailScale > 0 ? m_thumbnailScale : getLayoutUnit() * 0.6f);
@@ -44,7 +45,8 @@ void UIViewGuankaItem::updateInfo(const std::string& /*text*/) {
 }
 
 void UIViewGuankaItem::loadThumbnail() {
-    PicInfo* word = g_arrayWords ? g_arrayWords->at<PicInfo>(static_cast<size_t>(m_index)) : nullptr;
+    PicInfo* word =
+        gameState().arrayWords ? gameState().arrayWords->at<PicInfo>(static_cast<size_t>(m_index)) : nullptr;
     if (m_type != kTypeLevel || m_index < 0 || !word) return;
     m_picture->setTexture(word->thumb);
     if (Texture2D* texture = m_picture->getTexture())

@@ -36,7 +36,7 @@ public:
     virtual int getType() const { return m_type; }
     virtual void setType(int type) { m_type = type; }
 
-    // For a level item: shows the thumbnail of course character `index` (g_arrayWords) and becomes
+    // For a level item: shows the thumbnail of course character `index` (arrayWords) and becomes
     // clickable. `text` is the level number as shown (index + 1); the thumbnail does not use it.
     // A missing picture leaves the picture empty; an index outside the course leaves the item
     // unclickable.

@@ -57,7 +57,7 @@ float fitScale(const Size& picture) {
 }  // namespace
 
 int UIViewGuankaPage::topBarShare() {
-    return isPortrait() ? static_cast<int>(g_navibar_height * 1.3) : 0;
+    return isPortrait() ? static_cast<int>(gameState().navibar_height * 1.3) : 0;
 }
 
 UIViewGuankaPage::Shape UIViewGuankaPage::pageShape() {

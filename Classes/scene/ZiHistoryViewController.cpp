@@ -123,11 +123,11 @@ bool ZiHistoryViewController::init() {
     m_bubbleRow->setDelegate(this);
     addChild(m_bubbleRow);
 
-    const float tableH = m_bubbleRow->getPositionY() - g_adHeight;
+    const float tableH = m_bubbleRow->getPositionY() - gameState().adHeight;
     m_table = TableView::create(this, Size(win.width - 2 * m, tableH));
     m_table->setDirection(ScrollView::Direction::Vertical);
     m_table->setVerticalFillOrder(TableView::VerticalFillOrder::TopDown);
-    m_table->setPosition(Vec2(m, g_adHeight));
+    m_table->setPosition(Vec2(m, gameState().adHeight));
     m_table->setDelegate(this);
     addChild(m_table);
     m_cellHeight = static_cast<int>(std::min<float>(static_cast<int>((win.width - 2 * m) * 0.25f), tableH));
@@ -137,9 +137,9 @@ bool ZiHistoryViewController::init() {
         m_cellHeight = static_cast<int>(std::min<float>(win.width - 2 * m, tableH * 0.5f));
     }
 
-    m_loadingView =
-        UIViewLoadingAnimate::createWithFrame(Rect(m + (win.width - 2 * m) * 0.3f, g_adHeight + tableH * 0.3f,
-                                                   (win.width - 2 * m) * 0.4f, tableH * 0.4f));
+    m_loadingView = UIViewLoadingAnimate::createWithFrame(Rect(m + (win.width - 2 * m) * 0.3f,
+                                                               gameState().adHeight + tableH * 0.3f,
+                                                               (win.width - 2 * m) * 0.4f, tableH * 0.4f));
     m_loadingView->showBg(false);
     addChild(m_loadingView, kBackButtonZ - 1);
 
@@ -312,7 +312,7 @@ TableViewCell* ZiHistoryViewController::tableCellAtIndex(TableView* table, ssize
 void ZiHistoryViewController::viewCellZiHistoryDidClick(UIViewCellZiHistory*, UIViewZiHistory*, int index) {
     auto* record = m_recordList->at<PicInfo>(static_cast<size_t>(std::max(0, index)));
     if (index < 0 || !record) return;
-    g_game_level = UIViewXuehanzi::sharedUIViewXuehanzi()->getLevelOfKeyZi(record->keyZi);
+    gameState().game_level = UIViewXuehanzi::sharedUIViewXuehanzi()->getLevelOfKeyZi(record->keyZi);
     Director::getInstance()->replaceScene(WriteFinishViewController::scene(record));
 }
 

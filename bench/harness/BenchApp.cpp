@@ -37,12 +37,9 @@ BenchApp::BenchApp() {
     Host::setInstance(std::move(host));
     HttpTransport::install(CurlHttpTransport::backend());
     ::detail::resetDownloadPathAttempt();
-    g_app_is_no_ad = true;
-    if (!arrayGameName) {
-        arrayGameName = Array::create();
-        arrayGameName->retain();
-        arrayGameName->addObject(ObjString::create(kGameNameWriting));
-    }
+    gameState().app_is_no_ad = true;
+    gameState().arrayGameName = Array::create();
+    gameState().arrayGameName->addObject(ObjString::create(kGameNameWriting));
     MapLayer::sharedMapLayer()->parserGuanka();
 }
 

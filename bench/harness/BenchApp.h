@@ -1,11 +1,12 @@
 #pragma once
-// The app around a benchmark: a temporary download folder and settings store, a recording host, the
-// writing game in the game list and the course loaded through the hub, as the first main menu of a
-// run leaves them. Create it after the FrameTimer (the course is scaled to the director's window).
-// Also reads the process's resident size, for the memory benchmarks.
+// The app around a benchmark: a temporary download folder and settings store, a recording host, an
+// app of its own (its game state), the writing game in the game list and the course loaded through
+// the hub, as the first main menu of a run leaves them. Create it after the FrameTimer (the course is scaled
+// to the director's window). Also reads the process's resident size, for the memory benchmarks.
 
 #include <string>
 
+#include "Classes/AppDelegate.h"
 #include "bench/harness/TempFolder.h"
 
 namespace lianzi::bench {
@@ -23,6 +24,7 @@ public:
     static double residentMb();
 
 private:
+    AppDelegate m_app;  // its game state is the benchmark's
     TempFolder m_folder;
     std::string m_dir;
 };

@@ -68,7 +68,7 @@ bool writeAndSave(int level) {
     director->step(1.0f / 60);
     director->step(1.0f / 60);
     UIViewXuehanzi* lesson = UIViewXuehanzi::sharedUIViewXuehanzi();
-    if (!lesson || g_game_level != level) return false;
+    if (!lesson || gameState().game_level != level) return false;
     lesson->setMode(kModeWithoutModel);
     director->step(1.0f / 60);
     if (!writeAllStrokes(lesson)) return false;

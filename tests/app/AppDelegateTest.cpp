@@ -40,10 +40,10 @@ TEST_F(Launch, RunsTheEightSteps) {
 
     EXPECT_EQ(viewTitle, "My Game");
     EXPECT_DOUBLE_EQ(Director::getInstance()->getAnimationInterval(), 1.0 / 60.0);
-    EXPECT_EQ(g_navibar_height, 96);
-    EXPECT_EQ(g_tabbar_height, 96);
-    EXPECT_EQ(g_gold, 12);
-    EXPECT_TRUE(g_app_check_has_finished);
+    EXPECT_EQ(gameState().navibar_height, 96);
+    EXPECT_EQ(gameState().tabbar_height, 96);
+    EXPECT_EQ(gameState().gold, 12);
+    EXPECT_TRUE(gameState().app_check_has_finished);
     EXPECT_FALSE(fs::exists(dir / "cache/old.json"));
     EXPECT_NE(Director::getInstance()->getRunningScene(), nullptr);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A clean process state for launch tests: globals at their defaults, a key-value store in a fresh
-// folder, and a recording host whose cache folder is there too.
+// A clean start for launch tests: a new app (its game state at the defaults), a key-value store in
+// a fresh folder, and a recording host whose cache folder is there too.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Classes/AppDelegate.h"
 #include "Classes/GameState.h"
 #include "Classes/common/TextUtil.h"
 #include "engine/platform/UserDefault.h"
@@ -17,7 +18,7 @@
 #include "tests/support/HeadlessFixture.h"
 #include "tests/support/TempDir.h"
 
-// Every global of the shared game state, for comparing before and after.
+// Every field of the shared game state, for comparing before and after.
 struct GlobalsSnapshot {
     int gold, navibar, tabbar, adHeight, placeLevel, okLevel, level;
     bool noAd, checkFinished;
@@ -26,11 +27,19 @@ struct GlobalsSnapshot {
     engine::Array* words;
 
     static GlobalsSnapshot take() {
-        GlobalsSnapshot s{g_gold,       g_navibar_height, g_tabbar_height,
-                          g_adHeight,   g_place_level,    g_game_ok_level,
-                          g_game_level, g_app_is_no_ad,   g_app_check_has_finished,
-                          {},           arrayGameName,    g_arrayWords};
-        for (int i = 0; i < kGameCount; ++i) s.okLevels[i] = g_arrayGameOkLevel[i];
+        GlobalsSnapshot s{gameState().gold,
+                          gameState().navibar_height,
+                          gameState().tabbar_height,
+                          gameState().adHeight,
+                          gameState().place_level,
+                          gameState().game_ok_level,
+                          gameState().game_level,
+                          gameState().app_is_no_ad,
+                          gameState().app_check_has_finished,
+                          {},
+                          gameState().arrayGameName,
+                          gameState().arrayWords};
+        for (int i = 0; i < kGameCount; ++i) s.okLevels[i] = gameState().arrayGameOkLevel[i];
         return s;
     }
     bool operator==(const GlobalsSnapshot& o) const {
@@ -44,7 +53,7 @@ struct GlobalsSnapshot {
 class GameStateFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetGlobals();
+        m_app = std::make_unique<AppDelegate>();
         storePath = dir / "UserDefault.xml";
         engine::UserDefault::setStorePath(storePath);
         auto owned = std::make_unique<engine::RecordingHost>();
@@ -60,20 +69,20 @@ protected:
                                 [] { engine::Director::getInstance()->step(1.0f / 60); });
         engine::Host::setInstance(nullptr);
         engine::Director::destroyInstance();
-        resetGlobals();
+        m_app.reset();
         // The menu measured its fonts here without the app's resources: those heights of nothing
         // must not reach later tests of the process.
         ::detail::clearFontHeightCache();
     }
 
-    // The store as a fresh process would find it after a restart.
+    // The store as a fresh process would find it after a restart, with a new app.
     void restart() {
-        resetGlobals();
+        m_app.reset();
+        m_app = std::make_unique<AppDelegate>();
         engine::UserDefault::setStorePath(storePath);
     }
 
-    static void resetGlobals() { resetGameState(); }
-
+    std::unique_ptr<AppDelegate> m_app;
     TempDir dir;
     std::string storePath;
     engine::RecordingHost* host = nullptr;

@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <fstream>
+#include <memory>
 
+#include "Classes/AppDelegate.h"
 #include "Classes/GameKeys.h"
 #include "Classes/GameState.h"
 #include "Classes/common/ObjString.h"
@@ -14,31 +16,31 @@ using engine::UserDefault;
 
 namespace {
 
-using GameState = GameStateFixture;
+using GameStateTest = GameStateFixture;
 
-TEST_F(GameState, BarHeightsAreOneSixteenthOfTheWidth) {
+TEST_F(GameStateTest, BarHeightsAreOneSixteenthOfTheWidth) {
     const std::pair<float, int> cases[] = {{1536, 96}, {800, 50}, {2048, 128}, {1024, 64}, {1031, 64}};
     for (const auto& [width, height] : cases) {
         SCOPED_TRACE(width);
         Director::getInstance()->setWinSize(Size(width, 600));
         loadLaunchState();
-        EXPECT_EQ(g_navibar_height, height);
-        EXPECT_EQ(g_tabbar_height, height);
+        EXPECT_EQ(gameState().navibar_height, height);
+        EXPECT_EQ(gameState().tabbar_height, height);
     }
 }
 
-TEST_F(GameState, LaunchReadsBalanceAndAdFlagAndForcesReviewFlag) {
+TEST_F(GameStateTest, LaunchReadsBalanceAndAdFlagAndForcesReviewFlag) {
     UserDefault::getInstance()->setIntegerForKey("key_gold", 35);
     UserDefault::getInstance()->setBoolForKey("key_noad", true);
     restart();
     loadLaunchState();
-    EXPECT_EQ(g_gold, 35);
-    EXPECT_TRUE(g_app_is_no_ad);
-    EXPECT_TRUE(g_app_check_has_finished);  // "key_app_check_has_finished_2.0" was never written
+    EXPECT_EQ(gameState().gold, 35);
+    EXPECT_TRUE(gameState().app_is_no_ad);
+    EXPECT_TRUE(gameState().app_check_has_finished);  // "key_app_check_has_finished_2.0" was never written
     EXPECT_FALSE(UserDefault::getInstance()->hasKey("key_app_check_has_finished_2.0"));
 }
 
-TEST_F(GameState, TheStrokeSettingsSurviveARestartAndReadOffAndThreeFromAFileWithoutThem) {
+TEST_F(GameStateTest, TheStrokeSettingsSurviveARestartAndReadOffAndThreeFromAFileWithoutThem) {
     // A settings file of an earlier version: other settings, none of these two.
     {
         std::ofstream file(storePath);
@@ -47,9 +49,9 @@ TEST_F(GameState, TheStrokeSettingsSurviveARestartAndReadOffAndThreeFromAFileWit
     }
     restart();
     loadLaunchState();
-    EXPECT_EQ(g_gold, 12);
-    EXPECT_FALSE(g_strict_direction);
-    EXPECT_EQ(g_hint_misses, 3);
+    EXPECT_EQ(gameState().gold, 12);
+    EXPECT_FALSE(gameState().strict_direction);
+    EXPECT_EQ(gameState().hint_misses, 3);
 
     const struct {
         bool strict;
@@ -60,11 +62,11 @@ TEST_F(GameState, TheStrokeSettingsSurviveARestartAndReadOffAndThreeFromAFileWit
         setStrictDirection(c.strict);
         setHintMisses(c.misses);
         restart();
-        EXPECT_FALSE(g_strict_direction);
+        EXPECT_FALSE(gameState().strict_direction);
         loadLaunchState();
-        EXPECT_EQ(g_strict_direction, c.strict);
-        EXPECT_EQ(g_hint_misses, c.misses);
-        EXPECT_EQ(g_gold, 12) << "the other settings stay";
+        EXPECT_EQ(gameState().strict_direction, c.strict);
+        EXPECT_EQ(gameState().hint_misses, c.misses);
+        EXPECT_EQ(gameState().gold, 12) << "the other settings stay";
     }
 
     // A number that is no choice (an edited file) reads as the default.
@@ -73,47 +75,47 @@ TEST_F(GameState, TheStrokeSettingsSurviveARestartAndReadOffAndThreeFromAFileWit
         UserDefault::getInstance()->setIntegerForKey(kKeyHintMisses, stored);
         restart();
         loadLaunchState();
-        EXPECT_EQ(g_hint_misses, 3);
+        EXPECT_EQ(gameState().hint_misses, 3);
     }
 }
 
-TEST_F(GameState, TheHintSettingStepsThroughOffTwoThreeFive) {
+TEST_F(GameStateTest, TheHintSettingStepsThroughOffTwoThreeFive) {
     const std::pair<int, int> steps[] = {{3, 5}, {5, 0}, {0, 2}, {2, 3}, {4, 0}};
     for (const auto& [from, to] : steps) EXPECT_EQ(nextHintMisses(from), to) << from;
 }
 
-TEST_F(GameState, FirstStartOnACleanStore) {
+TEST_F(GameStateTest, FirstStartOnACleanStore) {
     loadLaunchState();
     loadFirstMenuState({});
-    EXPECT_EQ(g_gold, 0);
-    EXPECT_FALSE(g_app_is_no_ad);
-    for (int level : g_arrayGameOkLevel) EXPECT_EQ(level, -1);
-    EXPECT_EQ(g_game_ok_level, -1);
-    EXPECT_EQ(g_game_level, -1);
-    EXPECT_EQ(g_adHeight, 64);
+    EXPECT_EQ(gameState().gold, 0);
+    EXPECT_FALSE(gameState().app_is_no_ad);
+    for (int level : gameState().arrayGameOkLevel) EXPECT_EQ(level, -1);
+    EXPECT_EQ(gameState().game_ok_level, -1);
+    EXPECT_EQ(gameState().game_level, -1);
+    EXPECT_EQ(gameState().adHeight, 64);
     EXPECT_TRUE(UserDefault::getInstance()->getBoolForKey("key_not_first_play"));
-    ASSERT_NE(arrayGameName, nullptr);
-    ASSERT_EQ(arrayGameName->count(), 1u);
-    EXPECT_EQ(arrayGameName->at<ObjString>(0)->getString(), "学汉字");
+    ASSERT_NE(gameState().arrayGameName, nullptr);
+    ASSERT_EQ(gameState().arrayGameName->count(), 1u);
+    EXPECT_EQ(gameState().arrayGameName->at<ObjString>(0)->getString(), "学汉字");
 }
 
-TEST_F(GameState, SecondStartAfterOpeningCharacterSeven) {
+TEST_F(GameStateTest, SecondStartAfterOpeningCharacterSeven) {
     loadLaunchState();
     loadFirstMenuState({});
     // The lesson records the level it opens for the current game (index 6 = character 7).
-    UserDefault::getInstance()->setIntegerForKey(keyGuanka(g_place_level).c_str(), 6);
+    UserDefault::getInstance()->setIntegerForKey(keyGuanka(gameState().place_level).c_str(), 6);
 
     restart();
     loadLaunchState();
     loadFirstMenuState({});
-    EXPECT_EQ(g_arrayGameOkLevel[0], 6);
-    for (int i = 1; i < kGameCount; ++i) EXPECT_EQ(g_arrayGameOkLevel[i], 0) << i;
-    EXPECT_EQ(g_game_ok_level, 0);  // the last game's value
-    EXPECT_EQ(g_game_level, 0);
+    EXPECT_EQ(gameState().arrayGameOkLevel[0], 6);
+    for (int i = 1; i < kGameCount; ++i) EXPECT_EQ(gameState().arrayGameOkLevel[i], 0) << i;
+    EXPECT_EQ(gameState().game_ok_level, 0);  // the last game's value
+    EXPECT_EQ(gameState().game_level, 0);
 }
 
 // A hand-edited settings file: sums made with these values (the next level, a reward) overflowed.
-TEST_F(GameState, StoredNumbersOutsideTheirRangesAreClampedWhereRead) {
+TEST_F(GameStateTest, StoredNumbersOutsideTheirRangesAreClampedWhereRead) {
     const struct {
         int stored;
         int gold;
@@ -132,29 +134,63 @@ TEST_F(GameState, StoredNumbersOutsideTheirRangesAreClampedWhereRead) {
         restart();
         loadLaunchState();
         loadFirstMenuState({});
-        EXPECT_EQ(g_gold, c.gold);
-        EXPECT_EQ(g_arrayGameOkLevel[0], c.level);
+        EXPECT_EQ(gameState().gold, c.gold);
+        EXPECT_EQ(gameState().arrayGameOkLevel[0], c.level);
     }
 }
 
-TEST_F(GameState, VersionCheckStartsAfterTheGameListBeforeProgress) {
+TEST_F(GameStateTest, VersionCheckStartsAfterTheGameListBeforeProgress) {
     UserDefault::getInstance()->setBoolForKey("key_not_first_play", true);
     UserDefault::getInstance()->setIntegerForKey("key_guanka_0", 3);
     int calls = 0;
     loadFirstMenuState([&] {
         ++calls;
-        ASSERT_NE(arrayGameName, nullptr);
-        EXPECT_EQ(g_adHeight, 64);
-        EXPECT_EQ(g_arrayGameOkLevel[0], 0);  // not read yet
+        ASSERT_NE(gameState().arrayGameName, nullptr);
+        EXPECT_EQ(gameState().adHeight, 64);
+        EXPECT_EQ(gameState().arrayGameOkLevel[0], 0);  // not read yet
     });
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(g_arrayGameOkLevel[0], 3);
+    EXPECT_EQ(gameState().arrayGameOkLevel[0], 3);
 }
 
-TEST_F(GameState, FirstMenuInitialisationHappensOncePerProcess) {
-    // Another test of this process may have taken it already; after one take it never returns true.
-    takeFirstMenuInit();
+TEST_F(GameStateTest, FirstMenuInitialisationHappensOncePerApp) {
+    EXPECT_TRUE(takeFirstMenuInit());
     EXPECT_FALSE(takeFirstMenuInit());
+    restart();
+    EXPECT_TRUE(takeFirstMenuInit()) << "a new app has its first menu to come";
+    EXPECT_FALSE(takeFirstMenuInit());
+}
+
+// The state is the running app's: a new app starts from the defaults whatever the last one holds,
+// and when it ends the one made before it runs on with its own state.
+TEST_F(GameStateTest, EachAppHasItsOwnStateAndTheLastMadeRuns) {
+    gameState().gold = 40;
+    gameState().game_level = 7;
+    gameState().arrayWords = engine::Array::create();
+    GameState* first = &gameState();
+    {
+        AppDelegate second;
+        EXPECT_EQ(AppDelegate::running(), &second);
+        EXPECT_NE(&gameState(), first);
+        EXPECT_EQ(gameState().gold, 0);
+        EXPECT_EQ(gameState().game_level, 0);
+        EXPECT_EQ(gameState().game_ok_level, -1);
+        EXPECT_EQ(gameState().hint_misses, kDefaultHintMisses);
+        EXPECT_EQ(gameState().arrayWords, nullptr);
+        gameState().gold = 5;
+        {
+            // One that ends out of turn leaves the others' order as it was.
+            auto third = std::make_unique<AppDelegate>();
+            AppDelegate fourth;
+            third.reset();
+            EXPECT_EQ(AppDelegate::running(), &fourth);
+        }
+        EXPECT_EQ(AppDelegate::running(), &second);
+        EXPECT_EQ(gameState().gold, 5);
+    }
+    EXPECT_EQ(&gameState(), first);
+    EXPECT_EQ(gameState().gold, 40);
+    EXPECT_EQ(gameState().game_level, 7);
 }
 
 TEST(GameKeys, PlaceholdersFilledIn) {

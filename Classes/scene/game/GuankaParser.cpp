@@ -146,10 +146,10 @@ bool isSkippedKey(const std::string& key) {
 }  // namespace
 
 int GuankaParser::parserGuankaQiaolumen() {
-    if (g_arrayWords && g_arrayWords->count() > 0) return static_cast<int>(g_arrayWords->count());
-    if (!g_arrayWords) {
-        g_arrayWords = Array::create();
-        g_arrayWords->retain();  // the course lives for the whole run
+    if (gameState().arrayWords && gameState().arrayWords->count() > 0)
+        return static_cast<int>(gameState().arrayWords->count());
+    if (!gameState().arrayWords) {
+        gameState().arrayWords = Array::create();
     }
     // Strokes are built when a character is first asked for them, at the window size of now.
     const float height = windowHeight();
@@ -169,7 +169,7 @@ int GuankaParser::parserGuankaQiaolumen() {
         std::string why;
         if (document->open(std::move(bytes), &why)) {
             loadFrom(document, height);
-            return static_cast<int>(g_arrayWords->count());
+            return static_cast<int>(gameState().arrayWords->count());
         }
         log("course: %s read in full: %s", m_courseFile.c_str(), why.c_str());
     }
@@ -184,9 +184,9 @@ int GuankaParser::parserGuankaQiaolumen() {
         word->strokeBuilder = [source = ipadValue, height] {
             return buildStrokesFrom(source.asValueMap(), height);
         };
-        g_arrayWords->addObject(word);
+        gameState().arrayWords->addObject(word);
     }
-    return static_cast<int>(g_arrayWords->count());
+    return static_cast<int>(gameState().arrayWords->count());
 }
 
 void GuankaParser::loadFrom(const std::shared_ptr<const BinaryPlist>& document, float height) {
@@ -223,7 +223,7 @@ void GuankaParser::loadFrom(const std::shared_ptr<const BinaryPlist>& document, 
             const Value source = hasIpad ? document->value(ipad) : Value();
             return buildStrokesFrom(source.asValueMap(), height);
         };
-        g_arrayWords->addObject(word);
+        gameState().arrayWords->addObject(word);
     }
 }
 
@@ -245,17 +245,17 @@ void GuankaParser::parserGuankaItem(PicInfo* word) {
 }
 
 int GuankaParser::getLevelOfKeyZi(const std::string& keyZi) const {
-    if (!g_arrayWords) return 0;
-    for (size_t i = 0; i < g_arrayWords->count(); ++i) {
-        PicInfo* word = g_arrayWords->at<PicInfo>(i);
+    if (!gameState().arrayWords) return 0;
+    for (size_t i = 0; i < gameState().arrayWords->count(); ++i) {
+        PicInfo* word = gameState().arrayWords->at<PicInfo>(i);
         if (word && word->keyZi == keyZi) return static_cast<int>(i);
     }
     return 0;
 }
 
 std::string GuankaParser::getThumbOfKeyZi(const std::string& keyZi) const {
-    if (!g_arrayWords) return std::string();
-    for (Ref* object : *g_arrayWords) {
+    if (!gameState().arrayWords) return std::string();
+    for (Ref* object : *gameState().arrayWords) {
         PicInfo* word = dynamic_cast<PicInfo*>(object);
         if (word && word->keyZi == keyZi) return word->thumb;
     }

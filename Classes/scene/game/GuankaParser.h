@@ -1,10 +1,10 @@
 #pragma once
-// The writing course: reads the stroke-data property list once per run into g_arrayWords (one
-// PicInfo per character, in the file's key order). Owned by the lesson view, which forwards its
-// course calls here. A character's strokes, demonstration points and guides are built the first
-// time they are asked for (PicInfo::getStrokes), from its part of the list, at the window size of
-// the load, and can be dropped and built again; the loader itself keeps no dictionary: asked for
-// one later, it reads the file again.
+// The writing course: reads the stroke-data property list once per app into the game state's
+// arrayWords (one PicInfo per character, in the file's key order). Owned by the lesson view, which forwards
+// its course calls here. A character's strokes, demonstration points and guides are built the first time they
+// are asked for (PicInfo::getStrokes), from its part of the list, at the window size of the load, and can be
+// dropped and built again; the loader itself keeps no dictionary: asked for one later, it reads the file
+// again.
 
 #include <memory>
 #include <string>
@@ -23,7 +23,7 @@ public:
 
     // Loads the course if needed; the number of characters.
     int parserGuanka() { return parserGuankaQiaolumen(); }
-    // Returns at once when g_arrayWords holds characters; otherwise loads the file and fills it.
+    // Returns at once when arrayWords holds characters; otherwise loads the file and fills it.
     int parserGuankaQiaolumen();
     // Sets the strokes of a character whose keyZi is set, from the dictionary at the current window
     // size, now (and sets the brush width from it); they are then kept for the run.
@@ -49,7 +49,7 @@ public:
     static float scaleToScreen(float value, float windowHeight) { return value * 2 * windowHeight / 1536; }
 
 private:
-    // Fills g_arrayWords from a binary list kept whole; strokes are read from it on first use.
+    // Fills arrayWords from a binary list kept whole; strokes are read from it on first use.
     void loadFrom(const std::shared_ptr<const engine::BinaryPlist>& document, float height);
 
     mutable engine::ValueMap m_courseDict;

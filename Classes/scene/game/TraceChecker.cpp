@@ -512,7 +512,8 @@ std::vector<bool> TraceChecker::judge(const std::vector<Trace>& traces, GuankaPa
     for (size_t i = 0; i < traces.size(); ++i) {
         const Trace& trace = traces[i];
         const int level = parser.getLevelOfKeyZi(trace.key);
-        PicInfo* word = courseSize > 0 ? g_arrayWords->at<PicInfo>(static_cast<size_t>(level)) : nullptr;
+        PicInfo* word =
+            courseSize > 0 ? gameState().arrayWords->at<PicInfo>(static_cast<size_t>(level)) : nullptr;
         if (!word || word->keyZi != trace.key) {
             log("check-traces: %s: no character with key \"%s\"", trace.id.c_str(), trace.key.c_str());
             continue;
@@ -530,7 +531,7 @@ std::vector<bool> TraceChecker::judge(const std::vector<Trace>& traces, GuankaPa
             // One writing set-up for the run; each character brings its own views. A run may go
             // through the whole course: the last character's picture leaves the texture cache.
             if (lessonLevel >= 0) {
-                if (PicInfo* last = g_arrayWords->at<PicInfo>(static_cast<size_t>(lessonLevel))) {
+                if (PicInfo* last = gameState().arrayWords->at<PicInfo>(static_cast<size_t>(lessonLevel))) {
                     TextureCache::getInstance()->removeTextureForKey(last->picLetter);
                     last->dropStrokes();  // its views go at showCharacter; they hold what they use
                 }
@@ -539,7 +540,7 @@ std::vector<bool> TraceChecker::judge(const std::vector<Trace>& traces, GuankaPa
             if (lesson) {
                 lesson->showCharacter(level);
             } else {
-                lesson = std::make_unique<TraceLesson>(parser.getBrushWidth(), g_arrayWords, level);
+                lesson = std::make_unique<TraceLesson>(parser.getBrushWidth(), gameState().arrayWords, level);
                 lesson->commitInk = false;  // no frame shows it, and no verdict depends on it
             }
             if (pathLengthFactor > 0) lesson->getGuideView()->setPathLengthFactor(pathLengthFactor);

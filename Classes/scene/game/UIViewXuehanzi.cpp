@@ -161,7 +161,7 @@ Rect UIViewXuehanzi::getSheetRect() const {
     if (isPortrait()) {
         // Under the picture card and the buttons, centred, above the banner.
         const int m = int(getLayoutUnit() * 20);
-        return Rect(int((win.width - w) * 0.5f), std::max(m, g_adHeight), w, h);
+        return Rect(int((win.width - w) * 0.5f), std::max(m, gameState().adHeight), w, h);
     }
     // Centred in the height, but never under the top bar (a short, wide window whose buttons are
     // kept large enough for a finger).
@@ -180,7 +180,7 @@ void UIViewXuehanzi::initWithLevelQiaolumen(int level) {
     addBackKeyListener();
     // A new context for every lesson: views of the last one that are still alive keep theirs.
     m_context = std::make_shared<LessonContext>();
-    m_context->course = g_arrayWords;
+    m_context->course = gameState().arrayWords;
     if (!chooseWord(level)) return;
     addBackground();
     addSheet();
@@ -224,7 +224,7 @@ void UIViewXuehanzi::addBackKeyListener() {
 }
 
 bool UIViewXuehanzi::chooseWord(int level) {
-    const int count = g_arrayWords ? int(g_arrayWords->count()) : 0;
+    const int count = gameState().arrayWords ? int(gameState().arrayWords->count()) : 0;
     if (count == 0) {
         log("UIViewXuehanzi: the course is empty, no lesson for level %d", level);
         m_word = nullptr;
@@ -234,7 +234,7 @@ bool UIViewXuehanzi::chooseWord(int level) {
         log("UIViewXuehanzi: level %d is not in the course of %d characters", level, count);
         level = std::clamp(level, 0, count - 1);
     }
-    g_game_level = g_game_ok_level = level;
+    gameState().game_level = gameState().game_ok_level = level;
     m_context->level = level;
     PicInfo* word = m_context->word();
     if (m_word && m_word.get() != word) m_word->dropStrokes();  // the last character's lesson closed
@@ -276,7 +276,7 @@ void UIViewXuehanzi::addWritingViews(const Rect& sheetRect) {
     m_modelView->setDelegate(this);
     m_pad->setDelegate(this);
     m_guideView->setDelegate(this);
-    m_guideView->setStrictDirection(g_strict_direction);
+    m_guideView->setStrictDirection(gameState().strict_direction);
     m_misses = 0;
 }
 
@@ -312,7 +312,7 @@ void UIViewXuehanzi::layoutPortrait() {
     const int W = int(win.width), H = int(win.height);
     const float u = getLayoutUnit();
     const int m = int(u * 20);
-    m_lastAdHeight = g_adHeight;
+    m_lastAdHeight = gameState().adHeight;
 
     // The sheet and pad at the bottom, as wide as the window allows.
     const Rect sheet = getSheetRect();
@@ -395,10 +395,11 @@ void UIViewXuehanzi::layoutPortrait() {
 
 void UIViewXuehanzi::recordProgress() {
     // Opening a character records it as the game's progress, also below what was stored.
-    g_game_ok_level = g_game_level;
-    if (g_place_level >= 0 && g_place_level < kGameCount) {
-        UserDefault::getInstance()->setIntegerForKey(keyGuanka(g_place_level).c_str(), g_game_ok_level);
-        g_arrayGameOkLevel[g_place_level] = g_game_ok_level;
+    gameState().game_ok_level = gameState().game_level;
+    if (gameState().place_level >= 0 && gameState().place_level < kGameCount) {
+        UserDefault::getInstance()->setIntegerForKey(keyGuanka(gameState().place_level).c_str(),
+                                                     gameState().game_ok_level);
+        gameState().arrayGameOkLevel[gameState().place_level] = gameState().game_ok_level;
     }
 }
 
@@ -439,7 +440,7 @@ void UIViewXuehanzi::layoutSubView() {
     const float s = win.height / 1536;
     const int W = int(win.width), H = int(win.height);
     const int m = int(getLayoutUnit() * 20);
-    m_lastAdHeight = g_adHeight;
+    m_lastAdHeight = gameState().adHeight;
 
     const Rect sheet = getSheetRect();
     const int sx = int(sheet.origin.x), sy = int(sheet.origin.y);
@@ -458,7 +459,7 @@ void UIViewXuehanzi::layoutSubView() {
 
     // The picture card leaves room under it for the row of buttons (a short window shrinks it).
     {
-        const int bottom = std::max(sy, g_adHeight);
+        const int bottom = std::max(sy, gameState().adHeight);
         const int rowH =
             int(std::max(m_buttons[kBtnPth]->getContentSize().height * getLayoutUnit(), minimumTargetSize()));
         const int room = int(sy + sheet.size.height) - bottom - rowH - 2 * m;
@@ -499,7 +500,7 @@ void UIViewXuehanzi::layoutSubView() {
         m_buttons[kBtnMode1 + i]->setPosition(Vec2(backRight + gap + i * (modeW + gap), modeY));
 
     // Bottom row under the illustration, above the banner.
-    const int bottom = std::max(sy, g_adHeight);
+    const int bottom = std::max(sy, gameState().adHeight);
     fitRow(kBtnPth, 4, u, int(m_elementFrame->getPositionY()) - bottom, sx, m);
     ControlButton* pth = m_buttons[kBtnPth];
     const int rowW = onScreenWidth(pth), rowH = onScreenHeight(pth);
@@ -524,7 +525,7 @@ void UIViewXuehanzi::fitRow(int first, int count, float scale, int maxHeight, in
 }
 
 void UIViewXuehanzi::adBannerDidReceiveAd(int /*width*/, int height) {
-    g_adHeight = height;
+    gameState().adHeight = height;
     if (height != m_lastAdHeight) {
         m_lastAdHeight = height;
         layoutSubView();
@@ -588,7 +589,7 @@ void UIViewXuehanzi::viewWordWriteFail(UIViewWorld* view) {
     // which way it goes, and the count starts again.
     const int stroke = view ? view->getCurrent() : -1;
     ++m_misses;
-    if (g_hint_misses > 0 && m_misses >= g_hint_misses) {
+    if (gameState().hint_misses > 0 && m_misses >= gameState().hint_misses) {
         m_misses = 0;
         m_pad->showStrokeHint(stroke);
     }
@@ -656,18 +657,18 @@ void UIViewXuehanzi::onBackKey() {
 void UIViewXuehanzi::onPre() {
     if (!m_navigationSettled) return;
     playButtonSound();
-    if (g_game_level <= 0) return;
-    g_game_level -= 1;
-    Director::getInstance()->replaceScene(GameViewController::sceneWithLevel(g_game_level));
+    if (gameState().game_level <= 0) return;
+    gameState().game_level -= 1;
+    Director::getInstance()->replaceScene(GameViewController::sceneWithLevel(gameState().game_level));
 }
 
 void UIViewXuehanzi::onNext() {
     if (!m_navigationSettled) return;
     playButtonSound();
-    const int count = g_arrayWords ? int(g_arrayWords->count()) : 0;
-    if (g_game_level + 1 >= count) return;
-    g_game_level += 1;
-    Director::getInstance()->replaceScene(GameViewController::sceneWithLevel(g_game_level));
+    const int count = gameState().arrayWords ? int(gameState().arrayWords->count()) : 0;
+    if (gameState().game_level + 1 >= count) return;
+    gameState().game_level += 1;
+    Director::getInstance()->replaceScene(GameViewController::sceneWithLevel(gameState().game_level));
 }
 
 void UIViewXuehanzi::onMode(WordWriteMode mode) {

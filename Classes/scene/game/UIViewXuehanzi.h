@@ -7,7 +7,7 @@
 // demonstration. One instance for the run (sharedUIViewXuehanzi), rebuilt by every initWithLevel;
 // the hub hosts it. It also owns the course loader. Takes no touches itself. Main thread only.
 // The parent's settings apply from the lesson's building: strokes judged in their direction
-// (g_strict_direction), and after g_hint_misses misses in a row at one stroke the pad shows it.
+// (strict_direction), and after hint_misses misses in a row at one stroke the pad shows it.
 
 #include <memory>
 #include <string>
@@ -52,7 +52,7 @@ public:
     void initWithLevel(int level) { initWithLevelQiaolumen(level); }
     void initWithLevelQiaolumen(int level);
 
-    // The course (g_arrayWords): loaded on the first call; the number of characters.
+    // The course (arrayWords): loaded on the first call; the number of characters.
     int parserGuanka() { return m_parser.parserGuanka(); }
     int getLevelOfKeyZi(const std::string& keyZi) const { return m_parser.getLevelOfKeyZi(keyZi); }
     std::string getThumbOfKeyZi(const std::string& keyZi) const { return m_parser.getThumbOfKeyZi(keyZi); }

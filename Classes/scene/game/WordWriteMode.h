@@ -1,5 +1,5 @@
 #pragma once
-// The lesson's modes by name. The numbers are the ones g_word_write_mode, the pad and the views
+// The lesson's modes by name. The numbers are the ones the lesson's context, the pad and the views
 // have always held, not the writing order: a lesson writes kModeTrace, kModeTraceAgain, then
 // kModeWithoutModel (see kLessonOrder); kModeDemo is the demonstration, started by its button.
 
@@ -16,7 +16,7 @@ enum WordWriteMode : int {
 // The three writings of a lesson, each followed by the reward animation.
 constexpr WordWriteMode kLessonOrder[] = {kModeTrace, kModeTraceAgain, kModeWithoutModel};
 
-// A mode number as g_word_write_mode or a caller keeps it. Every number passes through as it is:
+// A mode number as a caller keeps it. Every number passes through as it is:
 // for a number they do not know, the pad and the views show no markers and start no demonstration.
 constexpr WordWriteMode wordWriteModeOf(int number) {
     return static_cast<WordWriteMode>(number);

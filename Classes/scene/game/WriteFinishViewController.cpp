@@ -113,7 +113,9 @@ bool WriteFinishViewController::init() {
     }
     addChild(m_elementFrame);
 
-    PicInfo* word = g_arrayWords ? g_arrayWords->at<PicInfo>(size_t(g_game_level)) : nullptr;
+    PicInfo* word = gameState().arrayWords
+                        ? gameState().arrayWords->at<PicInfo>(size_t(gameState().game_level))
+                        : nullptr;
     m_elementPicture = Sprite::create(word ? word->picElement : std::string());
     if (m_elementPicture->getContentSize().width > 0)
         m_elementPicture->setScale(m_elementFrame->getBoundingBox().size.width /
@@ -161,7 +163,8 @@ void WriteFinishViewController::updateItem(PicInfo* record) {
     if (!record) return;
     // A writing of a character that has left the course (its key is in no stroke data) is still
     // shown, without another character's picture beside it and with nothing to write again.
-    if (g_arrayWords && UIViewXuehanzi::sharedUIViewXuehanzi()->getThumbOfKeyZi(record->keyZi).empty()) {
+    if (gameState().arrayWords &&
+        UIViewXuehanzi::sharedUIViewXuehanzi()->getThumbOfKeyZi(record->keyZi).empty()) {
         m_elementPicture->setVisible(false);
         m_buttons[kTagRetry]->setVisible(false);
         m_buttons[kTagRetry]->setEnabled(false);
@@ -234,7 +237,7 @@ void WriteFinishViewController::onButton(int tag) {
             gotoScreen(AppScreen::ZiHistory);
             break;
         case kTagRetry:
-            Director::getInstance()->replaceScene(GameViewController::sceneWithLevel(g_game_level));
+            Director::getInstance()->replaceScene(GameViewController::sceneWithLevel(gameState().game_level));
             // Straight into writing without the model.
             UIViewXuehanzi::sharedUIViewXuehanzi()->setMode(kModeWithoutModel);
             break;

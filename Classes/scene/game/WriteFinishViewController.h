@@ -2,7 +2,7 @@
 // The writing sheet screen: the character's illustration and a saved writing side by side at equal
 // width, under the title "练字薄", with buttons to the level grid (tag 0), to the writing records
 // (tag 1) and to write the character again without the model (tag 2). Built for the character at
-// g_game_level; updateItem shows a saved writing (the lesson's newest, or one from the records).
+// game_level; updateItem shows a saved writing (the lesson's newest, or one from the records).
 // When the lesson's save of the writing failed, the sheet says so where the writing would stand,
 // and the app's alert tells why as the sheet appears.
 

@@ -5,8 +5,8 @@
 #include "Classes/common/MakerServer.h"
 
 TEST(MakerServer, AddressesAreTheServerFollowedByThePath) {
-    const std::string saved = g_server_url;
-    EXPECT_EQ(g_server_url, LIANZI_SERVER_URL);
+    const std::string saved = serverUrl();
+    EXPECT_EQ(serverUrl(), LIANZI_SERVER_URL);
     const struct {
         const char* set;
         const char* expected;
@@ -24,5 +24,5 @@ TEST(MakerServer, AddressesAreTheServerFollowedByThePath) {
     setServerUrl("http://h:1");
     EXPECT_EQ(serverAddress("tarvel/app_center/applist_sort.json"),
               "http://h:1/tarvel/app_center/applist_sort.json");
-    g_server_url = saved;
+    setServerUrl(saved);
 }

@@ -69,9 +69,9 @@ protected:
     void SetUp() override {
         OnlineTest::SetUp();
         const float w = windowSize().width;
-        g_navibar_height = int(w / 2048.0f * 128.0f);
-        g_tabbar_height = int(w / 2048.0f * 128.0f);
-        m_savedServer = g_server_url;
+        gameState().navibar_height = int(w / 2048.0f * 128.0f);
+        gameState().tabbar_height = int(w / 2048.0f * 128.0f);
+        m_savedServer = serverUrl();
         setServerUrl(server.base());
         headless().run(engine::Scene::create());
     }
@@ -81,9 +81,9 @@ protected:
         // The next test's server may give the same addresses other pictures.
         downloadedPictures().clear();
         OnlineTest::TearDown();
-        g_server_url = m_savedServer;
-        g_navibar_height = 128;
-        g_tabbar_height = 128;
+        setServerUrl(m_savedServer);
+        gameState().navibar_height = 128;
+        gameState().tabbar_height = 128;
     }
 
     // A PNG of one colour.

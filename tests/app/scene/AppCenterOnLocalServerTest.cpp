@@ -44,13 +44,13 @@ protected:
     void SetUp() override {
         AppCenterTest::SetUp();
         setServerUrl(makerServerOr(folder.base()));
-        g_app_run_count = g_app_run_count_version = 0;
+        gameState().app_run_count = gameState().app_run_count_version = 0;
     }
     void TearDown() override {
         AppCheckVersion::sharedAppCheckVersion()->setDelegate(nullptr);
         AppCheckVersion::sharedAppCheckVersion()->setStrAppstoreAppId(nullptr);
         AppCenterTest::TearDown();
-        g_app_run_count = g_app_run_count_version = 0;
+        gameState().app_run_count = gameState().app_run_count_version = 0;
     }
     void shoot(const std::string& name) {
         const std::string dir = shotsFolderOr(headless().tempDir());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Classes/GameKeys.h"
+#include "Classes/GameState.h"
 #include "Classes/common/HostBridge.h"
 #include "Classes/common/ObjString.h"
 #include "Classes/common/UIViewAlert.h"
@@ -59,8 +60,8 @@ class AppCheckVersionTest : public OnlineTest {
 protected:
     void SetUp() override {
         OnlineTest::SetUp();
-        g_app_run_count = 0;
-        g_app_run_count_version = 0;
+        gameState().app_run_count = 0;
+        gameState().app_run_count_version = 0;
         checker = AppCheckVersion::create();
         checker->setDelegate(&events);
         checker->setStrAppstoreAppId(server.url(kVersionPath));
@@ -70,8 +71,8 @@ protected:
         checker->setDelegate(nullptr);
         checker.reset();
         OnlineTest::TearDown();
-        g_app_run_count = 0;
-        g_app_run_count_version = 0;
+        gameState().app_run_count = 0;
+        gameState().app_run_count_version = 0;
     }
 
     // Starts a check and waits until it has ended and the store page (if any) was handled.
@@ -86,8 +87,8 @@ protected:
     // A fresh process: the cache emptied at launch and the run's globals back at 0.
     void relaunch() {
         cleanCache();
-        g_app_run_count = 0;
-        g_app_run_count_version = 0;
+        gameState().app_run_count = 0;
+        gameState().app_run_count_version = 0;
     }
     int storedInt(const std::string& key) {
         return UserDefault::getInstance()->getIntegerForKey(key.c_str());
@@ -154,8 +155,8 @@ TEST_F(AppCheckVersionTest, ReviewPeriodEndsAtTheThirdCountedRunOfAFreshStore) {
         relaunch();
         EXPECT_TRUE(isAppStoreChecking());
         check();
-        EXPECT_EQ(g_app_run_count, run);
-        EXPECT_EQ(g_app_run_count_version, run);
+        EXPECT_EQ(gameState().app_run_count, run);
+        EXPECT_EQ(gameState().app_run_count_version, run);
         EXPECT_EQ(storedInt(kKeyRunCount), run);
         EXPECT_EQ(storedInt(keyRunCountVersion("2.0")), run);
         EXPECT_EQ(storedBool(finishedKey), run == 3) << "only a check ending outside the period writes it";
@@ -165,8 +166,8 @@ TEST_F(AppCheckVersionTest, ReviewPeriodEndsAtTheThirdCountedRunOfAFreshStore) {
     relaunch();
     host().setString("getAppVersion", "2.1");
     check();
-    EXPECT_EQ(g_app_run_count, 4);
-    EXPECT_EQ(g_app_run_count_version, 1);
+    EXPECT_EQ(gameState().app_run_count, 4);
+    EXPECT_EQ(gameState().app_run_count_version, 1);
     EXPECT_TRUE(storedBool(keyAppCheckHasFinished("2.1")));
 }
 
@@ -179,8 +180,8 @@ TEST_F(AppCheckVersionTest, StoredRunCountsAtTheEndsOfTheirRangeNeitherOverflowN
         UserDefault::getInstance()->setIntegerForKey(keyRunCountVersion("2.0").c_str(), stored);
         relaunch();
         check();
-        EXPECT_EQ(g_app_run_count, counted);
-        EXPECT_EQ(g_app_run_count_version, counted);
+        EXPECT_EQ(gameState().app_run_count, counted);
+        EXPECT_EQ(gameState().app_run_count_version, counted);
         EXPECT_EQ(storedInt(kKeyRunCount), counted);
     }
 }
@@ -198,7 +199,7 @@ TEST_F(AppCheckVersionTest, SecondCheckInARunAnswersDuringTheCallResultBeforeEnd
     EXPECT_EQ(events.seen, (std::vector<std::string>{"update*", "end*"}));
     headless().frames(5);
     EXPECT_EQ(events.seen.size(), 2u);
-    EXPECT_EQ(g_app_run_count, 2) << "the counters advance once more";
+    EXPECT_EQ(gameState().app_run_count, 2) << "the counters advance once more";
     EXPECT_EQ(storedInt(kKeyRunCount), 2);
     EXPECT_EQ(server.hits(kVersionPath), 1);
     EXPECT_EQ(server.hits(kStorePath), 1);
@@ -318,12 +319,12 @@ TEST_F(AppCheckVersionTest, GotoUpdateOpensTheStorePageOfTheLastCheckThroughTheP
 }
 
 TEST(AppCheckVersionReview, IsAppStoreCheckingBelowThreeCountedChecks) {
-    const int saved = g_app_run_count;
+    const int saved = gameState().app_run_count;
     for (int count : {-1, 0, 1, 2, 3, 4, 100}) {
-        g_app_run_count = count;
+        gameState().app_run_count = count;
         EXPECT_EQ(isAppStoreChecking(), count < 3) << count;
     }
-    g_app_run_count = saved;
+    gameState().app_run_count = saved;
 }
 
 // The dialog the menu and the settings screen show for an update.

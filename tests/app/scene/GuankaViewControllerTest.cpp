@@ -30,7 +30,7 @@ protected:
         return running<GuankaViewController>();
     }
     // The level whose hub scene runs now, -1 when the grid still runs.
-    int opened() const { return running<GameViewController>() ? g_game_level : -1; }
+    int opened() const { return running<GameViewController>() ? gameState().game_level : -1; }
     static UIViewGuankaItem* item(GuankaViewController* grid, int index) {
         auto* page = grid->getPages()->at<UIViewGuankaPage>(size_t(index / 25));
         return page ? page->getItems()->at<UIViewGuankaItem>(size_t(index % 25)) : nullptr;
@@ -213,7 +213,7 @@ protected:
 
 TEST_F(GuankaOffsetTest, InitialOffsetFollowsTheProgress) {
     struct Case {
-        int progress;  // g_arrayGameOkLevel[0]
+        int progress;  // arrayGameOkLevel[0]
         Vec2 offset;
     };
     const Case cases[] = {
@@ -222,9 +222,9 @@ TEST_F(GuankaOffsetTest, InitialOffsetFollowsTheProgress) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.progress);
-        g_arrayGameOkLevel[0] = c.progress;
+        gameState().arrayGameOkLevel[0] = c.progress;
         GuankaViewController* grid = openGrid();
-        EXPECT_EQ(g_game_ok_level, c.progress);
+        EXPECT_EQ(gameState().game_ok_level, c.progress);
         EXPECT_EQ(grid->getScrollView()->getContentOffset(), c.offset);
     }
 }
@@ -235,12 +235,12 @@ TEST_F(GuankaTest, OpensOnThePageOfTheNextCharacterToWrite) {
     const int levels = MapLayer::sharedMapLayer()->getTotalLevel();
     ASSERT_GE(levels, 60);  // three pages
     struct Case {
-        int progress;  // g_arrayGameOkLevel[0]
+        int progress;  // arrayGameOkLevel[0]
         int shown;     // the level whose thumbnail must be in sight
     } cases[] = {{-1, 0}, {23, 24}, {24, 25}, {40, 41}, {levels - 2, levels - 1}, {levels + 10, levels - 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.progress);
-        g_arrayGameOkLevel[0] = c.progress;
+        gameState().arrayGameOkLevel[0] = c.progress;
         GuankaViewController* grid = openGrid();
         UIViewGuankaItem* thumbnail = item(grid, c.shown);
         ASSERT_NE(thumbnail, nullptr);
@@ -265,7 +265,7 @@ protected:
 
 TEST_P(GuankaWindowTest, TheWholePageIsInViewAndTheWholePadTakesTheTap) {
     const Size win = GetParam();
-    g_arrayGameOkLevel[0] = -1;
+    gameState().arrayGameOkLevel[0] = -1;
     GuankaViewController* grid = openGrid();
     auto* page = grid->getPages()->at<UIViewGuankaPage>(0);
     ASSERT_NE(page, nullptr);
@@ -339,7 +339,7 @@ protected:
 
 TEST_P(GuankaShapeTest, TheFirstPageIsWholeInViewAndEveryPadAFingersSize) {
     const ShapeCase c = GetParam();
-    g_arrayGameOkLevel[0] = -1;
+    gameState().arrayGameOkLevel[0] = -1;
     GuankaViewController* grid = openGrid();
     EXPECT_EQ(UIViewGuankaPage::pageShape(), c.shape);
     Array* pages = grid->getPages();

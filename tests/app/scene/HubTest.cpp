@@ -75,11 +75,11 @@ TEST_F(HubTest, AcceptingOpensTheStoreOnlyThroughTheGateAndPaysFiftyStarsOnlyThe
         enter(3);
         answer(0);
         EXPECT_TRUE(host->callsTo("openurl").empty()) << "nothing before the gate";
-        EXPECT_EQ(g_gold, 7);
+        EXPECT_EQ(gameState().gold, 7);
         answerGate(headless(), c.answer);
         const Calls opened = c.passes ? Calls{{"openurl", {"https://store.example/app"}}} : Calls{};
         EXPECT_EQ(host->callsTo("openurl"), opened);
-        EXPECT_EQ(g_gold, c.passes ? 57 : 7);
+        EXPECT_EQ(gameState().gold, c.passes ? 57 : 7);
         EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("key_gold"), c.passes ? 57 : 7);
         EXPECT_EQ(UserDefault::getInstance()->getBoolForKey("key_comment"), c.passes);
         AppCheckVersion::sharedAppCheckVersion()->setStrVersionUrl(nullptr);
@@ -94,17 +94,17 @@ TEST_F(HubTest, AcceptingOpensTheStoreOnlyThroughTheGateAndPaysFiftyStarsOnlyThe
         restart();
         enter(5);
         EXPECT_EQ(prompt() != nullptr, !c.passes);
-        EXPECT_EQ(g_gold, c.passes ? 57 : 7);
+        EXPECT_EQ(gameState().gold, c.passes ? 57 : 7);
         clock.at(2027, 1, 4, 10, 0, 0);
     }
 }
 
 TEST_F(HubTest, AcceptingWithNoStorePageKnownPaysAtOnceAndOpensNothing) {
-    g_gold = 7;
+    gameState().gold = 7;
     enter(3);
     answer(0);
     EXPECT_EQ(ParentalGateViewController::current(), nullptr) << "nothing to open, nothing to ask";
-    EXPECT_EQ(g_gold, 57);
+    EXPECT_EQ(gameState().gold, 57);
     EXPECT_TRUE(UserDefault::getInstance()->getBoolForKey("key_comment"));
     EXPECT_TRUE(host->callsTo("openurl").empty());
 }
@@ -115,7 +115,7 @@ TEST_F(HubTest, NextTimePutsThePromptOffUntilTheNextDay) {
     clock.at(2027, 1, 4, 15, 59, 0);  // 23:59 in Shanghai
     enter(3);
     answer(1);
-    EXPECT_EQ(g_gold, 0);
+    EXPECT_EQ(gameState().gold, 0);
     EXPECT_FALSE(UserDefault::getInstance()->getBoolForKey("key_comment"));
     EXPECT_TRUE(host->callsTo("openurl").empty());
     EXPECT_EQ(ParentalGateViewController::current(), nullptr);
@@ -136,7 +136,7 @@ TEST_F(HubTest, OtherDialogsAnswersDoNothing) {
     other->setTag(201);
     MapLayer::sharedMapLayer()->viewAlertClick(other, 0);
     EXPECT_FALSE(MapLayer::sharedMapLayer()->getRatingAsked());
-    EXPECT_EQ(g_gold, 0);
+    EXPECT_EQ(gameState().gold, 0);
 }
 
 TEST_F(HubTest, TheLessonViewMovesFromHubToHubAndNeverHasTwoParents) {
@@ -152,7 +152,7 @@ TEST_F(HubTest, TheLessonViewMovesFromHubToHubAndNeverHasTwoParents) {
         ASSERT_NE(hub->getParent(), nullptr);
         EXPECT_EQ(hub->getParent()->getParent(), scene);
         EXPECT_EQ(findIn<UIViewXuehanzi>(scene), lesson());
-        EXPECT_EQ(g_game_level, 6 + i);
+        EXPECT_EQ(gameState().game_level, 6 + i);
     }
     EXPECT_EQ(findIn<MapLayer>(firstHub), nullptr);
     EXPECT_EQ(findIn<UIViewXuehanzi>(firstHub), nullptr);
@@ -182,7 +182,7 @@ TEST_F(HubTest, ShowsTheBannerWhileOnTheStageAndAnInterstitialAtEveryEntry) {
 
 TEST_F(HubTest, WithAdsOffTheHostHearsNoAdCall) {
     UserDefault::getInstance()->setBoolForKey("key_comment", true);
-    g_app_is_no_ad = true;
+    gameState().app_is_no_ad = true;
     open(3);
     press(UIViewXuehanzi::kBtnNext);
     headless().step();
@@ -194,7 +194,7 @@ TEST_F(HubTest, WithAdsOffTheHostHearsNoAdCall) {
 }
 
 TEST_F(HubTest, AGameTheHubDoesNotKnowHostsNothingAndHasNoLevels) {
-    arrayGameName->replaceObjectAtIndex(0, ObjString::create("拼图"));
+    gameState().arrayGameName->replaceObjectAtIndex(0, ObjString::create("拼图"));
     MapLayer::sharedMapLayer()->parserGuanka();
     EXPECT_EQ(MapLayer::sharedMapLayer()->getTotalLevel(), 0);
     open(0);

@@ -35,15 +35,16 @@ TEST_F(MenuTest, FirstMenuChecksTheVersionOnceAndOffersTheUpdateTwoSecondsLater)
         "<html><ul><li>版本号</li><li>2.1</li></ul><h2>新版特性</h2><p class=\"pslide\">更好看</p></html>",
         200, "text/html");
     setServerUrl(server.base());
+    gameState().firstMenuInitToCome = true;  // the app's first menu
 
     MenuViewController* menu = openMenu();
     ASSERT_TRUE(UserDefault::getInstance()->getBoolForKey(kKeyNotFirstPlay))
         << "the first menu of this process was shown by an earlier test";
     // The state of a first start.
-    EXPECT_EQ(g_adHeight, 64);
-    EXPECT_EQ(g_game_ok_level, -1);
-    EXPECT_EQ(g_game_level, -1);
-    ASSERT_NE(arrayGameName, nullptr);
+    EXPECT_EQ(gameState().adHeight, 64);
+    EXPECT_EQ(gameState().game_ok_level, -1);
+    EXPECT_EQ(gameState().game_level, -1);
+    ASSERT_NE(gameState().arrayGameName, nullptr);
     EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey(kKeyRunCount), 1);
     EXPECT_EQ(AppCheckVersion::sharedAppCheckVersion()->getDelegate(), menu);
 

@@ -43,15 +43,15 @@ protected:
         m_server = std::make_unique<LocalServer>(
             [](httplib::Server& server) { lianzi::serve::serveFolder(server, makerServerRoot()); });
         setServerUrl(makerServerOr(m_server->base()));
-        g_tabbar_height = g_navibar_height;
-        g_app_check_has_finished = true;
+        gameState().tabbar_height = gameState().navibar_height;
+        gameState().app_check_has_finished = true;
     }
     void TearDown() override {
         MoreAppViewController::purgeSharedMoreAppViewController();
         AppCheckVersion::sharedAppCheckVersion()->setDelegate(nullptr);
         NavTest::TearDown();
         m_server.reset();
-        g_tabbar_height = 128;
+        gameState().tabbar_height = 128;
     }
 
     bool pump(const std::function<bool()>& done, double seconds = 20) {
@@ -84,6 +84,7 @@ private:
 };
 
 TEST_F(MenuToPanelsTest, MoreShowsTheAppCenterOfTheRunAndSettingsAnswersTheVersionCheck) {
+    gameState().firstMenuInitToCome = true;  // the app's first menu
     show(MenuViewController::scene());
     MenuViewController* menu = running<MenuViewController>();
     ASSERT_NE(menu, nullptr);

@@ -33,7 +33,7 @@ TEST_F(MenuTest, ButtonRowHoldsTheEntriesInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reviewFinished);
-        g_app_check_has_finished = c.reviewFinished;
+        gameState().app_check_has_finished = c.reviewFinished;
         MenuViewController* menu = openMenu();
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(titlesOf(menu), c.titles);
@@ -90,7 +90,7 @@ protected:
 
 TEST_P(NarrowMenuTest, RowOfButtonsFitsTheWindow) {
     const NarrowRow& c = GetParam();
-    g_app_check_has_finished = c.fourButtons;
+    gameState().app_check_has_finished = c.fourButtons;
     MenuViewController* menu = openMenu();
     const float w = c.window.width;
     const int margin = int(w / 2048 * 40);
@@ -138,7 +138,7 @@ protected:
 
 TEST_P(PortraitMenuTest, ButtonsInTwoRowsUnderTheLogo) {
     const NarrowRow& c = GetParam();
-    g_app_check_has_finished = c.fourButtons;
+    gameState().app_check_has_finished = c.fourButtons;
     MenuViewController* menu = openMenu();
     Array* buttons = menu->getButtons();
     ASSERT_EQ(buttons->count(), c.fourButtons ? 4u : 3u);
@@ -182,11 +182,11 @@ protected:
 };
 
 TEST_F(LowMenuTest, RowIsRaisedToTheBannerHeight) {
-    g_adHeight = 0;
+    gameState().adHeight = 0;
     const float own = openMenu()->getButtons()->at<Node>(0)->getPositionY();
     ASSERT_LT(own, 64);
     ASSERT_GE(own, 0);
-    g_adHeight = 64;
+    gameState().adHeight = 64;
     MenuViewController* menu = openMenu();
     for (Ref* b : *menu->getButtons()) EXPECT_EQ(static_cast<Node*>(b)->getPositionY(), 64);
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/AppDelegate.h"
 #include "Classes/GameState.h"
 #include "Classes/common/HostBridge.h"
 #include "Classes/common/MakerServer.h"
@@ -56,12 +57,11 @@ protected:
         setServerUrl("http://127.0.0.1:1");
         m_savedQuit = MenuViewController::quitApp;
 
-        resetGlobals();
-        g_navibar_height = navigationBarHeight();
+        m_app = freshApp();
+        gameState().navibar_height = navigationBarHeight();
         resetSingletons();
-        arrayGameName = engine::Array::create();
-        arrayGameName->retain();
-        arrayGameName->addObject(ObjString::create(kGameNameWriting));
+        gameState().arrayGameName = engine::Array::create();
+        gameState().arrayGameName->addObject(ObjString::create(kGameNameWriting));
         useCourse(courseSize());
     }
 
@@ -72,18 +72,21 @@ protected:
         engine::RenderTexture::waitForPendingSaves();
         MenuViewController::quitApp = m_savedQuit;
         resetSingletons();
-        resetGlobals();
+        m_app.reset();
         m_headless.reset();
         engine::Host::setInstance(nullptr);
         setServerUrl("");
     }
 
-    // A run past its first menu on a clean store, the review over.
-    static void resetGlobals() {
-        resetGameState();
-        g_navibar_height = 64;
-        for (int& level : g_arrayGameOkLevel) level = -1;
-        g_app_check_has_finished = true;
+    // A new app, past its first menu on a clean store, the review over.
+    static std::unique_ptr<AppDelegate> freshApp() {
+        auto app = std::make_unique<AppDelegate>();
+        GameState& state = app->getGameState();
+        state.navibar_height = 64;
+        for (int& level : state.arrayGameOkLevel) level = -1;
+        state.app_check_has_finished = true;
+        state.firstMenuInitToCome = false;
+        return app;
     }
     static void resetSingletons() {
         ::detail::resetSharedMapLayer();
@@ -95,12 +98,12 @@ protected:
     // The first `n` characters of the real course, as the hub's level list.
     void useCourse(int n) {
         MapLayer::sharedMapLayer()->parserGuanka();
-        ASSERT_NE(g_arrayWords, nullptr);
-        ASSERT_GE(g_arrayWords->count(), size_t(n));
-        while (g_arrayWords->count() > size_t(n)) g_arrayWords->removeLastObject();
+        ASSERT_NE(gameState().arrayWords, nullptr);
+        ASSERT_GE(gameState().arrayWords->count(), size_t(n));
+        while (gameState().arrayWords->count() > size_t(n)) gameState().arrayWords->removeLastObject();
         MapLayer::sharedMapLayer()->setTotalLevel(n);
     }
-    PicInfo* word(int level) const { return g_arrayWords->at<PicInfo>(size_t(level)); }
+    PicInfo* word(int level) const { return gameState().arrayWords->at<PicInfo>(size_t(level)); }
 
     Headless& headless() { return *m_headless; }
     engine::RecordingHost& host() { return *m_host; }
@@ -132,6 +135,7 @@ protected:
 private:
     std::function<void()> m_savedQuit;
     std::unique_ptr<Headless> m_headless;
+    std::unique_ptr<AppDelegate> m_app;  // a new one for every test: its game state is fresh
     engine::RecordingHost* m_host = nullptr;
 };
 

@@ -58,14 +58,14 @@ TEST_F(SceneChangeInputTest, PressesWhileTheScreenIsReplacedAreIgnored) {
         SCOPED_TRACE(c.name);
         show(GameViewController::sceneWithLevel(c.from));
         headless().step(0.5f);
-        ASSERT_EQ(g_game_level, c.from);
+        ASSERT_EQ(gameState().game_level, c.from);
         c.presses(*this);
         headless().step(0.5f);
         if (c.lesson < 0) {
             EXPECT_NE(running<GuankaViewController>(), nullptr);
         } else {
             EXPECT_NE(running<GameViewController>(), nullptr);
-            EXPECT_EQ(g_game_level, c.lesson);
+            EXPECT_EQ(gameState().game_level, c.lesson);
         }
         EXPECT_EQ(running<MenuViewController>(), nullptr);
     }
@@ -86,7 +86,7 @@ TEST_F(SceneChangeInputTest, TheBackKeyOnALeavingGridIsNotHeard) {
     headless().step(0.5f);
     EXPECT_NE(running<GameViewController>(), nullptr);
     EXPECT_EQ(running<MenuViewController>(), nullptr);
-    EXPECT_EQ(g_game_level, 3);
+    EXPECT_EQ(gameState().game_level, 3);
 }
 
 // A triple press at a child's pace (a frame or a few between the taps) moves one character; presses
@@ -112,7 +112,7 @@ TEST_F(SceneChangeInputTest, AQuickTriplePressMovesOneCharacterAndSlowerPressesE
             if (c.between > 0) headless().step(c.between);
         }
         headless().step(0.5f);
-        EXPECT_EQ(g_game_level, c.lesson);
+        EXPECT_EQ(gameState().game_level, c.lesson);
     }
 }
 

@@ -51,8 +51,8 @@ class SettingViewControllerTest : public OnlineTest {
 protected:
     void SetUp() override {
         OnlineTest::SetUp();
-        g_navibar_height = g_tabbar_height = int(windowSize().width / 2048.0f * 128.0f);
-        g_app_run_count = g_app_run_count_version = 0;
+        gameState().navibar_height = gameState().tabbar_height = int(windowSize().width / 2048.0f * 128.0f);
+        gameState().app_run_count = gameState().app_run_count_version = 0;
         headless().run(Scene::create());
         checker()->setDelegate(nullptr);
         checker()->setStrAppstoreAppId(server.url(kVersionPath));
@@ -68,8 +68,8 @@ protected:
         checker()->setDelegate(nullptr);
         checker()->setStrAppstoreAppId(nullptr);
         OnlineTest::TearDown();
-        g_app_run_count = g_app_run_count_version = 0;
-        g_navibar_height = g_tabbar_height = 128;
+        gameState().app_run_count = gameState().app_run_count_version = 0;
+        gameState().navibar_height = gameState().tabbar_height = 128;
     }
 
     static AppCheckVersion* checker() { return AppCheckVersion::sharedAppCheckVersion(); }
@@ -161,7 +161,7 @@ TEST_F(SettingViewControllerTest, OnlyATouchWithoutMovesTriggersARow) {
         headless().drag(path);
         settle();
         if (c.triggers) ++checks;
-        EXPECT_EQ(g_app_run_count, checks) << "a check counts a run";
+        EXPECT_EQ(gameState().app_run_count, checks) << "a check counts a run";
         EXPECT_EQ(alerts().size(), c.triggers ? 1u : 0u);
     }
 }
@@ -211,8 +211,8 @@ TEST_F(SettingViewControllerTest, TheRatingRowOpensTheStorePageOnlyThroughThePar
 }
 
 TEST_F(SettingViewControllerTest, TheStrokeRowsShowTheSettingsAndTheDirectionChangesOnlyThroughTheGate) {
-    g_strict_direction = false;
-    g_hint_misses = 3;
+    gameState().strict_direction = false;
+    gameState().hint_misses = 3;
     panel->getTable()->reloadData();
     headless().step();
     ASSERT_EQ(panel->numberOfCellsInTableView(panel->getTable()), 4);
@@ -233,7 +233,7 @@ TEST_F(SettingViewControllerTest, TheStrokeRowsShowTheSettingsAndTheDirectionCha
         SCOPED_TRACE(gateAnswerName(c.answer));
         headless().tap(centreOf(row(2)));
         answerGate(headless(), c.answer);
-        EXPECT_EQ(g_strict_direction, c.strictAfter);
+        EXPECT_EQ(gameState().strict_direction, c.strictAfter);
         EXPECT_EQ(UserDefault::getInstance()->getBoolForKey("key_strict_direction"), c.strictAfter);
         EXPECT_EQ(row(2)->getTitleLabel()->getString(),
                   c.strictAfter ? "笔画方向：要判断" : "笔画方向：不判断");
@@ -245,7 +245,7 @@ TEST_F(SettingViewControllerTest, TheStrokeRowsShowTheSettingsAndTheDirectionCha
     headless().backKey();
     EXPECT_EQ(ParentalGateViewController::current(), nullptr);
     EXPECT_FALSE(panel->isClosed());
-    EXPECT_FALSE(g_strict_direction);
+    EXPECT_FALSE(gameState().strict_direction);
 
     // The hint row steps by a tap, no gate: 5, off, 2, 3.
     const std::pair<int, const char*> steps[] = {{5, "笔画提示：错5次后演示"},
@@ -256,24 +256,24 @@ TEST_F(SettingViewControllerTest, TheStrokeRowsShowTheSettingsAndTheDirectionCha
         SCOPED_TRACE(misses);
         headless().tap(centreOf(row(3)));
         EXPECT_EQ(ParentalGateViewController::current(), nullptr);
-        EXPECT_EQ(g_hint_misses, misses);
+        EXPECT_EQ(gameState().hint_misses, misses);
         EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("key_hint_misses", -1), misses);
         EXPECT_EQ(row(3)->getTitleLabel()->getString(), title);
     }
 }
 
 TEST_F(SettingViewControllerTest, AGateAnsweredAfterThePanelClosedStillChangesTheSetting) {
-    g_strict_direction = false;
+    gameState().strict_direction = false;
     headless().tap(centreOf(row(2)));
     ASSERT_NE(ParentalGateViewController::current(), nullptr);
     panel->close();
     panel.reset();
     headless().step();
     answerGate(headless(), GateAnswer::Right);
-    EXPECT_TRUE(g_strict_direction);
+    EXPECT_TRUE(gameState().strict_direction);
     panel = SettingViewController::create();
     panel->show();
     headless().step();
     EXPECT_EQ(row(2)->getTitleLabel()->getString(), "笔画方向：要判断");
-    g_strict_direction = false;
+    gameState().strict_direction = false;
 }

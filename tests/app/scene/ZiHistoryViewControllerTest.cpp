@@ -264,7 +264,7 @@ TEST_F(HistoryTest, DragOnAPictureScrollsAndOpensNothingAndATapOpensTheSheet) {
     headless().step();
     auto* sheet = running<WriteFinishViewController>();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(g_game_level, level);
+    EXPECT_EQ(gameState().game_level, level);
     EXPECT_EQ(level, 9);
     EXPECT_TRUE(sheet->getWritingSprite()->hasTexture());
 }
@@ -317,7 +317,7 @@ TEST_F(HistoryTest, AWritingOfACharacterNoLongerInTheCourseStillShows) {
     // A character of the course opens with its own picture and can be written again.
     Array* kept = DBZihistory::sharedDBZihistory()->getAllItemByZi(word(3)->keyZi);
     ASSERT_TRUE(kept && kept->count() == 1);
-    g_game_level = 3;
+    gameState().game_level = 3;
     show(WriteFinishViewController::scene(kept->at<PicInfo>(0)));
     sheet = running<WriteFinishViewController>();
     ASSERT_NE(sheet, nullptr);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/GameState.h"
 #include "Classes/common/JsonReader.h"
 #include "Classes/common/MakerServer.h"
 #include "Classes/common/TextUtil.h"
@@ -99,7 +100,7 @@ protected:
 };
 
 TEST_F(ServerDocumentsTest, VersionCheckOnTheLocalServerOffersTheUpdateWithItsNote) {
-    g_app_run_count = 0;
+    gameState().app_run_count = 0;
     RefPtr<AppCheckVersion> checker = AppCheckVersion::create();
     Events events;
     checker->setDelegate(&events);
@@ -115,8 +116,8 @@ TEST_F(ServerDocumentsTest, VersionCheckOnTheLocalServerOffersTheUpdateWithItsNo
     EXPECT_EQ(undrawable(checker->getStrUpdateNote()->getString()), "")
         << "the dialog shows it in the app's font";
     checker->setDelegate(nullptr);
-    g_app_run_count = 0;
-    g_app_run_count_version = 0;
+    gameState().app_run_count = 0;
+    gameState().app_run_count_version = 0;
 }
 
 TEST_F(ServerDocumentsTest, AppCenterListsNameAnsweringAddressesAndPicturesOfTheLaidOutSizes) {
@@ -218,9 +219,9 @@ protected:
 };
 
 TEST_F(VersionPromptOnLocalServer, UpdateOfferShowsOverTheScreen) {
-    const std::string savedServer = g_server_url;
+    const std::string savedServer = serverUrl();
     setServerUrl(makerServerOr(server.base()));
-    g_app_run_count = 0;
+    gameState().app_run_count = 0;
 
     Scene* scene = Scene::create();
     Sprite* background = Sprite::create("ui/common/main_bg.png");
@@ -243,7 +244,7 @@ TEST_F(VersionPromptOnLocalServer, UpdateOfferShowsOverTheScreen) {
     EXPECT_TRUE(headless().screenshot(shotsFolderOr(headless().tempDir()) + "/version-prompt.png"));
 
     checker->setDelegate(nullptr);
-    g_server_url = savedServer;
-    g_app_run_count = 0;
-    g_app_run_count_version = 0;
+    setServerUrl(savedServer);
+    gameState().app_run_count = 0;
+    gameState().app_run_count_version = 0;
 }

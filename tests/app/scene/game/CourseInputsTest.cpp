@@ -56,7 +56,7 @@ protected:
         std::fclose(file);
         parser.setCourseFile(path);
         if (parser.parserGuanka() != 1) return nullptr;
-        m_strokes = g_arrayWords->at<PicInfo>(0)->getStrokes();
+        m_strokes = gameState().arrayWords->at<PicInfo>(0)->getStrokes();
         return m_strokes && !m_strokes->demo.empty() ? &m_strokes->demo[0] : nullptr;
     }
     TempDir dir;

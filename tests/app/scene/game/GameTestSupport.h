@@ -61,11 +61,10 @@ inline std::vector<DemoPoint> demoRun(engine::Point start, int direction, int n)
 
 // Makes `word` the whole course and the current character.
 inline void setCourse(PicInfo* word) {
-    if (g_arrayWords) g_arrayWords->release();
-    g_arrayWords = engine::Array::create();
-    g_arrayWords->retain();
-    g_arrayWords->addObject(word);
-    g_game_level = 0;
+    gameState().arrayWords = nullptr;
+    gameState().arrayWords = engine::Array::create();
+    gameState().arrayWords->addObject(word);
+    gameState().game_level = 0;
 }
 
 // A lesson of `word` alone: a course of that one character, at level 0.
@@ -76,9 +75,8 @@ inline std::shared_ptr<LessonContext> lessonWith(PicInfo* word) {
 }
 
 inline void clearCourse() {
-    if (g_arrayWords) g_arrayWords->release();
-    g_arrayWords = nullptr;
-    g_game_level = 0;
+    gameState().arrayWords = nullptr;
+    gameState().game_level = 0;
 }
 
 // Installs a recording audio back end and returns it (owned by the audio engine).

@@ -41,7 +41,7 @@ protected:
         parser.setCourseFile(fixture("course_small.plist"));
         return parser.parserGuanka();
     }
-    PicInfo* word(size_t i) { return g_arrayWords->at<PicInfo>(i); }
+    PicInfo* word(size_t i) { return gameState().arrayWords->at<PicInfo>(i); }
     GuankaParser parser;
 };
 
@@ -77,17 +77,17 @@ TEST_F(GuankaParserTest, BoatAndWholeAreSkippedWithoutAGapInFileOrder) {
 
 TEST_F(GuankaParserTest, SecondLoadReturnsAtOnce) {
     ASSERT_EQ(load(1536), 3);
-    Array* before = g_arrayWords;
+    Array* before = gameState().arrayWords;
     parser.setCourseFile("no/such/file.plist");
     EXPECT_EQ(parser.parserGuanka(), 3);
-    EXPECT_EQ(g_arrayWords, before);
+    EXPECT_EQ(gameState().arrayWords, before);
 }
 
 TEST_F(GuankaParserTest, MissingFileGivesAnEmptyCourse) {
     Director::getInstance()->setWinSize(Size(2048, 1536));
     parser.setCourseFile("no/such/file.plist");
     EXPECT_EQ(parser.parserGuanka(), 0);
-    ASSERT_NE(g_arrayWords, nullptr);
+    ASSERT_NE(gameState().arrayWords, nullptr);
     EXPECT_EQ(parser.getThumbOfKeyZi("aa"), "");
 }
 
@@ -288,7 +288,7 @@ namespace {
 std::string courseText(GuankaParser& parser) {
     std::ostringstream out;
     out << "brush " << parser.getBrushWidth() << "\n";
-    for (Ref* object : *g_arrayWords) {
+    for (Ref* object : *gameState().arrayWords) {
         PicInfo* w = static_cast<PicInfo*>(object);
         out << w->keyZi << " " << w->title << " " << w->pic << " " << w->picLetter << " " << w->picStroke
             << " " << w->thumb << " " << w->picElement << " " << w->sound << " " << w->sound2 << "\n";

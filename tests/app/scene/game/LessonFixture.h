@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/AppDelegate.h"
 #include "Classes/GameState.h"
 #include "Classes/common/DateUtil.h"
 #include "Classes/common/HostBridge.h"
@@ -37,12 +38,15 @@
 
 namespace lessontest {
 
-// A run past its first menu on a clean store, the review over, the lesson in its first mode.
-inline void resetGlobals() {
-    resetGameState();
-    g_app_check_has_finished = true;
-    g_adHeight = 64;
-    for (int& level : g_arrayGameOkLevel) level = -1;
+// A new app, past its first menu on a clean store, the review over.
+inline std::unique_ptr<AppDelegate> freshApp() {
+    auto app = std::make_unique<AppDelegate>();
+    GameState& state = app->getGameState();
+    state.app_check_has_finished = true;
+    state.adHeight = 64;
+    for (int& level : state.arrayGameOkLevel) level = -1;
+    state.firstMenuInitToCome = false;
+    return app;
 }
 
 inline void resetSingletons() {
@@ -59,7 +63,7 @@ protected:
 
     void SetUp() override {
         HeadlessTest::SetUp();
-        resetGlobals();
+        app = freshApp();
         storePath = headless().dataDir() + "/UserDefault.xml";
         engine::UserDefault::setStorePath(storePath);
         auto owned = std::make_unique<engine::RecordingHost>();
@@ -70,9 +74,8 @@ protected:
         host->setString("getCachePath", headless().cacheDir());
         engine::Host::setInstance(std::move(owned));
         resetSingletons();
-        arrayGameName = engine::Array::create();
-        arrayGameName->retain();
-        arrayGameName->addObject(ObjString::create(kGameNameWriting));
+        gameState().arrayGameName = engine::Array::create();
+        gameState().arrayGameName->addObject(ObjString::create(kGameNameWriting));
         // Other screens are only noted: they are tested on their own.
         ::detail::setScreenObserver([this](AppScreen screen) {
             screens.push_back(screen);
@@ -85,7 +88,7 @@ protected:
     void TearDown() override {
         ::detail::dropWordSaves();
         resetSingletons();
-        resetGlobals();
+        app.reset();
         engine::Host::setInstance(nullptr);
         HeadlessTest::TearDown();
     }
@@ -95,7 +98,7 @@ protected:
         ::detail::resetSharedMapLayer();
         ::detail::resetSharedUIViewXuehanzi();
         ::detail::resetSharedDBZihistory();
-        g_gold = engine::UserDefault::getInstance()->getIntegerForKey("key_gold");
+        gameState().gold = engine::UserDefault::getInstance()->getIntegerForKey("key_gold");
         engine::UserDefault::setStorePath(storePath);
     }
 
@@ -107,6 +110,7 @@ protected:
     int levelOf(const std::string& key) { return lesson()->getLevelOfKeyZi(key); }
 
     UIViewXuehanzi* lesson() const { return UIViewXuehanzi::sharedUIViewXuehanzi(); }
+    std::unique_ptr<AppDelegate> app;
     engine::NullAudioEngine* audio() { return headless().audio(); }
 
     // Centre of a node's on-screen box.

@@ -49,7 +49,7 @@ protected:
 TEST_F(LessonFlowTest, AWholeCharacterThroughTheThreeModesEndsOnTheWritingSheet) {
     const int level = levelOf("ri4_cn");
     open(level);
-    ASSERT_EQ(g_game_level, level);
+    ASSERT_EQ(gameState().game_level, level);
     EXPECT_EQ(lesson()->getMode(), 0);
     EXPECT_TRUE(lesson()->getModelView()->getLetterSprite()->isVisible());
     shot("lesson_0_mode0");
@@ -130,7 +130,7 @@ TEST_F(LessonFlowTest, TwoCompletionsGiveTwoFilesAndTwoRecordsAndRetryWritesWith
     headless().step();
     EXPECT_EQ(findInScene<WriteFinishViewController>(), nullptr);
     ASSERT_EQ(findInScene<UIViewXuehanzi>(), lesson());
-    EXPECT_EQ(g_game_level, level);
+    EXPECT_EQ(gameState().game_level, level);
     EXPECT_EQ(lesson()->getMode(), 1);
     EXPECT_FALSE(lesson()->getModelView()->getLetterSprite()->isVisible());
     EXPECT_EQ(lesson()->getGuideView()->getCurrent(), 0);

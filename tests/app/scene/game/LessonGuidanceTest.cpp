@@ -85,7 +85,7 @@ TEST_F(LessonGuidanceTest, DirectionCountsOnlyWithTheParentsSettingAndAHalfLifte
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_strict_direction = c.strict;
+        gameState().strict_direction = c.strict;
         openShi();
         ASSERT_EQ(guide()->getStrictDirection(), c.strict);
         std::vector<Vec2> path = strokePath();
@@ -113,13 +113,13 @@ TEST_F(LessonGuidanceTest, DirectionCountsOnlyWithTheParentsSettingAndAHalfLifte
             EXPECT_EQ(guide()->getCurrent(), 1);
         }
     }
-    g_strict_direction = false;
+    gameState().strict_direction = false;
 }
 
 TEST_F(LessonGuidanceTest, TheHintComesAfterTheSetNumberOfMissesInARowAndNotBefore) {
     for (int setting : {0, 2, 3, 5}) {
         SCOPED_TRACE(setting);
-        g_hint_misses = setting;
+        gameState().hint_misses = setting;
         openShi();
         const int shown = setting == 0 ? 6 : setting;  // misses made
         for (int i = 1; i <= shown; ++i) {
@@ -130,11 +130,11 @@ TEST_F(LessonGuidanceTest, TheHintComesAfterTheSetNumberOfMissesInARowAndNotBefo
         }
         EXPECT_EQ(guide()->getCurrent(), 0);
     }
-    g_hint_misses = kDefaultHintMisses;
+    gameState().hint_misses = kDefaultHintMisses;
 }
 
 TEST_F(LessonGuidanceTest, TheHintDrawsTheStrokeOnceWritesNothingForTheChildAndCountsAfreshAfterIt) {
-    ASSERT_EQ(g_hint_misses, 3);
+    ASSERT_EQ(gameState().hint_misses, 3);
     openShi();
     miss();
     miss();

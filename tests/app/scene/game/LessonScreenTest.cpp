@@ -216,7 +216,7 @@ TEST_F(LessonScreenTest, ABannerHeightChangeMovesTheBottomRowOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);
         Host::nativeAdBannerDidReceiveAd(2048, c.height);  // as the host reports it
-        EXPECT_EQ(g_adHeight, c.height);
+        EXPECT_EQ(gameState().adHeight, c.height);
         EXPECT_EQ(lesson()->getLastAdHeight(), c.height);
         const std::map<std::string, Vec2> after = positions();
         for (const auto& [name, p] : before) {
@@ -256,10 +256,10 @@ TEST_F(LessonScreenTest, PreviousAndNextStopAtBothEndsOfTheCourse) {
         press(c.button);
         headless().step();
         EXPECT_EQ(played(kButtonSound), 1);
-        EXPECT_EQ(g_game_level, c.expected);
+        EXPECT_EQ(gameState().game_level, c.expected);
         EXPECT_EQ(Director::getInstance()->getRunningScene() == scene, c.expected == c.level);
         EXPECT_EQ(findInScene<UIViewXuehanzi>(), lesson());
-        EXPECT_EQ(lesson()->getWord(), g_arrayWords->at<PicInfo>(size_t(c.expected)));
+        EXPECT_EQ(lesson()->getWord(), gameState().arrayWords->at<PicInfo>(size_t(c.expected)));
     }
 }
 
@@ -268,10 +268,10 @@ TEST_F(LessonScreenTest, OpeningACharacterStoresItAsTheGamesProgressAlsoBelowThe
     EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("key_guanka_0"), 4);
     open(1);
     EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("key_guanka_0"), 1);
-    EXPECT_EQ(g_arrayGameOkLevel[0], 1);
-    EXPECT_EQ(g_game_ok_level, 1);
-    EXPECT_EQ(g_game_level, 1);
-    for (int game = 1; game < kGameCount; ++game) EXPECT_EQ(g_arrayGameOkLevel[game], -1);
+    EXPECT_EQ(gameState().arrayGameOkLevel[0], 1);
+    EXPECT_EQ(gameState().game_ok_level, 1);
+    EXPECT_EQ(gameState().game_level, 1);
+    for (int game = 1; game < kGameCount; ++game) EXPECT_EQ(gameState().arrayGameOkLevel[game], -1);
 }
 
 TEST_F(LessonScreenTest, OpeningPlaysTheMandarinSoundOnceAndStartsInModeZero) {
@@ -441,11 +441,11 @@ TEST_F(LessonScreenTest, ARebuiltLessonShowsOnlyTheNewCharacter) {
     press(B::kBtnNext);
     headless().step();
     EXPECT_EQ(lesson()->getChildrenCount(), children);
-    EXPECT_EQ(lesson()->getModelView()->getWord(), g_arrayWords->at<PicInfo>(4));
+    EXPECT_EQ(lesson()->getModelView()->getWord(), gameState().arrayWords->at<PicInfo>(4));
     audio()->clearCalls();
     headless().step(2.0f);
-    EXPECT_EQ(played(g_arrayWords->at<PicInfo>(3)->sound), 0);
-    EXPECT_EQ(played(g_arrayWords->at<PicInfo>(4)->sound), 0);
+    EXPECT_EQ(played(gameState().arrayWords->at<PicInfo>(3)->sound), 0);
+    EXPECT_EQ(played(gameState().arrayWords->at<PicInfo>(4)->sound), 0);
 }
 
 }  // namespace
@@ -456,12 +456,12 @@ namespace {
 // character, lets them go, and opening the character again writes it as before.
 TEST_F(LessonScreenTest, AClosedLessonLetsItsCharactersStrokesGo) {
     open(3);
-    PicInfo* third = g_arrayWords->at<PicInfo>(3);
+    PicInfo* third = gameState().arrayWords->at<PicInfo>(3);
     EXPECT_TRUE(third->hasBuiltStrokes());
     press(B::kBtnNext);
     headless().step();
     EXPECT_FALSE(third->hasBuiltStrokes());
-    PicInfo* fourth = g_arrayWords->at<PicInfo>(4);
+    PicInfo* fourth = gameState().arrayWords->at<PicInfo>(4);
     EXPECT_TRUE(fourth->hasBuiltStrokes());
     Director::getInstance()->replaceScene(Scene::create());
     headless().step();

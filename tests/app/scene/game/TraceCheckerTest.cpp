@@ -176,7 +176,8 @@ std::vector<Point> markerPath(PicInfo* word, int stroke, float windowHeight) {
 
 TEST_F(TraceCheckerTest, JudgesEachTraceOnTheRealCourse) {
     ASSERT_GT(parser.parserGuanka(), 0);
-    PicInfo* shi = g_arrayWords->at<PicInfo>(static_cast<size_t>(parser.getLevelOfKeyZi("shi2_cn")));
+    PicInfo* shi =
+        gameState().arrayWords->at<PicInfo>(static_cast<size_t>(parser.getLevelOfKeyZi("shi2_cn")));
     std::vector<TraceChecker::Trace> traces = {
         {"right0", "shi2_cn", 0, markerPath(shi, 0, 768)},
         {"right1", "shi2_cn", 1, markerPath(shi, 1, 768)},
@@ -273,7 +274,8 @@ TEST_F(TraceCheckerTest, ALongFilePrintsItsLinesInTheFilesOrder) {
 
 TEST_F(TraceCheckerTest, AttemptsInSequenceAreJudgedAsAChildRetrying) {
     ASSERT_GT(parser.parserGuanka(), 0);
-    PicInfo* shi = g_arrayWords->at<PicInfo>(static_cast<size_t>(parser.getLevelOfKeyZi("shi2_cn")));
+    PicInfo* shi =
+        gameState().arrayWords->at<PicInfo>(static_cast<size_t>(parser.getLevelOfKeyZi("shi2_cn")));
     const std::vector<Point> right = markerPath(shi, 0, 768), other = markerPath(shi, 1, 768);
     ASSERT_GT(right.size(), 4u);
     const size_t half = right.size() / 2;
@@ -312,7 +314,7 @@ TEST_F(TraceCheckerTest, StrictDirectionRejectsBackwardStrokesAndStillTakesRight
         {"reversed in two halves, then right in two halves", true, true},
     };
     for (const char* key : {"shi2_cn", "ri4_cn"}) {
-        PicInfo* word = g_arrayWords->at<PicInfo>(static_cast<size_t>(parser.getLevelOfKeyZi(key)));
+        PicInfo* word = gameState().arrayWords->at<PicInfo>(static_cast<size_t>(parser.getLevelOfKeyZi(key)));
         ASSERT_NE(word, nullptr) << key;
         for (int stroke = 0; stroke < int(word->getStrokes()->guides.size()); ++stroke) {
             const std::vector<Point> right = markerPath(word, stroke, 768);

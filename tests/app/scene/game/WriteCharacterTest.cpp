@@ -65,9 +65,9 @@ protected:
 TEST_P(WriteCharacterTest, TracingAlongTheMarkersWritesTheWholeCharacter) {
     const std::string key = GetParam();
     const int level = parser.getLevelOfKeyZi(key);
-    PicInfo* word = g_arrayWords->at<PicInfo>(static_cast<size_t>(level));
+    PicInfo* word = gameState().arrayWords->at<PicInfo>(static_cast<size_t>(level));
     ASSERT_EQ(word->keyZi, key);
-    TraceLesson lesson(parser.getBrushWidth(), g_arrayWords, level);
+    TraceLesson lesson(parser.getBrushWidth(), gameState().arrayWords, level);
     lesson.setMode(0);
     const size_t strokes = word->strokeCount();
     ASSERT_GT(strokes, 0u);
@@ -125,7 +125,7 @@ TEST_P(WriteCharacterTest, TracingAlongTheMarkersWritesTheWholeCharacter) {
 
 TEST_P(WriteCharacterTest, AWrongStrokeIsRetractedAndLeavesNoInk) {
     const std::string key = GetParam();
-    TraceLesson lesson(parser.getBrushWidth(), g_arrayWords, parser.getLevelOfKeyZi(key));
+    TraceLesson lesson(parser.getBrushWidth(), gameState().arrayWords, parser.getLevelOfKeyZi(key));
     lesson.setMode(0);
     headless().step();
     // Only the first half of the character's longest stroke.
@@ -158,8 +158,8 @@ TEST_P(WriteCharacterTest, AWrongStrokeIsRetractedAndLeavesNoInk) {
 TEST_P(WriteCharacterTest, TheDemonstrationDrawsOverTheModel) {
     const std::string key = GetParam();
     const int level = parser.getLevelOfKeyZi(key);
-    PicInfo* word = g_arrayWords->at<PicInfo>(static_cast<size_t>(level));
-    TraceLesson lesson(parser.getBrushWidth(), g_arrayWords, level);
+    PicInfo* word = gameState().arrayWords->at<PicInfo>(static_cast<size_t>(level));
+    TraceLesson lesson(parser.getBrushWidth(), gameState().arrayWords, level);
     lesson.setMode(3);
     EXPECT_TRUE(lesson.getPad()->isDemoRunning());
     EXPECT_EQ(lesson.getGuideView()->getTishiSprites()->count(), 0u);

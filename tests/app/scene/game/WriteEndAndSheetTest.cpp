@@ -130,7 +130,7 @@ TEST_F(WriteEndTest, PicturesLoadedAheadStayCachedWhileHeldAndGoAfter) {
 using SheetTest = LessonTest;
 
 TEST_F(SheetTest, PlacesTheIllustrationTheButtonsAndTheTitle) {
-    g_game_level = 3;
+    gameState().game_level = 3;
     headless().run(WriteFinishViewController::scene(nullptr));
     WriteFinishViewController* sheet = findInScene<WriteFinishViewController>();
     ASSERT_NE(sheet, nullptr);
@@ -148,7 +148,7 @@ TEST_F(SheetTest, PlacesTheIllustrationTheButtonsAndTheTitle) {
 }
 
 TEST_F(SheetTest, BackAndHistoryButtonsLeaveForTheGridAndTheRecords) {
-    g_game_level = 3;
+    gameState().game_level = 3;
     for (int tag : {0, 1}) {
         SCOPED_TRACE(tag);
         headless().run(WriteFinishViewController::scene(nullptr));
@@ -179,7 +179,7 @@ TEST_F(SheetTest, ShowsARecordsOwnPictureCutByTheLatestDisplayRectangle) {
 
     RefPtr<PicInfo> record = PicInfo::create();  // kept across frames
     record->ziHistory = path;
-    g_game_level = 3;
+    gameState().game_level = 3;
     headless().run(WriteFinishViewController::scene(record));
     headless().step();
     WriteFinishViewController* sheet = findInScene<WriteFinishViewController>();
