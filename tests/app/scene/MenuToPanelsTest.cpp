@@ -2,8 +2,8 @@
 // app center of the run with its banner, tabs and list, the back key closes it and a second "更多"
 // shows the same panel with its lists; "设置" shows a settings panel whose version entry answers
 // with the update offer. With LIANZI_SERVER set (scripts/serve's address) the road goes there; with
-// LIANZI_SHOTS set the screens are saved there. The menu's check is the first of the process, so
-// this file is a test program of its own (see tests/CMakeLists.txt).
+// LIANZI_SHOTS set the screens are saved there. The menu is the first of a new app, so its version
+// check is the app's first.
 
 #include <gtest/gtest.h>
 #include <httplib.h>

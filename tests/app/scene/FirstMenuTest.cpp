@@ -1,4 +1,4 @@
-// The first main menu of a process (a test program of its own, see tests/CMakeLists.txt).
+// The first main menu of an app.
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,7 @@ using lianzi::test::MenuTest;
 namespace {
 
 // The first menu of a run: state loading, one version check, and the update offer 2 s after an
-// update was found. The first-run work happens once per process, so this needs a process of its
-// own: this file is a test program of its own.
+// update was found. The first-run work happens once per app: the fixture's app is a new one.
 TEST_F(MenuTest, FirstMenuChecksTheVersionOnceAndOffersTheUpdateTwoSecondsLater) {
     LocalServer server;
     server.put("/tarvel/qiaolumen/version.json", "{\"url\": \"" + server.url("/store/lianzi.html") + "\"}",
@@ -39,7 +38,7 @@ TEST_F(MenuTest, FirstMenuChecksTheVersionOnceAndOffersTheUpdateTwoSecondsLater)
 
     MenuViewController* menu = openMenu();
     ASSERT_TRUE(UserDefault::getInstance()->getBoolForKey(kKeyNotFirstPlay))
-        << "the first menu of this process was shown by an earlier test";
+        << "the first menu of this app was shown before";
     // The state of a first start.
     EXPECT_EQ(gameState().adHeight, 64);
     EXPECT_EQ(gameState().game_ok_level, -1);
