@@ -4,8 +4,11 @@
 #include "Classes/common/HostBridge.h"
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
+#include "Classes/scene/MapLayer.h"
 #include "Classes/scene/MenuViewController.h"
+#include "Classes/scene/MoreAppViewController.h"
 #include "Classes/scene/game/SaveWordToPic.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 
 using namespace engine;
@@ -20,6 +23,9 @@ AppDelegate::AppDelegate(std::function<void(const char* title)> createView)
 }
 
 AppDelegate::~AppDelegate() {
+    // The screens go with the app: off the stage, the panel closed, the hub's lesson view with it.
+    if (m_appCenter) m_appCenter->close();
+    if (m_hub) m_hub->removeFromParentAndCleanup(true);
     // Apps end in the reverse order of their making; one that ends out of turn is only taken out.
     if (s_running == this) {
         s_running = m_previous;
@@ -35,6 +41,28 @@ AppDelegate::~AppDelegate() {
 
 AppDelegate* AppDelegate::running() {
     return s_running;
+}
+
+AppDelegate& runningApp() {
+    if (s_running) return *s_running;
+    // Never destroyed: what it holds goes with the process, not after the engine.
+    static AppDelegate* standIn = [] {
+        log("app: none is running; one of its own stands in");
+        AppDelegate* app = new AppDelegate();
+        s_running = app->m_previous;  // it stands in only while no other app runs
+        return app;
+    }();
+    return *standIn;
+}
+
+MapLayer* AppDelegate::getHub() {
+    if (!m_hub) m_hub = createAndInit<MapLayer>();
+    return m_hub;
+}
+
+MoreAppViewController* AppDelegate::getAppCenter() {
+    if (!m_appCenter) m_appCenter = MoreAppViewController::create();
+    return m_appCenter;
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {

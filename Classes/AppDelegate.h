@@ -1,12 +1,17 @@
 #pragma once
 // The app: its launch handler (what the program does when it starts and when it goes to the
-// background and comes back) and the game state its screens share. The app made last of those
-// alive is the running one, whose state gameState() gives; a test makes a fresh one for a fresh
-// state.
+// background and comes back), the game state its screens share and the screens it keeps for its
+// run (the game hub, which keeps the lesson view, and the app center panel). The app made last of
+// those alive is the running one, whose state gameState() gives; a test makes a fresh one for a
+// fresh state and fresh screens.
 
 #include <functional>
 
 #include "Classes/GameState.h"
+#include "engine/base/Ref.h"
+
+class MapLayer;
+class MoreAppViewController;
 
 class AppDelegate {
 public:
@@ -19,6 +24,10 @@ public:
     // The running app (the one made last of those alive), null when there is none.
     static AppDelegate* running();
     GameState& getGameState() { return m_state; }
+    // The game hub every hub scene borrows (it keeps the lesson view), and the app center panel
+    // the main menu shows: each made on its first use and kept for the app's run.
+    MapLayer* getHub();
+    MoreAppViewController* getAppCenter();
 
     // Frame interval, bar heights, balance, ad and review flags, an empty cache, then the first
     // scene. Returns true.
@@ -29,7 +38,14 @@ public:
     void applicationWillEnterForeground();
 
 private:
+    friend AppDelegate& runningApp();
     std::function<void(const char*)> m_createView;
     GameState m_state;
+    engine::RefPtr<MapLayer> m_hub;
+    engine::RefPtr<MoreAppViewController> m_appCenter;
     AppDelegate* m_previous = nullptr;  // the app that ran before this one was made
 };
+
+// The running app; without one (a tool or a benchmark that builds one screen) an app of its own,
+// made at the first call, logged and kept for the process, stands in.
+AppDelegate& runningApp();

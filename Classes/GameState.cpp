@@ -9,7 +9,6 @@
 #include "Classes/common/HostBridge.h"
 #include "Classes/common/ObjString.h"
 #include "Classes/common/SizeClass.h"
-#include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 
@@ -105,11 +104,5 @@ bool takeFirstMenuInit() {
 }
 
 GameState& gameState() {
-    if (AppDelegate* app = AppDelegate::running()) return app->getGameState();
-    // Never destroyed: what it holds goes with the process, not after the engine.
-    static GameState* standIn = [] {
-        log("game state: no app is running; a state of its own stands in");
-        return new GameState();
-    }();
-    return *standIn;
+    return runningApp().getGameState();
 }

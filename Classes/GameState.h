@@ -36,8 +36,8 @@ struct GameState {
     bool firstMenuInitToCome = true;  // the first main-menu initialisation of the app is still to come
 };
 
-// The game state of the app running now (the one made last of those alive). Without an app (a
-// tool or a benchmark that builds one screen) a state of its own, logged once, stands in.
+// The game state of the app running now (runningApp(): the one made last of those alive, or the
+// stand-in when there is none).
 GameState& gameState();
 
 // The name of the one game the app offers: the character-writing course.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Classes/AppDelegate.h"
 #include "Classes/GameKeys.h"
 #include "Classes/GameState.h"
 #include "Classes/common/DateUtil.h"
@@ -17,7 +18,6 @@ using namespace engine;
 
 namespace {
 
-MapLayer* s_shared = nullptr;  // one reference held for the process
 constexpr const char* kRatingTimer = "rating_prompt";
 
 bool adsOn() {
@@ -35,23 +35,21 @@ std::string today() {
 }  // namespace
 
 MapLayer* MapLayer::sharedMapLayer() {
-    if (!s_shared) {
-        s_shared = createAndInit<MapLayer>();
-        s_shared->retain();
-    }
-    return s_shared;
+    return runningApp().getHub();
 }
 
-namespace detail {
-void resetSharedMapLayer() {
-    if (!s_shared) return;
-    MapLayer* hub = s_shared;
-    s_shared = nullptr;
-    if (AdBanner::sharedAdBanner()->getDelegate() == hub) AdBanner::sharedAdBanner()->setDelegate(nullptr);
-    hub->removeFromParentAndCleanup(true);
-    hub->release();
+MapLayer::MapLayer() = default;
+
+MapLayer::~MapLayer() {
+    // The banner outlives the hub: it must not report to a hub that is gone.
+    if (m_banner && m_banner->getDelegate() == this) m_banner->setDelegate(nullptr);
+    if (m_lessonView) m_lessonView->removeFromParentAndCleanup(true);
 }
-}  // namespace detail
+
+UIViewXuehanzi* MapLayer::getLessonView() {
+    if (!m_lessonView) m_lessonView = createAndInit<UIViewXuehanzi>();
+    return m_lessonView;
+}
 
 std::string MapLayer::currentGameName() {
     if (!gameState().arrayGameName) return "";
@@ -60,13 +58,12 @@ std::string MapLayer::currentGameName() {
 }
 
 Node* MapLayer::currentGameView() {
-    if (currentGameName() == kGameNameWriting) return UIViewXuehanzi::sharedUIViewXuehanzi();
+    if (currentGameName() == kGameNameWriting) return getLessonView();
     return nullptr;
 }
 
 void MapLayer::parserGuanka() {
-    setTotalLevel(
-        currentGameName() == kGameNameWriting ? UIViewXuehanzi::sharedUIViewXuehanzi()->parserGuanka() : 0);
+    setTotalLevel(currentGameName() == kGameNameWriting ? getLessonView()->parserGuanka() : 0);
 }
 
 bool MapLayer::initWithLevel(int level) {
@@ -80,7 +77,7 @@ bool MapLayer::initWithLevel(int level) {
     } else {
         // The view is shared by every hub scene; it must leave the one before.
         if (view->getParent()) view->removeFromParentAndCleanup(false);
-        UIViewXuehanzi::sharedUIViewXuehanzi()->initWithLevel(level);
+        getLessonView()->initWithLevel(level);
         addChild(view);
     }
     initAd();
@@ -157,6 +154,6 @@ void MapLayer::putOffRating() {
 
 void MapLayer::adBannerDidReceiveAd(int width, int height) {
     if (currentGameName() != kGameNameWriting) return;
-    UIViewXuehanzi* view = UIViewXuehanzi::sharedUIViewXuehanzi();
+    UIViewXuehanzi* view = getLessonView();
     if (view->isRunning()) view->adBannerDidReceiveAd(width, height);
 }

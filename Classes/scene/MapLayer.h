@@ -15,6 +15,7 @@
 namespace engine {
 class Node;
 }
+class UIViewXuehanzi;
 
 class MapLayer : public engine::LayerColor, public UIViewAlertDelegate, public AdBannerDelegate {
 public:
@@ -23,7 +24,13 @@ public:
     static constexpr float kRatingDelay = 0.1f;  // seconds after entering
     static constexpr int kFirstRatedLevel = 3;   // index of the first character that asks
 
+    // The running app's hub (AppDelegate::getHub): made on its first use, kept for the app's run;
+    // each hub scene borrows it.
     static MapLayer* sharedMapLayer();
+    // The lesson view this hub hosts for the writing game, made on its first use and rebuilt by
+    // every lesson.
+    UIViewXuehanzi* getLessonView();
+    ~MapLayer() override;
 
     // A full-window transparent layer hosting the current game's view, built for `level`.
     virtual bool initWithLevel(int level);
@@ -45,14 +52,14 @@ public:
     // The name of the current game ("" when there is none), and its view (nullptr for a game the
     // hub does not know).
     static std::string currentGameName();
-    static engine::Node* currentGameView();
+    engine::Node* currentGameView();
 
     bool getRatingAsked() const { return m_ratingAsked; }
     AdBanner* getBanner() const { return m_banner; }
     AdInsert* getInsert() const { return m_insert; }
 
 protected:
-    MapLayer() = default;
+    MapLayer();
     template <typename T, typename... Args>
     friend T* engine::createAndInit(Args&&... args);
 
@@ -66,9 +73,5 @@ private:
     AdBanner* m_banner = nullptr;  // not owned (process-wide)
     AdInsert* m_insert = nullptr;
     bool m_ratingAsked = false;
+    engine::RefPtr<UIViewXuehanzi> m_lessonView;
 };
-
-namespace detail {
-// Drops the shared hub (tests; the next sharedMapLayer() makes a new one).
-void resetSharedMapLayer();
-}  // namespace detail

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Classes/AppDelegate.h"
 #include "Classes/GameState.h"
 #include "Classes/common/AppFont.h"
 #include "Classes/common/HostBridge.h"
@@ -37,28 +38,10 @@ constexpr int kTitleBarZ = 30000;
 // Above the list, so that the failure look is never covered by rows.
 constexpr int kLoadingViewZ = 100;
 
-// Held for the process (never released: its textures and fonts must not go after the renderer's).
-MoreAppViewController* s_sharedPanel = nullptr;
-
 }  // namespace
 
-int MoreAppViewController::s_currentPage = 0;
-
 MoreAppViewController* MoreAppViewController::sharedMoreAppViewController() {
-    if (!s_sharedPanel) {
-        s_sharedPanel = create();
-        if (s_sharedPanel) s_sharedPanel->retain();
-    }
-    return s_sharedPanel;
-}
-
-void MoreAppViewController::purgeSharedMoreAppViewController() {
-    if (!s_sharedPanel) return;
-    MoreAppViewController* old = s_sharedPanel;
-    s_sharedPanel = nullptr;
-    old->close();
-    old->release();
-    s_currentPage = 0;
+    return runningApp().getAppCenter();
 }
 
 MoreAppViewController* MoreAppViewController::create() {
@@ -330,18 +313,18 @@ void MoreAppViewController::updateTop() {
     const bool scrolled = m_scrolled;
     m_banner->setContentOffset(Vec2(0, 0));
     m_scrolled = scrolled;
-    s_currentPage = 0;
+    m_currentPage = 0;
 }
 
 void MoreAppViewController::advanceBanner() {
     const size_t count = m_bannerEntries->count();
     if (count == 0 || m_scrolled || m_pageWidth <= 0) return;
-    s_currentPage = (s_currentPage + 1) % int(count);
+    m_currentPage = (m_currentPage + 1) % int(count);
     const Vec2 offset = m_banner->getContentOffset();
     // The content jumps; the view clamps the last pages to its far end (the view is wider than a
     // page). The counter is not read back from that clamped offset, or the banner would stick on
     // the page before the end and never come round to the first again.
-    m_banner->setContentOffset(Vec2(-float(s_currentPage) * float(m_pageWidth), offset.y));
+    m_banner->setContentOffset(Vec2(-float(m_currentPage) * float(m_pageWidth), offset.y));
     m_scrolled = false;
 }
 

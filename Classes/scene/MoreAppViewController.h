@@ -44,10 +44,9 @@ public:
     static constexpr int kFailedBanner = 0;
     static constexpr int kFailedAppList = 1;
 
-    // The one panel, made (and its lists requested) on first use; the main menu calls show().
+    // The running app's panel, made (and its lists requested) on its first use and kept for the
+    // app's run (AppDelegate); the main menu calls show().
     static MoreAppViewController* sharedMoreAppViewController();
-    // Drops the panel of this run (tests: a new director needs a new panel).
-    static void purgeSharedMoreAppViewController();
     static MoreAppViewController* create();  // a separate panel (autoreleased)
     bool init() override;
     ~MoreAppViewController() override;
@@ -82,8 +81,8 @@ public:
     // One step of the banner's automatic advance (the 5-second timer calls it).
     void advanceBanner();
 
-    // The banner's page, shared by every panel (there is one).
-    static int getCurrentPage() { return s_currentPage; }
+    // The banner's page.
+    int getCurrentPage() const { return m_currentPage; }
 
     engine::TableView* getTable() const { return m_table; }
     MoreAppParser* getParser() const { return m_parser; }
@@ -122,7 +121,7 @@ private:
     void openEntry(engine::Array* entries, int index);
     void requestAppList(int category);
 
-    static int s_currentPage;
+    int m_currentPage = 0;
 
     engine::TableView* m_table = nullptr;  // children
     engine::RefPtr<MoreAppParser> m_parser;

@@ -45,8 +45,6 @@ BenchApp::BenchApp() {
 
 BenchApp::~BenchApp() {
     ::detail::dropWordSaves();
-    ::detail::resetSharedMapLayer();
-    ::detail::resetSharedUIViewXuehanzi();
     ::detail::resetSharedDBZihistory();
     Host::setInstance(nullptr);
 }

@@ -10,6 +10,9 @@
 #include "Classes/model/DBUtil.h"
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/RecordsWorker.h"
+#include "Classes/scene/MapLayer.h"
+#include "Classes/scene/game/UIViewXuehanzi.h"
+#include "engine/scene/Scene.h"
 #include "tests/app/GameStateFixture.h"
 
 using engine::Director;
@@ -102,6 +105,35 @@ TEST_F(Launch, BackgroundAndForegroundChangeNothingElse) {
     EXPECT_TRUE(GlobalsSnapshot::take() == before);
     EXPECT_EQ(fileContent(storePath), storeBefore);
     EXPECT_TRUE(host->calls().empty());
+}
+
+// The hub (with its lesson view) is the running app's: a new app brings its own, and an app that
+// ends takes its hub off the stage, so nothing of one app is shown or reused by the next.
+TEST_F(Launch, EachAppKeepsItsOwnHubAndLessonViewAndTakesThemAlongAtItsEnd) {
+    Director::getInstance()->setWinSize(Size(1024, 768));
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    engine::RefPtr<MapLayer> firstHub;
+    engine::RefPtr<UIViewXuehanzi> firstLesson;
+    {
+        AppDelegate first;
+        firstHub = MapLayer::sharedMapLayer();
+        firstLesson = UIViewXuehanzi::sharedUIViewXuehanzi();
+        EXPECT_EQ(firstHub.get(), first.getHub());
+        EXPECT_EQ(firstLesson.get(), firstHub->getLessonView());
+        EXPECT_EQ(MapLayer::sharedMapLayer(), firstHub.get()) << "kept for the app's run";
+        scene->addChild(firstHub);
+        firstHub->addChild(firstLesson);
+        {
+            AppDelegate second;
+            EXPECT_NE(MapLayer::sharedMapLayer(), firstHub.get());
+            EXPECT_NE(UIViewXuehanzi::sharedUIViewXuehanzi(), firstLesson.get());
+        }
+        EXPECT_EQ(MapLayer::sharedMapLayer(), firstHub.get());
+        EXPECT_EQ(firstHub->getParent(), scene.get()) << "another app's end leaves this one's hub";
+    }
+    EXPECT_EQ(firstHub->getParent(), nullptr);
+    EXPECT_EQ(firstLesson->getParent(), firstHub.get()) << "the lesson view goes with its hub";
+    EXPECT_TRUE(scene->getChildren().empty());
 }
 
 }  // namespace

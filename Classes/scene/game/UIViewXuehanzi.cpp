@@ -13,6 +13,7 @@
 #include "Classes/common/ViewTouch.h"
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/GameViewController.h"
+#include "Classes/scene/MapLayer.h"
 #include "Classes/scene/game/SaveWordToPic.h"
 #include "Classes/scene/game/UIViewBiShun.h"
 #include "Classes/scene/game/WriteFinishViewController.h"
@@ -30,7 +31,6 @@ using namespace engine;
 
 namespace {
 
-UIViewXuehanzi* s_shared = nullptr;  // one reference held for the run
 // Lessons built in this process; a save tells by it whether its lesson is still the one shown.
 unsigned s_lessonsBuilt = 0;
 
@@ -116,22 +116,8 @@ int onScreenHeight(Node* node) {
 }  // namespace
 
 UIViewXuehanzi* UIViewXuehanzi::sharedUIViewXuehanzi() {
-    if (!s_shared) {
-        s_shared = createAndInit<UIViewXuehanzi>();
-        s_shared->retain();
-    }
-    return s_shared;
+    return MapLayer::sharedMapLayer()->getLessonView();
 }
-
-namespace detail {
-void resetSharedUIViewXuehanzi() {
-    if (!s_shared) return;
-    UIViewXuehanzi* view = s_shared;
-    s_shared = nullptr;
-    view->removeFromParentAndCleanup(true);
-    view->release();
-}
-}  // namespace detail
 
 bool UIViewXuehanzi::init() {
     if (!Layer::init()) return false;
@@ -150,7 +136,6 @@ void UIViewXuehanzi::onExit() {
 }
 
 UIViewXuehanzi::~UIViewXuehanzi() {
-    if (s_shared == this) s_shared = nullptr;
     if (m_word) m_word->dropStrokes();
 }
 
@@ -609,15 +594,16 @@ void UIViewXuehanzi::viewWordWriteLastBihuaOk(UIViewWorld* /*view*/) {
 void UIViewXuehanzi::saveWordToPic(int x, int y, int w, int h) {
     m_savePending = true;
     const unsigned lesson = m_lessonNumber;
-    ::saveWordToPic(m_word, m_pad, Rect(x, y, w, h), [lesson](bool /*ok*/) {
-        UIViewXuehanzi* view = s_shared;
-        if (!view || view->m_lessonNumber != lesson) return;
-        view->m_savePending = false;
-        if (view->m_sheetAfterSave) {
-            view->m_sheetAfterSave = false;
-            view->showWritingSheet();
-        }
-    });
+    // Held until the save ends, which may be after the lesson (or its app) has gone.
+    ::saveWordToPic(m_word, m_pad, Rect(x, y, w, h),
+                    [view = RefPtr<UIViewXuehanzi>(this), lesson](bool /*ok*/) {
+                        if (view->m_lessonNumber != lesson) return;
+                        view->m_savePending = false;
+                        if (view->m_sheetAfterSave) {
+                            view->m_sheetAfterSave = false;
+                            view->showWritingSheet();
+                        }
+                    });
 }
 
 void UIViewXuehanzi::WriteEndViewControllerDidAnimateEnd(WriteEndViewController* /*panel*/) {

@@ -4,7 +4,7 @@
 // buttons along the top and a row under the illustration. The child writes the character three
 // times in the modes of kLessonOrder (trace the model, again, without the model; that writing is
 // saved), each followed by the reward animation; then the writing sheet screen. kModeDemo is the
-// demonstration. One instance for the run (sharedUIViewXuehanzi), rebuilt by every initWithLevel;
+// demonstration. One instance per hub (MapLayer::getLessonView), rebuilt by every initWithLevel;
 // the hub hosts it. It also owns the course loader. Takes no touches itself. Main thread only.
 // The parent's settings apply from the lesson's building: strokes judged in their direction
 // (strict_direction), and after hint_misses misses in a row at one stroke the pad shows it.
@@ -45,7 +45,8 @@ public:
     static constexpr float kNavigationSettle = 0.3f;
     bool isNavigationSettled() const { return m_navigationSettled; }
 
-    // The one lesson view, window-sized, made on first use.
+    // The lesson view of the running app's hub (MapLayer::getLessonView), window-sized, made on
+    // first use.
     static UIViewXuehanzi* sharedUIViewXuehanzi();
 
     // Builds the lesson for character `level` of the course (clamped into the course).
@@ -190,8 +191,3 @@ private:
     std::unique_ptr<WriteEndPictures> m_rewardPictures;  // loaded ahead while the lesson shows
     engine::RefPtr<engine::EventListenerKeyboard> m_keyListener;
 };
-
-namespace detail {
-// Drops the shared lesson view (tests; the next sharedUIViewXuehanzi() makes a new one).
-void resetSharedUIViewXuehanzi();
-}  // namespace detail

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Classes/AppDelegate.h"
 #include "Classes/GameState.h"
 #include "Classes/common/MakerServer.h"
 #include "Classes/common/PictureRequest.h"
@@ -68,6 +70,7 @@ protected:
 
     void SetUp() override {
         OnlineTest::SetUp();
+        m_app = std::make_unique<AppDelegate>();  // its app center panel is the test's
         const float w = windowSize().width;
         gameState().navibar_height = int(w / 2048.0f * 128.0f);
         gameState().tabbar_height = int(w / 2048.0f * 128.0f);
@@ -76,14 +79,12 @@ protected:
         headless().run(engine::Scene::create());
     }
     void TearDown() override {
-        MoreAppViewController::purgeSharedMoreAppViewController();
+        m_app.reset();
         headless().frames(2);
         // The next test's server may give the same addresses other pictures.
         downloadedPictures().clear();
         OnlineTest::TearDown();
         setServerUrl(m_savedServer);
-        gameState().navibar_height = 128;
-        gameState().tabbar_height = 128;
     }
 
     // A PNG of one colour.
@@ -172,6 +173,7 @@ protected:
 
 private:
     std::string m_savedServer;
+    std::unique_ptr<AppDelegate> m_app;
 };
 
 }  // namespace lianzi::test

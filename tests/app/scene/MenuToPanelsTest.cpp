@@ -47,7 +47,6 @@ protected:
         gameState().app_check_has_finished = true;
     }
     void TearDown() override {
-        MoreAppViewController::purgeSharedMoreAppViewController();
         AppCheckVersion::sharedAppCheckVersion()->setDelegate(nullptr);
         NavTest::TearDown();
         m_server.reset();

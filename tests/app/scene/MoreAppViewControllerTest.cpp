@@ -179,13 +179,13 @@ TEST_F(MoreAppViewControllerTest, FourBannerEntriesAdvanceEveryFiveSecondsThroug
     ASSERT_EQ(panel->getBannerEntries()->count(), 4u);
     ScrollView* banner = panel->getBanner();
     const float pageWidth = float(panel->getPageWidth());
-    ASSERT_EQ(MoreAppViewController::getCurrentPage(), 0);
+    ASSERT_EQ(panel->getCurrentPage(), 0);
     coarseStep(1.0f);  // somewhere inside the first 5 seconds
 
     for (int expected : {1, 2, 3, 0, 1}) {
         SCOPED_TRACE(expected);
         coarseStep(MoreAppViewController::kBannerAdvanceSeconds);
-        EXPECT_EQ(MoreAppViewController::getCurrentPage(), expected);
+        EXPECT_EQ(panel->getCurrentPage(), expected);
         // The view is wider than a page: the last pages show at the far end.
         const float x = std::max(-expected * pageWidth, banner->minContainerOffset().x);
         EXPECT_FLOAT_EQ(banner->getContentOffset().x, x);
@@ -204,11 +204,11 @@ TEST_F(MoreAppViewControllerTest, AfterADragToPageThreeWithTheCounterAtZeroTheNe
     headless().drag(path);
     pumpUntil([&] { return !panel->isScrolled(); }, 3);
     ASSERT_FLOAT_EQ(banner->getContentOffset().x, banner->minContainerOffset().x) << "page 3 is in sight";
-    EXPECT_EQ(MoreAppViewController::getCurrentPage(), 0) << "a drag leaves the counter";
+    EXPECT_EQ(panel->getCurrentPage(), 0) << "a drag leaves the counter";
     EXPECT_TRUE(openedUrls().empty());
 
     coarseStep(MoreAppViewController::kBannerAdvanceSeconds);
-    EXPECT_EQ(MoreAppViewController::getCurrentPage(), 1);
+    EXPECT_EQ(panel->getCurrentPage(), 1);
     EXPECT_FLOAT_EQ(banner->getContentOffset().x, -float(panel->getPageWidth()));
 }
 

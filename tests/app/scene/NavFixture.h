@@ -88,9 +88,9 @@ protected:
         state.firstMenuInitToCome = false;
         return app;
     }
+    // The hub, the lesson view and the app center go with the app; the record store and the
+    // download folder are the process's.
     static void resetSingletons() {
-        ::detail::resetSharedMapLayer();
-        ::detail::resetSharedUIViewXuehanzi();
         ::detail::resetSharedDBZihistory();
         ::detail::resetDownloadPathAttempt();
     }

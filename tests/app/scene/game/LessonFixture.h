@@ -49,9 +49,9 @@ inline std::unique_ptr<AppDelegate> freshApp() {
     return app;
 }
 
+// The hub and the lesson view go with the app; the record store and the download folder are the
+// process's.
 inline void resetSingletons() {
-    ::detail::resetSharedMapLayer();
-    ::detail::resetSharedUIViewXuehanzi();
     ::detail::resetSharedDBZihistory();
     ::detail::resetDownloadPathAttempt();
     ::detail::setScreenObserver(nullptr);
@@ -93,10 +93,15 @@ protected:
         HeadlessTest::TearDown();
     }
 
-    // A fresh process on the same store and files (the course stays loaded).
+    // A fresh process on the same store and files: a new app (the course and the game list stay
+    // loaded).
     void restart() {
-        ::detail::resetSharedMapLayer();
-        ::detail::resetSharedUIViewXuehanzi();
+        const engine::RefPtr<engine::Array> course = gameState().arrayWords;
+        const engine::RefPtr<engine::Array> games = gameState().arrayGameName;
+        app.reset();
+        app = freshApp();
+        gameState().arrayWords = course;
+        gameState().arrayGameName = games;
         ::detail::resetSharedDBZihistory();
         gameState().gold = engine::UserDefault::getInstance()->getIntegerForKey("key_gold");
         engine::UserDefault::setStorePath(storePath);
