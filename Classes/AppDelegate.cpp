@@ -4,6 +4,7 @@
 #include "Classes/common/HostBridge.h"
 #include "Classes/model/DBZihistory.h"
 #include "Classes/model/PicInfo.h"
+#include "Classes/scene/AppCheckVersion.h"
 #include "Classes/scene/MapLayer.h"
 #include "Classes/scene/MenuViewController.h"
 #include "Classes/scene/MoreAppViewController.h"
@@ -58,6 +59,11 @@ AppDelegate& runningApp() {
 MapLayer* AppDelegate::getHub() {
     if (!m_hub) m_hub = createAndInit<MapLayer>();
     return m_hub;
+}
+
+AppCheckVersion* AppDelegate::getVersionCheck() {
+    if (!m_versionCheck) m_versionCheck = AppCheckVersion::create();
+    return m_versionCheck;
 }
 
 MoreAppViewController* AppDelegate::getAppCenter() {

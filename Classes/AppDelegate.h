@@ -1,15 +1,16 @@
 #pragma once
 // The app: its launch handler (what the program does when it starts and when it goes to the
 // background and comes back), the game state its screens share and the screens it keeps for its
-// run (the game hub, which keeps the lesson view, and the app center panel). The app made last of
-// those alive is the running one, whose state gameState() gives; a test makes a fresh one for a
-// fresh state and fresh screens.
+// run (the game hub, which keeps the lesson view, the app center panel, the version checker). The app made
+// last of those alive is the running one, whose state gameState() gives; a test makes a fresh one for a fresh
+// state and fresh screens.
 
 #include <functional>
 
 #include "Classes/GameState.h"
 #include "engine/base/Ref.h"
 
+class AppCheckVersion;
 class MapLayer;
 class MoreAppViewController;
 
@@ -28,6 +29,8 @@ public:
     // the main menu shows: each made on its first use and kept for the app's run.
     MapLayer* getHub();
     MoreAppViewController* getAppCenter();
+    // The version checker of the run (the menu starts it, the settings and the hub ask it).
+    AppCheckVersion* getVersionCheck();
 
     // Frame interval, bar heights, balance, ad and review flags, an empty cache, then the first
     // scene. Returns true.
@@ -43,6 +46,7 @@ private:
     GameState m_state;
     engine::RefPtr<MapLayer> m_hub;
     engine::RefPtr<MoreAppViewController> m_appCenter;
+    engine::RefPtr<AppCheckVersion> m_versionCheck;
     AppDelegate* m_previous = nullptr;  // the app that ran before this one was made
 };
 

@@ -486,7 +486,7 @@ private:
 
     std::string m_dir;
     std::string m_step;
-    UIViewXuehanzi* m_lesson = nullptr;  // the process-wide lesson view
+    UIViewXuehanzi* m_lesson = nullptr;  // the app's lesson view (the app outlives the tour)
     int m_shots = 0;
     int m_records = 0;
     int m_gridPictures = 0;

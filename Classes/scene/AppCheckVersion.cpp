@@ -3,6 +3,7 @@
 #include <climits>
 #include <memory>
 
+#include "Classes/AppDelegate.h"
 #include "Classes/GameKeys.h"
 #include "Classes/GameState.h"
 #include "Classes/common/HostBridge.h"
@@ -72,12 +73,7 @@ std::vector<std::string> versionParts(const std::string& version) {
 }  // namespace
 
 AppCheckVersion* AppCheckVersion::sharedAppCheckVersion() {
-    static AppCheckVersion* s_shared = [] {
-        AppCheckVersion* checker = create();
-        checker->retain();  // held for the process
-        return checker;
-    }();
-    return s_shared;
+    return runningApp().getVersionCheck();
 }
 
 AppCheckVersion* AppCheckVersion::create() {

@@ -32,7 +32,8 @@ public:
 
 class AppCheckVersion : public engine::Ref, public MCHttpRequestDelegate {
 public:
-    // The one checker, made on first use without network activity.
+    // The running app's checker (AppDelegate::getVersionCheck), made on first use without network
+    // activity and kept for the app's run.
     static AppCheckVersion* sharedAppCheckVersion();
     // A separate checker (autoreleased); the app uses only the shared one.
     static AppCheckVersion* create();

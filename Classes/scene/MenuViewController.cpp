@@ -241,7 +241,7 @@ void MenuViewController::appCheckVersionDidUpdate(AppCheckVersion* checker) {
 }
 
 void MenuViewController::showVersionUpdate() {
-    showVersionUpdateAlert(m_checker ? m_checker : AppCheckVersion::sharedAppCheckVersion(), this);
+    showVersionUpdateAlert(m_checker ? m_checker.get() : AppCheckVersion::sharedAppCheckVersion(), this);
 }
 
 void MenuViewController::viewAlertClick(UIViewAlert* alert, int buttonIndex) {
@@ -251,7 +251,7 @@ void MenuViewController::viewAlertClick(UIViewAlert* alert, int buttonIndex) {
         return;
     }
     if (alert->getTag() == kUpdateAlertTag && buttonIndex == 0)
-        (m_checker ? m_checker : AppCheckVersion::sharedAppCheckVersion())->gotoUpdate();
+        (m_checker ? m_checker.get() : AppCheckVersion::sharedAppCheckVersion())->gotoUpdate();
 }
 
 void MenuViewController::onExit() {

@@ -94,6 +94,6 @@ private:
     engine::Sprite* m_balloon = nullptr;
     engine::Sprite* m_logo = nullptr;
     engine::ParticleSystem* m_particles = nullptr;
-    AppCheckVersion* m_checker = nullptr;  // not owned (the process-wide checker)
+    engine::RefPtr<AppCheckVersion> m_checker;  // the app's checker, held while the menu lives
     engine::RefPtr<engine::EventListenerKeyboard> m_keyListener;
 };
