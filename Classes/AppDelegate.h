@@ -1,9 +1,9 @@
 #pragma once
 // The app: its launch handler (what the program does when it starts and when it goes to the
-// background and comes back), the game state its screens share and the screens it keeps for its
-// run (the game hub, which keeps the lesson view, the app center panel, the version checker). The app made
-// last of those alive is the running one, whose state gameState() gives; a test makes a fresh one for a fresh
-// state and fresh screens.
+// background and comes back), the game state its screens share and what it keeps for its run (the
+// game hub, which keeps the lesson view, the app center panel, the version checker). The app made
+// last of those alive is the running one, whose state gameState() gives; a test makes a fresh one
+// for a fresh state and fresh screens.
 
 #include <functional>
 
