@@ -218,7 +218,8 @@ TEST_F(TraceCheckerTest, PrintsOneLinePerTrace) {
 // verdict the trace gets judged on its own; malformed traces in the middle keep their lines.
 TEST_F(TraceCheckerTest, ALongFilePrintsItsLinesInTheFilesOrder) {
     ASSERT_GT(parser.parserGuanka(), 0);
-    PicInfo* shi = gameState().arrayWords->at<PicInfo>(static_cast<size_t>(parser.getLevelOfKeyZi("shi2_cn")));
+    PicInfo* shi =
+        gameState().arrayWords->at<PicInfo>(static_cast<size_t>(parser.getLevelOfKeyZi("shi2_cn")));
     auto points = [](const std::vector<Point>& path) {
         std::string text = "[";
         for (const Point& p : path)
