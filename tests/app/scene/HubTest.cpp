@@ -180,6 +180,21 @@ TEST_F(HubTest, ShowsTheBannerWhileOnTheStageAndAnInterstitialAtEveryEntry) {
     EXPECT_EQ(adCalls(), (Calls{{"adBanner_show", {"false", "0"}}}));
 }
 
+// The banner is the process's; the hub that reports to it is its app's. Once that app has ended
+// (its hub gone), the banner reports to nobody until the next app's hub takes it.
+TEST_F(HubTest, TheBannerReportsToNoHubOnceTheHubsAppHasEnded) {
+    UserDefault::getInstance()->setBoolForKey("key_comment", true);
+    open(3);
+    AdBanner* banner = MapLayer::sharedMapLayer()->getBanner();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->getDelegate(), MapLayer::sharedMapLayer());
+    restart();
+    headless().step();  // the last references to the old hub go with the frame
+    EXPECT_EQ(banner->getDelegate(), nullptr);
+    open(3);
+    EXPECT_EQ(banner->getDelegate(), MapLayer::sharedMapLayer());
+}
+
 TEST_F(HubTest, WithAdsOffTheHostHearsNoAdCall) {
     UserDefault::getInstance()->setBoolForKey("key_comment", true);
     gameState().app_is_no_ad = true;
