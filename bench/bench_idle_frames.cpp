@@ -4,20 +4,28 @@
 // over ten seconds of frames, against ten seconds), beside the same screen drawn every frame in
 // the same run. Warm: each screen has stood untouched for eighteen seconds of frames before (the
 // background sparkles rest after ten). Goal: a screen with nothing moving (settings, records, the
-// writing sheet with its sparkles settled) presents at most one frame a second. The lesson's hint
-// markers blink for ever and the menu's title floats: they are not still screens.
+// writing sheet with its sparkles settled, the app center with its lists failed and the parental
+// gate over settings: panels over the main menu, whose title floats for ever under them) presents
+// at most one frame a second. The lesson's hint markers blink for ever and the menu's title
+// floats: they are not still screens.
 //   build/bench/bench_idle_frames   (counters: presented_per_s, cpu_share_pct, and the same
 //   drawing every frame: always_presented_per_s, always_cpu_share_pct)
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
+#include <thread>
+
 #include "Classes/GameState.h"
+#include "Classes/common/ParentalGateViewController.h"
 #include "Classes/scene/GameViewController.h"
+#include "Classes/scene/MoreAppViewController.h"
 #include "Classes/scene/SettingViewController.h"
 #include "bench/harness/BenchApp.h"
 #include "bench/harness/FrameTimer.h"
 #include "bench/harness/LessonWriting.h"
+#include "engine/platform/http/HttpTransport.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -27,7 +35,7 @@ using lianzi::bench::FrameTimer;
 
 namespace {
 
-enum Screen { kMenu, kSettings, kRecords, kLesson, kSheet };
+enum Screen { kMenu, kSettings, kRecords, kLesson, kSheet, kAppCenter, kGate };
 constexpr int kSeconds = 10;
 
 double processCpuSeconds() {
@@ -78,6 +86,24 @@ bool showScreen(Screen screen, FrameTimer& timer) {
         case kSheet:
             timer.run(createMainMenuScene(), 2);
             return lianzi::bench::writeAndSave(0);
+        case kAppCenter: {
+            // No server here: its lists fail and it shows the retry, once the requests have ended.
+            timer.run(createMainMenuScene(), 60);
+            MoreAppViewController::sharedMoreAppViewController()->show();
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (engine::HttpTransport::runningWorkerCount() > 0 &&
+                   std::chrono::steady_clock::now() < end) {
+                steps(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            return MoreAppViewController::sharedMoreAppViewController()->getParent() != nullptr;
+        }
+        case kGate:
+            // As the stroke-direction row of settings asks it.
+            timer.run(createMainMenuScene(), 60);
+            if (SettingViewController* settings = SettingViewController::create()) settings->show();
+            ParentalGateViewController::ask([] {});
+            return ParentalGateViewController::current() != nullptr;
     }
     return false;
 }
@@ -107,11 +133,13 @@ void BM_IdleScreen(benchmark::State& state) {
     state.counters["cpu_share_pct"] = on.cpuShare;
     state.counters["always_presented_per_s"] = always.presentedPerSecond;
     state.counters["always_cpu_share_pct"] = always.cpuShare;
+    if (screen == kAppCenter) MoreAppViewController::purgeSharedMoreAppViewController();
 }
 
 }  // namespace
 
-// Args: the screen (0 menu, 1 settings, 2 records, 3 lesson, 4 writing sheet), the window width.
+// Args: the screen (0 menu, 1 settings, 2 records, 3 lesson, 4 writing sheet, 5 app center, 6 the
+// parental gate over settings), the window width.
 BENCHMARK(BM_IdleScreen)
     ->Args({kMenu, 2048})
     ->Args({kMenu, 1024})
@@ -120,6 +148,8 @@ BENCHMARK(BM_IdleScreen)
     ->Args({kLesson, 2048})
     ->Args({kLesson, 1024})
     ->Args({kSheet, 2048})
+    ->Args({kAppCenter, 2048})
+    ->Args({kGate, 2048})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -27,6 +27,17 @@ void PopViewController::onEnter() {
     LayerEx::onEnter();
 }
 
+bool PopViewController::coversWindow() const {
+    if (m_closed || !m_windowBackground || m_windowBackground->getParent() != this) return false;
+    const Size win = Director::getInstance()->getWinSize();
+    const Size size = m_windowBackground->getContentSize();
+    // At the window's origin, unscaled, and opaque all the way down.
+    return isVisible() && getOpacity() == 255 && getPosition() == Vec2() && getScaleX() == 1 &&
+           getScaleY() == 1 && m_windowBackground->isVisible() && m_windowBackground->getOpacity() == 255 &&
+           m_windowBackground->getPosition() == Vec2() && m_windowBackground->getScaleX() == 1 &&
+           m_windowBackground->getScaleY() == 1 && size.width >= win.width && size.height >= win.height;
+}
+
 void PopViewController::show() {
     Scene* scene = Director::getInstance()->getRunningScene();
     retain();

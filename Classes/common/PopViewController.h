@@ -1,7 +1,9 @@
 #pragma once
 // A modal panel: show() puts it on top of the running scene, where a swallowing touch listener
 // takes every touch that the panel's own controls (drawn above it) do not, so nothing under the
-// panel is reached. close() takes it off again; a closed panel may be shown again.
+// panel is reached. close() takes it off again; a closed panel may be shown again. A panel that
+// paints the whole window with an opaque background hides the screen under it: the scene then
+// neither draws that screen nor draws a frame for what moves in it.
 
 #include "Classes/common/LayerEx.h"
 #include "engine/base/Ref.h"
@@ -33,14 +35,20 @@ public:
     bool isClosed() const { return m_closed; }
 
     void onEnter() override;
+    // True while the panel is up and its window background shows opaque (see setWindowBackground).
+    bool coversWindow() const override;
 
 protected:
     PopViewController() = default;
+    // The panel's window-sized opaque layer, one of its children: while it shows, the screen under
+    // the panel is hidden.
+    void setWindowBackground(engine::Node* background) { m_windowBackground = background; }
     template <typename T, typename... Args>
     friend T* engine::createAndInit(Args&&... args);
 
 private:
     PopViewControllerDelegate* m_delegatePop = nullptr;
     bool m_closed = true;
+    engine::Node* m_windowBackground = nullptr;  // a child
     engine::RefPtr<engine::EventListenerTouchOneByOne> m_modalListener;
 };

@@ -111,6 +111,7 @@ void MoreAppViewController::addBackground() {
     LayerColor* background = LayerColor::create(Color4B(27, 28, 30, 255), win.width, win.height);
     background->setPosition(0, 0);
     addChild(background);
+    setWindowBackground(background);
     addCentredSparkles(this, kScreenSparkles);
 }
 

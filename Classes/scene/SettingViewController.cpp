@@ -83,6 +83,7 @@ bool SettingViewController::init() {
     m_background = LayerColor::create(Color4B(27, 28, 30, 255), W, H);
     m_background->setPosition(0, 0);
     addChild(m_background);
+    setWindowBackground(m_background);
     addCentredSparkles(this, kScreenSparkles);
 
     const float navibar = float(gameState().navibar_height);

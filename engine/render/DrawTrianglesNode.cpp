@@ -23,17 +23,17 @@ void DrawTrianglesNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c,
     m_vertices.push_back({a, color});
     m_vertices.push_back({b, color});
     m_vertices.push_back({c, color});
-    sceneChanged();
+    changed();
 }
 
 void DrawTrianglesNode::setTriangles(std::vector<V2F_C4B> vertices, std::vector<uint16_t> indices) {
     m_vertices = std::move(vertices);
     m_indices = std::move(indices);
-    sceneChanged();
+    changed();
 }
 
 void DrawTrianglesNode::clear() {
-    if (!m_vertices.empty()) sceneChanged();
+    if (!m_vertices.empty()) changed();
     m_vertices.clear();
     m_indices.clear();
 }

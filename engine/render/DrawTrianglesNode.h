@@ -21,7 +21,7 @@ public:
     size_t getTriangleCount() const;
 
     void setBlendFunc(const BlendFunc& blend) {
-        if (m_blend != blend) sceneChanged();
+        if (m_blend != blend) changed();
         m_blend = blend;
     }
     const BlendFunc& getBlendFunc() const { return m_blend; }

@@ -142,26 +142,26 @@ void Label::setDimensions(float width, float height) {
 void Label::setHorizontalAlignment(TextHAlignment a) {
     m_hAlignment = a;
     m_dirty = true;
-    sceneChanged();
+    changed();
 }
 
 void Label::setVerticalAlignment(TextVAlignment a) {
     m_vAlignment = a;
     m_dirty = true;
-    sceneChanged();
+    changed();
 }
 
 void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
     m_hAlignment = h;
     m_vAlignment = v;
     m_dirty = true;
-    sceneChanged();
+    changed();
 }
 
 void Label::setTextColor(const Color4B& color) {
     m_textColor = color;
     m_dirty = true;
-    sceneChanged();
+    changed();
 }
 
 void Label::setColor(const Color3B& color) {
@@ -175,7 +175,7 @@ int Label::getLineHeight() const {
 
 void Label::relayout() {
     m_dirty = true;
-    sceneChanged();
+    changed();
     m_lines.clear();
     m_lineWidths.clear();
     if (!m_font) {

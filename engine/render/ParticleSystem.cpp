@@ -454,7 +454,7 @@ void ParticleSystem::update(float dt) {
         ++kept;
     }
     m_particles.resize(kept);
-    if (hadParticles || !m_particles.empty()) sceneChanged();
+    if (hadParticles || !m_particles.empty()) changed();
 
     if (!m_active && m_particles.empty() && m_autoRemoveOnFinish && getParent()) {
         // Kept alive until the end of the frame: the scheduler is still inside this call.

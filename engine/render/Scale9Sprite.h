@@ -36,7 +36,7 @@ public:
     Size getPreferredSize() const { return getContentSize(); }
     Size getOriginalSize() const { return m_rect.size; }
     void setCapInsets(const Rect& insets) {
-        sceneChanged();
+        changed();
         m_capInsets = insets;
     }
     const Rect& getCapInsets() const { return m_capInsets; }
@@ -44,7 +44,7 @@ public:
     bool hasTexture() const { return m_texture != nullptr; }
     const Rect& getTextureRect() const { return m_rect; }
     void setBlendFunc(const BlendFunc& blend) {
-        if (m_blend != blend) sceneChanged();
+        if (m_blend != blend) changed();
         m_blend = blend;
     }
     const BlendFunc& getBlendFunc() const { return m_blend; }

@@ -81,7 +81,7 @@ void Sprite::setTexture(Texture2D* texture) {
     if (texture) texture->retain();
     if (m_texture) m_texture->release();
     m_texture = texture;
-    sceneChanged();
+    changed();
     if (texture && !hadRect) setTextureRect(Rect(Vec2(), texture->getContentSize()));
 }
 
@@ -95,7 +95,7 @@ void Sprite::setTexture(const std::string& filename) {
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
-    if (!(m_rect == rect)) sceneChanged();
+    if (!(m_rect == rect)) changed();
     m_rect = rect;
     setContentSize(rect.size);
 }
@@ -105,7 +105,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     Texture2D* texture = frame->getTexture();
     if (texture) texture->retain();
     if (m_texture) m_texture->release();
-    if (m_texture != texture) sceneChanged();
+    if (m_texture != texture) changed();
     m_texture = texture;
     setTextureRect(frame->getRect());
 }

@@ -41,18 +41,18 @@ public:
     bool isFrameDisplayed(SpriteFrame* frame) const;
 
     void setFlippedX(bool flipped) {
-        if (m_flipX != flipped) sceneChanged();
+        if (m_flipX != flipped) changed();
         m_flipX = flipped;
     }
     bool isFlippedX() const { return m_flipX; }
     void setFlippedY(bool flipped) {
-        if (m_flipY != flipped) sceneChanged();
+        if (m_flipY != flipped) changed();
         m_flipY = flipped;
     }
     bool isFlippedY() const { return m_flipY; }
 
     void setBlendFunc(const BlendFunc& blend) {
-        if (m_blend != blend) sceneChanged();
+        if (m_blend != blend) changed();
         m_blend = blend;
     }
     const BlendFunc& getBlendFunc() const { return m_blend; }

@@ -81,7 +81,8 @@ public:
     // Frames only when something moves. When on, a step draws and presents a frame only when the
     // scene changed since the last drawn one (engine::sceneChanged: a node moved or changed its
     // look, a label or a picture changed, a touch or a key, a worker's result, a scene change, a
-    // new window size, requestFrame) or when a second has passed without one; otherwise it runs
+    // new window size, requestFrame; not what changes under a node that covers the window, see
+    // Scene) or when a second has passed without one; otherwise it runs
     // timers and actions and presents nothing, and the window keeps its picture. Off by default:
     // every step draws, as the tests, the tour and the offscreen tools expect of their frames.
     void setDrawOnlyWhenChanged(bool on) { m_drawOnlyWhenChanged = on; }

@@ -71,13 +71,13 @@ ActionManager* Node::actionManager() const {
 void Node::setPosition(const Vec2& position) {
     if (m_position == position) return;
     m_position = position;
-    sceneChanged();
+    changed();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     if (m_anchorPoint == anchor) return;
     m_anchorPoint = anchor;
-    sceneChanged();
+    changed();
 }
 
 Vec2 Node::getAnchorPointInPoints() const {
@@ -87,35 +87,35 @@ Vec2 Node::getAnchorPointInPoints() const {
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     if (m_ignoreAnchor == ignore) return;
     m_ignoreAnchor = ignore;
-    sceneChanged();
+    changed();
 }
 
 void Node::setContentSize(const Size& size) {
     if (m_contentSize.width == size.width && m_contentSize.height == size.height) return;
     m_contentSize = size;
-    sceneChanged();
+    changed();
 }
 
 void Node::setScaleX(float s) {
     if (m_scaleX == s) return;
     m_scaleX = s;
-    sceneChanged();
+    changed();
 }
 
 void Node::setScaleY(float s) {
     if (m_scaleY == s) return;
     m_scaleY = s;
-    sceneChanged();
+    changed();
 }
 
 void Node::setRotation(float degrees) {
     if (m_rotation == degrees) return;
     m_rotation = degrees;
-    sceneChanged();
+    changed();
 }
 
 void Node::setAdditionalTransform(const AffineTransform* transform) {
-    sceneChanged();
+    changed();
     if (transform) {
         m_additionalTransform = *transform;
         m_hasAdditionalTransform = true;
@@ -198,7 +198,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
     child->m_orderOfArrival = ++g_orderOfArrival;
     if (!m_children.empty() && m_children.back()->m_localZOrder > localZOrder) m_childrenDirty = true;
     m_children.push_back(child);
-    sceneChanged();
+    changed();
     if (m_running) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
@@ -217,7 +217,7 @@ void Node::removeChild(Node* child, bool cleanup) {
         m_children.erase(it);
         child->m_parent = nullptr;
         child->release();
-        sceneChanged();
+        changed();
     }
     child->release();
 }
@@ -234,7 +234,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> children;
     children.swap(m_children);
     m_childrenDirty = false;
-    if (!children.empty()) sceneChanged();
+    if (!children.empty()) changed();
     for (Node* c : children) {
         if (c->m_running) c->onExit();
         if (cleanup) c->cleanup();
@@ -294,7 +294,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->m_localZOrder = localZOrder;
     child->m_orderOfArrival = ++g_orderOfArrival;
     m_childrenDirty = true;
-    sceneChanged();
+    changed();
 }
 
 void Node::setLocalZOrder(int z) {
@@ -420,6 +420,13 @@ void Node::unscheduleAllCallbacks() {
 }
 
 // ---- Drawing ---------------------------------------------------------------------------------
+
+bool Node::isHiddenUnderCover() const {
+    // The scene's child this node lies in, and the scene.
+    const Node* top = this;
+    while (top->m_parent && top->m_parent->m_parent) top = top->m_parent;
+    return top->m_parent && top->m_parent->hidesChild(top);
+}
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, uint8_t parentOpacity) {
     if (!m_visible) return;

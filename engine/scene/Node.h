@@ -69,22 +69,22 @@ public:
     // drawn with parent's displayed opacity * own / 255; a node with cascading off passes 255 on.
     // Colour does not cascade. An invisible node skips its whole subtree.
     virtual void setVisible(bool visible) {
-        if (m_visible != visible) sceneChanged();
+        if (m_visible != visible) changed();
         m_visible = visible;
     }
     bool isVisible() const { return m_visible; }
     virtual void setOpacity(uint8_t opacity) {
-        if (m_opacity != opacity) sceneChanged();
+        if (m_opacity != opacity) changed();
         m_opacity = opacity;
     }
     uint8_t getOpacity() const { return m_opacity; }
     virtual void setColor(const Color3B& color) {
-        if (m_color.r != color.r || m_color.g != color.g || m_color.b != color.b) sceneChanged();
+        if (m_color.r != color.r || m_color.g != color.g || m_color.b != color.b) changed();
         m_color = color;
     }
     const Color3B& getColor() const { return m_color; }
     void setCascadeOpacityEnabled(bool on) {
-        if (m_cascadeOpacity != on) sceneChanged();
+        if (m_cascadeOpacity != on) changed();
         m_cascadeOpacity = on;
     }
     bool isCascadeOpacityEnabled() const { return m_cascadeOpacity; }
@@ -157,6 +157,9 @@ public:
     // True while this node's drawing alone paints every pixel of the window, opaque or not as it
     // should show: a scene then draws nothing of what lies before it (see Scene::firstChildShown).
     virtual bool coversWindow() const { return false; }
+    // True while this node lies under a child of its scene that covers the window, drawn after it
+    // (a full-window panel over a screen): nothing of it is drawn, so its changes need no frame.
+    bool isHiddenUnderCover() const;
 
     ~Node() override;
 
@@ -168,6 +171,19 @@ protected:
     // The first child visit() draws (children sorted): those before it, and this node's own drawing
     // when that child is at z >= 0, lie hidden under it. A node shows all of them.
     virtual size_t firstChildShown() const { return 0; }
+    // Whether `child`, one of this node's children, is hidden by a later child (Scene: one that
+    // covers the window). Reads the children as they are, sorted or not: it runs inside visit().
+    virtual bool hidesChild(const Node* /*child*/) const { return false; }
+    // True when `a` is drawn before `b` among the same parent's children (z, then arrival).
+    static bool drawnBefore(const Node* a, const Node* b) {
+        if (a->m_localZOrder != b->m_localZOrder) return a->m_localZOrder < b->m_localZOrder;
+        return a->m_orderOfArrival < b->m_orderOfArrival;
+    }
+    // What this node shows changed: the next frame is drawn (engine::sceneChanged), unless the
+    // node lies hidden under a cover, where the frame would show the same pixels.
+    void changed() const {
+        if (!isHiddenUnderCover()) sceneChanged();
+    }
 
     Vec2 m_position;
     Vec2 m_anchorPoint;

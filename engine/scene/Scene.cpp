@@ -28,4 +28,10 @@ size_t Scene::firstChildShown() const {
     return 0;
 }
 
+bool Scene::hidesChild(const Node* child) const {
+    for (const Node* c : m_children)
+        if (c != child && c->isVisible() && c->coversWindow() && drawnBefore(child, c)) return true;
+    return false;
+}
+
 }  // namespace engine

@@ -4,14 +4,17 @@
 #include <vector>
 
 #include "Classes/GameKeys.h"
+#include "Classes/common/ParentalGateViewController.h"
 #include "Classes/common/SizeClass.h"
 #include "Classes/common/UIViewAlert.h"
 #include "Classes/scene/AppCheckVersion.h"
 #include "Classes/scene/GuankaViewController.h"
 #include "Classes/scene/MenuViewController.h"
+#include "Classes/scene/SettingViewController.h"
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
 #include "engine/ui/ControlButton.h"
 #include "tests/app/scene/MenuFixture.h"
 #include "tests/support/LocalServer.h"
@@ -69,6 +72,38 @@ TEST_F(MenuTest, LogoFloatsUpAndDown) {
     ASSERT_NE(menu->getBalloon(), nullptr);
     EXPECT_EQ(menu->getBalloon()->getPosition(), Vec2(110, 768 - 2 * 170));
     EXPECT_EQ(headless().audio()->backgroundMusicPath(), "sound/bg.mp3");
+}
+
+// Settings paints the whole window over the menu: while it stands (with the parental gate over
+// it or not), the logo floating under it draws no frame; it floats on all the while, and the frame
+// after the panel closes shows it again, moving.
+TEST_F(MenuTest, TheLogoUnderSettingsDrawsNoFrameAndMovesAgainOnceTheyClose) {
+    MenuViewController* menu = openMenu();
+    Director* director = Director::getInstance();
+    director->setDrawOnlyWhenChanged(true);
+    auto framesOver = [director](int n) {
+        const unsigned long before = director->getDrawnFrames();
+        for (int i = 0; i < n; ++i) director->step(1.0f / 60);
+        return int(director->getDrawnFrames() - before);
+    };
+    for (const bool gate : {false, true}) {
+        SCOPED_TRACE(gate ? "the gate over settings" : "settings");
+        EXPECT_EQ(framesOver(30), 30);  // the logo floats
+        RefPtr<SettingViewController> panel(SettingViewController::create());
+        panel->show();
+        if (gate) ParentalGateViewController::ask([] {});
+        ASSERT_EQ(ParentalGateViewController::current() != nullptr, gate);
+        // The panel's sparkles come to rest (ten seconds untouched, then the last ones' six).
+        framesOver(int(Director::kAmbientRestAfter + 8) * 60);
+        const float y = menu->getLogo()->getPositionY();
+        EXPECT_LE(framesOver(120), 2);
+        EXPECT_NE(menu->getLogo()->getPositionY(), y);
+        if (gate) ParentalGateViewController::current()->close();
+        panel->close();
+        EXPECT_EQ(framesOver(1), 1);
+    }
+    EXPECT_EQ(framesOver(30), 30);
+    director->setDrawOnlyWhenChanged(false);
 }
 
 // Windows up to 800 wide make the buttons 250 wide where that row fits; a row that would not

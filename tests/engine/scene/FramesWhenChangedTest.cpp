@@ -108,6 +108,100 @@ TEST_F(FramesWhenChangedTest, ALabelsNewTextIsDrawn) {
     EXPECT_EQ(framesOver(1), 1);
 }
 
+// A node that paints the whole window while `covers` (a full-window panel).
+class Cover : public Node {
+public:
+    static Cover* create() { return createAndInit<Cover>(); }
+    bool coversWindow() const override { return covers; }
+    bool covers = true;
+
+protected:
+    Cover() = default;
+    template <typename T, typename... Args>
+    friend T* engine::createAndInit(Args&&... args);
+};
+
+// What is drawn under a cover is not drawn at all: its moves draw no frame, while what the scene
+// still draws (the cover, what lies over it, everything once the cover is hidden) does.
+TEST_F(FramesWhenChangedTest, MovesUnderAWindowCoverDrawNoFrame) {
+    const struct {
+        const char* where;
+        std::function<Node*(Cover*)> place;  // puts the moving node; returns it
+        int frames;                          // drawn over 30 steps of its moves
+    } cases[] = {
+        {"deep in a screen added before the cover",
+         [&](Cover*) {
+             Node* inner = Node::create();
+             layer->addChild(inner);
+             return inner;
+         },
+         0},
+        {"a screen after the cover but at a lower z",
+         [&](Cover*) {
+             Node* below = Node::create();
+             scene->addChild(below, -1);
+             return below;
+         },
+         0},
+        {"in the cover",
+         [&](Cover* cover) {
+             Node* inside = Node::create();
+             cover->addChild(inside);
+             return inside;
+         },
+         30},
+        {"over the cover",
+         [&](Cover*) {
+             Node* over = Node::create();
+             scene->addChild(over, 1);
+             return over;
+         },
+         30},
+        {"under a cover that is hidden",
+         [&](Cover* cover) {
+             cover->setVisible(false);
+             return static_cast<Node*>(layer);
+         },
+         30},
+        {"under a node that does not cover the window",
+         [&](Cover* cover) {
+             cover->covers = false;
+             return static_cast<Node*>(layer);
+         },
+         30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        Cover* cover = Cover::create();
+        scene->addChild(cover);
+        Node* moving = c.place(cover);
+        moving->runAction(MoveBy::create(10, Vec2(300, 0)));
+        steps(2, kFrame);  // what the set-up changed
+        EXPECT_EQ(framesOver(30), c.frames);
+        moving->stopAllActions();
+        if (moving != layer) moving->removeFromParent();
+        cover->removeFromParent();
+        steps(2, kFrame);
+    }
+}
+
+TEST_F(FramesWhenChangedTest, TakingTheCoverAwayDrawsAtOnceAndWhatMovesUnderItAgain) {
+    RefPtr<Cover> cover(Cover::create());
+    scene->addChild(cover.get());
+    layer->runAction(MoveBy::create(10, Vec2(300, 0)));
+    steps(2, kFrame);
+    EXPECT_LE(framesOver(120), 2);  // the still screen's frame a second
+    cover->removeFromParent();
+    EXPECT_EQ(framesOver(1), 1);
+    EXPECT_EQ(framesOver(30), 30);
+    // Shown again, then hidden by its own change: the first draws no more, the second at once.
+    scene->addChild(cover.get());
+    steps(2, kFrame);
+    EXPECT_EQ(framesOver(30), 0);
+    cover->setVisible(false);
+    EXPECT_EQ(framesOver(30), 30);
+}
+
 // Off, as the tests and the offscreen tools have it: every step draws.
 TEST_F(FramesWhenChangedTest, OffEveryStepDraws) {
     director->setDrawOnlyWhenChanged(false);
