@@ -43,7 +43,7 @@ public:
     ~UIViewZiHistory() override;
 
     engine::Sprite* getPicture() const { return m_picture; }
-    engine::Sprite* getSheet() const { return m_sheet; }
+    engine::Sprite* getSheet() const;
 
 protected:
     UIViewZiHistory() = default;
@@ -56,7 +56,8 @@ private:
     void onTouchEnded(engine::Touch* touch);
     void pictureLoaded(TextureAsycLoad* loader, engine::Texture2D* texture);
 
-    engine::Sprite* m_sheet = nullptr;  // children
+    class Sheet;
+    Sheet* m_sheet = nullptr;  // children
     engine::Sprite* m_picture = nullptr;
     ListTap m_tap;
     engine::RefPtr<engine::EventListenerTouchOneByOne> m_listener;

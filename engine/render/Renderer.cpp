@@ -18,6 +18,11 @@ BlendMode blendModeOf(const BlendFunc& blend) {
     return BlendMode::Normal;
 }
 
+void Renderer::drawTextureUnder(const TextureQuad& quad, const TextureQuad&) {
+    drawTexture(quad.texture, quad.textureRect, quad.size, quad.transform, quad.color, quad.blend, quad.flipX,
+                quad.flipY);
+}
+
 void Renderer::drawSolidRect(const Rect& rect, const AffineTransform& transform, const Color4B& color,
                              const BlendFunc& blend) {
     const V2F_C4B v[4] = {

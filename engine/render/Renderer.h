@@ -88,6 +88,20 @@ public:
     virtual void drawTexture(Texture2D* texture, const Rect& textureRect, const Size& size,
                              const AffineTransform& transform, const Color4B& color, const BlendFunc& blend,
                              bool flipX = false, bool flipY = false) = 0;
+    // One textured quad, as drawTexture takes it.
+    struct TextureQuad {
+        Texture2D* texture = nullptr;
+        Rect textureRect;
+        Size size;
+        AffineTransform transform;
+        Color4B color;
+        BlendFunc blend;
+        bool flipX = false, flipY = false;
+    };
+    // Draws `quad` as drawTexture does, for a caller that draws `next` straight after it with
+    // nothing between: the back end may leave out the pixels that `next` will paint opaque (they
+    // come out the same either way). By default everything is drawn.
+    virtual void drawTextureUnder(const TextureQuad& quad, const TextureQuad& next);
     // Coloured triangles already in window coordinates (transform applied by the caller). Without
     // indices the vertices are taken three by three. Send quads as 0,1,3,1,2,3.
     virtual void drawTriangles(const V2F_C4B* vertices, size_t vertexCount, const uint16_t* indices,

@@ -53,6 +53,9 @@ public:
     void drawTexture(Texture2D* texture, const Rect& textureRect, const Size& size,
                      const AffineTransform& transform, const Color4B& color, const BlendFunc& blend,
                      bool flipX = false, bool flipY = false) override;
+    // Onto the offscreen surface, the pixels that `next`'s untinted copy will write opaque (its
+    // opaque spans) are left out of `quad`'s blend.
+    void drawTextureUnder(const TextureQuad& quad, const TextureQuad& next) override;
     void drawTriangles(const V2F_C4B* vertices, size_t vertexCount, const uint16_t* indices,
                        size_t indexCount, const BlendFunc& blend) override;
     void drawSolidRect(const Rect& rect, const AffineTransform& transform, const Color4B& color,
@@ -137,6 +140,18 @@ private:
     // kept (yet) and the caller draws it itself.
     bool drawTurnedCopy(TextureHandle& handle, SDL_Texture* texture, const SDL_Rect& src,
                         const SDL_FRect& dst, float turn, int flip, const Color4B& color);
+
+    // While drawTextureUnder draws its quad: where the next draw writes opaque pixels, as that
+    // draw's own spans (row row0 + k of `spans` is window row dstY + k, span x from x0 at dstX).
+    struct Cover {
+        const RowSpans* spans = nullptr;
+        int row0 = 0, x0 = 0;
+        int dstX = 0, dstY = 0, dstW = 0, dstH = 0;  // SDL pixels, y down
+    };
+    Cover m_cover;
+    // drawTexture only finds where the draw would write opaque pixels (into m_cover), drawing
+    // nothing: set by drawTextureUnder for its next quad.
+    bool m_findingCover = false;
 
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_surface = nullptr;

@@ -57,6 +57,22 @@ void SdlRenderer::drawTexture(Texture2D* texture, const Rect& textureRect, const
              Size(lw, lh), part, flipX, flipY, color, sdlMode, derivable);
 }
 
+void SdlRenderer::drawTextureUnder(const TextureQuad& quad, const TextureQuad& next) {
+    m_cover = Cover{};
+    // The next quad's own copy must stay where it is while this one draws: not the same texture.
+    if (m_software && m_surface && m_levels.size() == 1 && next.texture && next.texture != quad.texture) {
+        const unsigned calls = m_drawCalls;
+        m_findingCover = true;
+        drawTexture(next.texture, next.textureRect, next.size, next.transform, next.color, next.blend, next.flipX,
+                    next.flipY);
+        m_findingCover = false;
+        m_drawCalls = calls;
+    }
+    drawTexture(quad.texture, quad.textureRect, quad.size, quad.transform, quad.color, quad.blend, quad.flipX,
+                quad.flipY);
+    m_cover = Cover{};
+}
+
 void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src, const Size& size,
                            const AffineTransform& t, bool flipX, bool flipY, const Color4B& color,
                            int sdlBlendMode, bool derivable) {
@@ -107,6 +123,12 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
         const bool tinted = !(color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255);
         const bool scaled = dst.w != srcRect.w || dst.h != srcRect.h;
         // Unscaled normal blends onto the offscreen surface, tinted or not, need no derived copy.
+        if (m_findingCover) {
+            // Untinted onto the surface, the picture's opaque spans are copied as they are.
+            if (!scaled && mode == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE && !handle->target && !tinted)
+                m_cover = Cover{&handle->spans, srcRect.y, srcRect.x, dst.x, dst.y, dst.w, dst.h};
+            if (!scaled) return;
+        }
         if (!scaled && mode == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE && m_software &&
             !handle->target && blendOntoSurface(tex, srcRect, dst, color, &handle->spans))
             return;
@@ -134,6 +156,12 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
                 // What is still to be multiplied in: the tint when it is not in the copy.
                 const Color4B left = untinted ? color : Color4B::WHITE;
                 const bool plainCopy = d->opaque && mode == SDL_BLENDMODE_BLEND && left == Color4B::WHITE;
+                if (m_findingCover) {
+                    // Blended untinted or copied plain, unmirrored: the copy's opaque spans land as they are.
+                    if (direct && !handle->target && left == Color4B::WHITE && !tinted)
+                        m_cover = Cover{&d->spans, 0, 0, dst.x, dst.y, dst.w, dst.h};
+                    return;
+                }
                 if (!plainCopy && direct && !handle->target &&
                     blendOntoSurface(d->texture, SDL_Rect{0, 0, dst.w, dst.h}, dst, left, &d->spans))
                     return;
@@ -148,6 +176,7 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
                 return;
             }
         }
+        if (m_findingCover) return;
         copyWithMods();
         if (flip == SDL_FLIP_NONE)
             SDL_RenderCopy(m_renderer, tex, &srcRect, &dst);
@@ -156,6 +185,7 @@ void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src
                              static_cast<SDL_RendererFlip>(flip));
         return;
     }
+    if (m_findingCover) return;
     SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
     if (mode == SDL_BLENDMODE_BLEND && m_software && m_surface && m_levels.size() == 1 && !handle->target &&
         drawTurnedCopy(*handle, tex, srcRect, dst, turn, flip, color))
@@ -232,26 +262,47 @@ bool SdlRenderer::blendOntoSurface(SDL_Texture* tex, const SDL_Rect& src, const 
     // An untinted picture's opaque spans blend to themselves and its clear ones leave the window as
     // it is: copied and skipped, they cost a quarter of the blend and nothing.
     const bool useSpans = spans && mod == Color4B::WHITE;
-    for (int y = 0; y < from.h; ++y) {
-        uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(m_surface->pixels) +
-                                                    size_t(area.y0 + y) * m_surface->pitch) +
-                        area.x0;
-        const auto* in =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + size_t(y) * pitch);
-        int x = 0;  // blended up to here, in row pixels
-        const size_t row = size_t(from.y + y);
+    // Row pixels xa..xb of one row (row: the picture's row for its spans).
+    auto blendPart = [&](uint32_t* out, const uint32_t* in, size_t row, int xa, int xb) {
+        int x = xa;  // blended up to here, in row pixels
         if (useSpans && row + 1 < spans->start.size()) {
             for (uint32_t i = spans->start[row]; i < spans->start[row + 1]; ++i) {
                 const Span& span = spans->spans[i];
-                const int a = std::clamp(span.x0 - from.x, x, from.w),
-                          b = std::clamp(span.x1 - from.x, a, from.w);
+                const int a = std::clamp(span.x0 - from.x, x, xb), b = std::clamp(span.x1 - from.x, a, xb);
                 if (b <= a) continue;
                 blendRowArgb8888(out + x, in + x, a - x, mod);
                 if (span.opaque) std::memcpy(out + a, in + a, size_t(b - a) * 4);
                 x = b;
             }
         }
-        blendRowArgb8888(out + x, in + x, from.w - x, mod);
+        blendRowArgb8888(out + x, in + x, xb - x, mod);
+    };
+    const Cover cover = buffer ? Cover{} : m_cover;
+    for (int y = 0; y < from.h; ++y) {
+        uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(m_surface->pixels) +
+                                                    size_t(area.y0 + y) * m_surface->pitch) +
+                        area.x0;
+        const auto* in =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + size_t(y) * pitch);
+        const size_t row = size_t(from.y + y);
+        // The next draw's opaque spans on this window row are left out: it writes them over.
+        const int coverRow = area.y0 + y - cover.dstY;
+        const size_t coverAt = size_t(cover.row0 + coverRow);
+        if (!cover.spans || coverRow < 0 || coverRow >= cover.dstH || coverAt + 1 >= cover.spans->start.size()) {
+            blendPart(out, in, row, 0, from.w);
+            continue;
+        }
+        int x = 0;
+        for (uint32_t i = cover.spans->start[coverAt]; i < cover.spans->start[coverAt + 1]; ++i) {
+            const Span& span = cover.spans->spans[i];
+            if (!span.opaque) continue;
+            const int a = std::clamp(cover.dstX + span.x0 - cover.x0 - area.x0, x, from.w),
+                      b = std::clamp(cover.dstX + span.x1 - cover.x0 - area.x0, a, from.w);
+            if (b <= a) continue;
+            blendPart(out, in, row, x, a);
+            x = b;
+        }
+        blendPart(out, in, row, x, from.w);
     }
     if (!buffer) SDL_UnlockTexture(tex);
     return true;
