@@ -40,14 +40,14 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& transform, uint8_t opacity) override {
         if (!m_texture || m_rect.size.width <= 0 || m_rect.size.height <= 0) return;
-        const Renderer::TextureQuad quad{m_texture, m_rect,   m_rect.size, transform, Color4B(m_color, opacity),
-                                         m_blend,   m_flipX, m_flipY};
+        const Renderer::TextureQuad quad{
+            m_texture, m_rect, m_rect.size, transform, Color4B(m_color, opacity), m_blend, m_flipX, m_flipY};
         Renderer::TextureQuad next;
         if (pictureDrawnNext(next))
             renderer.drawTextureUnder(quad, next);
         else
-            renderer.drawTexture(quad.texture, quad.textureRect, quad.size, quad.transform, quad.color, quad.blend,
-                                 quad.flipX, quad.flipY);
+            renderer.drawTexture(quad.texture, quad.textureRect, quad.size, quad.transform, quad.color,
+                                 quad.blend, quad.flipX, quad.flipY);
     }
 
 private:
@@ -64,7 +64,8 @@ private:
         if (at == siblings.end() || at + 1 == siblings.end() || *(at + 1) != m_over) return false;
         const Rect& rect = m_over->getTextureRect();
         if (rect.size.width <= 0 || rect.size.height <= 0) return false;
-        const auto shown = static_cast<uint8_t>((static_cast<unsigned>(m_parentOpacity) * m_over->getOpacity() + 127) / 255);
+        const auto shown =
+            static_cast<uint8_t>((static_cast<unsigned>(m_parentOpacity) * m_over->getOpacity() + 127) / 255);
         next = Renderer::TextureQuad{m_over->getTexture(),
                                      rect,
                                      rect.size,

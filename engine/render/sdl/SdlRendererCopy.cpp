@@ -63,8 +63,8 @@ void SdlRenderer::drawTextureUnder(const TextureQuad& quad, const TextureQuad& n
     if (m_software && m_surface && m_levels.size() == 1 && next.texture && next.texture != quad.texture) {
         const unsigned calls = m_drawCalls;
         m_findingCover = true;
-        drawTexture(next.texture, next.textureRect, next.size, next.transform, next.color, next.blend, next.flipX,
-                    next.flipY);
+        drawTexture(next.texture, next.textureRect, next.size, next.transform, next.color, next.blend,
+                    next.flipX, next.flipY);
         m_findingCover = false;
         m_drawCalls = calls;
     }
@@ -288,7 +288,8 @@ bool SdlRenderer::blendOntoSurface(SDL_Texture* tex, const SDL_Rect& src, const 
         // The next draw's opaque spans on this window row are left out: it writes them over.
         const int coverRow = area.y0 + y - cover.dstY;
         const size_t coverAt = size_t(cover.row0 + coverRow);
-        if (!cover.spans || coverRow < 0 || coverRow >= cover.dstH || coverAt + 1 >= cover.spans->start.size()) {
+        if (!cover.spans || coverRow < 0 || coverRow >= cover.dstH ||
+            coverAt + 1 >= cover.spans->start.size()) {
             blendPart(out, in, row, 0, from.w);
             continue;
         }

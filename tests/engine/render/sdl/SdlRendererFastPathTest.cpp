@@ -506,3 +506,89 @@ TEST_F(SdlRendererFastPathTest, ScaledRenderTargetsLookTheSameFromTheKeptCopy) {
 }
 
 }  // namespace
+
+// A picture drawn under the next one (a record's small sheet under its saved writing): the pixels
+// come out as the two drawn one after the other, and only where the next one is copied opaque does
+// the first leave the window alone (seen by leaving the next one out).
+TEST_F(SdlRendererFastPathTest, APictureUnderTheNextLeavesOutOnlyWhatTheNextPaintsOpaque) {
+    Texture2D* under = r().createTexture(*rampPicture(false));
+    Texture2D* framed = r().createTexture(*framedPicture());
+    ASSERT_NE(under, nullptr);
+    ASSERT_NE(framed, nullptr);
+    struct UnderCase {
+        const char* name;
+        AffineTransform transform;  // the framed picture's
+        Color4B color;
+        bool flipX, sameTexture;
+        Rect clip;
+        bool leavesOut;
+    };
+    const UnderCase cases[] = {
+        {"scaled", {2.1f, 0, 0, 2.3f, 17, 23}, Color4B::WHITE, false, false, Rect(), true},
+        {"shrunk", {0.7f, 0, 0, 0.6f, 101, 3}, Color4B::WHITE, false, false, Rect(), true},
+        {"as it is", {1, 0, 0, 1, 37, 41}, Color4B::WHITE, false, false, Rect(), true},
+        {"scaled and clipped",
+         {2.1f, 0, 0, 2.3f, 17, 23},
+         Color4B::WHITE,
+         false,
+         false,
+         Rect(50, 45, 77, 101),
+         true},
+        {"half off the window", {2, 0, 0, 2, -60, 200}, Color4B::WHITE, false, false, Rect(), true},
+        {"faded", {2.1f, 0, 0, 2.3f, 17, 23}, Color4B(255, 255, 255, 200), false, false, Rect(), false},
+        {"as it is, faded", {1, 0, 0, 1, 37, 41}, Color4B(255, 255, 255, 200), false, false, Rect(), false},
+        {"as it is, mirrored", {1, 0, 0, 1, 37, 41}, Color4B::WHITE, true, false, Rect(), false},
+        {"tinted", {2.1f, 0, 0, 2.3f, 17, 23}, Color4B(200, 255, 255, 255), false, false, Rect(), false},
+        {"mirrored", {2.1f, 0, 0, 2.3f, 17, 23}, Color4B::WHITE, true, false, Rect(), false},
+        {"turned", {0, 1.5f, -1.5f, 0, 200, 20}, Color4B::WHITE, false, false, Rect(), false},
+        {"the same picture", {2.1f, 0, 0, 2.3f, 17, 23}, Color4B::WHITE, false, true, Rect(), false},
+    };
+    const Color4B clearColour(9, 9, 9, 255);
+    // The ramp shrunk under everything, so that its own scaled copy is drawn.
+    const AffineTransform underAt{0.9f, 0, 0, 0.95f, 5, 3};
+    for (const UnderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The same picture under itself: the framed one, whose opaque inside would be left out.
+        Texture2D* first = c.sameTexture ? framed : under;
+        const Rect firstRect = c.sameTexture ? Rect(0, 0, 90, 70) : Rect(0, 0, kSide, kSide);
+        Texture2D* next = framed;
+        const Rect nextRect(0, 0, 90, 70);
+        const Renderer::TextureQuad underQuad{first,   firstRect,      firstRect.size,
+                                              underAt, Color4B::WHITE, BlendFunc::ALPHA_NON_PREMULTIPLIED};
+        const Renderer::TextureQuad nextQuad{
+            next, nextRect, nextRect.size, c.transform, c.color, BlendFunc::ALPHA_NON_PREMULTIPLIED, c.flipX};
+        auto frame = [&](bool underNext, bool drawNext) {
+            r().beginFrame(clearColour);
+            if (c.clip.size.width > 0) r().pushClip(c.clip);
+            if (underNext)
+                r().drawTextureUnder(underQuad, nextQuad);
+            else
+                r().drawTexture(first, firstRect, firstRect.size, underAt, Color4B::WHITE,
+                                BlendFunc::ALPHA_NON_PREMULTIPLIED);
+            if (drawNext)
+                r().drawTexture(next, nextRect, nextRect.size, c.transform, c.color,
+                                BlendFunc::ALPHA_NON_PREMULTIPLIED, c.flipX);
+            if (c.clip.size.width > 0) r().popClip();
+            Image* image = r().readPixels(Rect(0, 0, kSide, kSide));
+            r().endFrame();
+            return RefPtr<Image>(image);
+        };
+        // Twice each: the second frame draws from the kept scaled copies.
+        for (int i = 0; i < 2; ++i) {
+            RefPtr<Image> both = frame(false, true), underBoth = frame(true, true);
+            RefPtr<Image> alone = frame(false, false), underAlone = frame(true, false);
+            ASSERT_TRUE(both && underBoth && alone && underAlone);
+            int differ = 0, leftOut = 0;
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x) {
+                    differ += !(both->getPixel(x, y) == underBoth->getPixel(x, y));
+                    leftOut += !(alone->getPixel(x, y) == underAlone->getPixel(x, y));
+                }
+            EXPECT_EQ(differ, 0);
+            if (c.leavesOut)
+                EXPECT_GT(leftOut, 200);
+            else
+                EXPECT_EQ(leftOut, 0);
+        }
+    }
+}
