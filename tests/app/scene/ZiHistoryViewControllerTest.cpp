@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 
 #include "Classes/common/DateUtil.h"
 #include "Classes/common/UIViewLoadingAnimate.h"
@@ -14,7 +15,9 @@
 #include "Classes/scene/ZiHistoryViewController.h"
 #include "Classes/scene/game/WriteFinishViewController.h"
 #include "engine/audio/null/NullAudioEngine.h"
+#include "engine/render/Image.h"
 #include "engine/render/Label.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/ScrollView.h"
@@ -567,3 +570,90 @@ INSTANTIATE_TEST_SUITE_P(Windows, HistoryShapeTest,
                              return std::to_string(int(info.param.window.width)) + "x" +
                                     std::to_string(int(info.param.window.height));
                          });
+
+namespace {
+
+// A saved writing as the lesson leaves it: a window-sized picture, clear but for the sheet at the
+// store's display rectangle, opaque inside a translucent rim, with a stroke of soft edges across.
+std::string writeSavedWriting(const std::string& path, const Size& window, const Rect& sheet) {
+    const int w = int(window.width), h = int(window.height);
+    std::vector<unsigned char> px(size_t(w) * size_t(h) * 4, 0);
+    const int x0 = int(sheet.getMinX()), x1 = int(sheet.getMaxX());
+    const int y0 = h - int(sheet.getMaxY()), y1 = h - int(sheet.getMinY());  // rows from the top
+    for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(w, x1); ++x) {
+            unsigned char* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            const int edge = std::min({x - x0, y - y0, x1 - 1 - x, y1 - 1 - y});
+            const int mid = (y0 + y1) / 2;
+            const bool stroke = std::abs(y - mid) < 12 && x > x0 + 40 && x < x1 - 40;
+            p[0] = static_cast<unsigned char>(stroke ? 230 : 250 - (x & 15));
+            p[1] = static_cast<unsigned char>(stroke ? 20 : 240 - (y & 31));
+            p[2] = static_cast<unsigned char>(stroke ? 20 : 220);
+            p[3] = static_cast<unsigned char>(edge >= 8 ? (stroke && std::abs(y - mid) > 8 ? 160 : 255)
+                                                        : edge * 30);
+        }
+    RefPtr<Image> image(Image::create());
+    image->initWithRawData(px.data(), w, h);
+    image->saveToFile(path);
+    return path;
+}
+
+}  // namespace
+
+// Each sheet is drawn under its picture leaving out what the picture then paints opaque: the grid
+// shows the very pixels of the whole sheets under the pictures, also off whole pixels while the
+// grid scrolls (drawn whole here: a node between sheet and picture).
+TEST_F(HistoryTest, PicturesOverTheirSheetsLookAsOverWholeSheets) {
+    // The store's display rectangle when it has one (the grid shows that part), else the whole.
+    const Size window = Director::getInstance()->getWinSize();
+    const Rect shown = DBZihistory::sharedDBZihistory()->getDispRect();
+    const Rect sheet = shown.size.width > 0 ? shown
+                                            : Rect(window.width * 0.2f, window.height * 0.1f,
+                                                   window.height * 0.8f, window.height * 0.8f);
+    const std::string picture = writeSavedWriting(headless().tempDir() + "/saved.png", window, sheet);
+    for (int i = 0; i < 6; ++i) {
+        PicInfo* w = word(i);
+        DBZihistory::sharedDBZihistory()->getDBUtil()->insertData(
+            "insert into table_zi (title, keyZi, ziHistory, date, thumb, addtime) values (?, ?, ?, ?, ?, ?)",
+            {w->title, w->keyZi, picture, "2014/5月3日", w->thumb, moment(i)});
+    }
+    ZiHistoryViewController* browser = openBrowser();
+    ASSERT_NE(browser, nullptr);
+    const struct {
+        float offset;
+        uint8_t opacity;  // of every picture view
+    } cases[] = {{0, 255}, {37.4f, 255}, {0, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.offset) + " " + std::to_string(c.opacity));
+        browser->getTable()->setContentOffset(browser->getTable()->minContainerOffset() + Vec2(0, c.offset));
+        settle(browser);
+        for (ssize_t r = 0; r < browser->getTable()->numberOfCells(); ++r)
+            if (UIViewCellZiHistory* cells = row(browser, r))
+                for (Ref* p : *cells->getPictures()) static_cast<UIViewZiHistory*>(p)->setOpacity(c.opacity);
+        headless().step();
+        RefPtr<Image> under(headless().renderer()->readWindowPixels());
+        std::vector<RefPtr<Node>> between;
+        for (ssize_t r = 0; r < browser->getTable()->numberOfCells(); ++r)
+            if (UIViewCellZiHistory* cells = row(browser, r))
+                for (Ref* p : *cells->getPictures()) {
+                    auto* view = static_cast<UIViewZiHistory*>(p);
+                    ASSERT_TRUE(view->getPicture()->hasTexture());
+                    view->reorderChild(view->getPicture(), 1);
+                    between.emplace_back(Node::create());
+                    view->addChild(between.back().get());
+                }
+        headless().step();
+        RefPtr<Image> whole(headless().renderer()->readWindowPixels());
+        ASSERT_TRUE(under && whole);
+        int differ = 0;
+        for (int y = 0; y < under->getHeight(); ++y)
+            for (int x = 0; x < under->getWidth(); ++x)
+                differ += !(under->getPixel(x, y) == whole->getPixel(x, y));
+        EXPECT_EQ(differ, 0);
+        for (const RefPtr<Node>& node : between) {
+            static_cast<UIViewZiHistory*>(node->getParent())
+                ->reorderChild(static_cast<UIViewZiHistory*>(node->getParent())->getPicture(), 0);
+            node->removeFromParent();
+        }
+    }
+}
