@@ -45,6 +45,7 @@ public:
         int visibleMin, visibleMax, holeMin, holeMax;
     };
     void analyse(const uint8_t* rgba) {
+        m_visibleAsked = m_opaqueAsked = false;
         rows.resize(size_t(height));
         spans = RowSpans{};
         for (int y = 0; y < height; ++y) {
@@ -64,6 +65,9 @@ public:
     PixelRect visiblePart(const PixelRect& src) const {
         if (target) return src.intersect(used);
         if (rows.empty() || src.empty()) return src;
+        // A picture is mostly drawn from the same part frame after frame (a record's writing: a
+        // thousand rows to look through at every draw).
+        if (m_visibleAsked && src == m_visibleOf) return m_visible;
         PixelRect out{src.x1, src.y1, src.x0, src.y0};
         for (int y = src.y0; y < src.y1; ++y) {
             const Row& r = rows[size_t(y)];
@@ -72,15 +76,23 @@ public:
             out.x0 = std::min(out.x0, a), out.x1 = std::max(out.x1, b);
             out.y0 = std::min(out.y0, y), out.y1 = y + 1;
         }
+        m_visibleAsked = true;
+        m_visibleOf = src;
+        m_visible = out;
         return out;
     }
     bool isOpaque(const PixelRect& src) const {
         if (target || rows.empty()) return false;
-        for (int y = src.y0; y < src.y1; ++y) {
+        if (m_opaqueAsked && src == m_opaqueOf) return m_opaque;
+        bool opaque = true;
+        for (int y = src.y0; y < src.y1 && opaque; ++y) {
             const Row& r = rows[size_t(y)];
-            if (r.holeMin < src.x1 && r.holeMax >= src.x0) return false;
+            if (r.holeMin < src.x1 && r.holeMax >= src.x0) opaque = false;
         }
-        return true;
+        m_opaqueAsked = true;
+        m_opaqueOf = src;
+        m_opaque = opaque;
+        return opaque;
     }
 
     // Copies already scaled to a destination size and multiplied by a colour and opacity, for the
@@ -115,6 +127,10 @@ public:
     };
     static constexpr size_t kMaxTurned = 16;
     std::vector<Turned> turned;
+
+    // The last answers of visiblePart and isOpaque (the rows never change once analysed).
+    mutable bool m_visibleAsked = false, m_opaqueAsked = false, m_opaque = false;
+    mutable PixelRect m_visibleOf, m_visible, m_opaqueOf;
 
     SDL_Texture* texture;
     std::weak_ptr<int> owner;

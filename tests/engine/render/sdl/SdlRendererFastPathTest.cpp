@@ -592,3 +592,27 @@ TEST_F(SdlRendererFastPathTest, APictureUnderTheNextLeavesOutOnlyWhatTheNextPain
         }
     }
 }
+
+// Parts of one picture drawn in turn, an opaque part and a translucent one: each is drawn as its
+// own pixels say (the translucent one blends over the window), whichever was drawn before.
+TEST_F(SdlRendererFastPathTest, PartsOfOnePictureDrawnInTurnBlendAsTheirOwnPixelsSay) {
+    // spritePicture: rows 0-7 opaque, 8-15 clear, the rest translucent; pixel (x, y) is
+    // (255 - 4x, 4y, 3x + y, (5x + 16y) & 255).
+    Texture2D* sprite = r().createTexture(*spritePicture());
+    ASSERT_NE(sprite, nullptr);
+    const Color4B clearColour(9, 90, 9, 255);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        r().beginFrame(clearColour);
+        // Unscaled, side by side at the bottom of the window: rows 0-7, then rows 16-23.
+        r().drawTexture(sprite, Rect(0, 0, 61, 8), engine::Size(61, 8), AffineTransform::translation(0, 0),
+                        Color4B::WHITE, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        r().drawTexture(sprite, Rect(0, 16, 61, 8), engine::Size(61, 8), AffineTransform::translation(100, 0),
+                        Color4B::WHITE, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        // Three rows up from the bottom: row 4 of the first part, row 20 of the second.
+        EXPECT_TRUE(colorNear(windowPixel(20, 3), Color4B(255 - 80, 16, 64, 255), 0));
+        EXPECT_TRUE(colorNear(windowPixel(110, 3), straightBlend(clearColour, Color4B(215, 80, 50, 114)),
+                              kTolerance));
+        r().endFrame();
+    }
+}
