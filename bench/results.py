@@ -112,18 +112,22 @@ MISSES = {
         "8,192 traces (about 0.25 s). On a loaded machine the workers share the cores with everything else."
     ),
     "idlesettings": (
-        "Settings is a panel over the main menu, whose title floats for ever (a repeating move): the menu "
-        "under the panel changes every frame, so every frame is drawn."
+        "Settings covers the main menu with its opaque window-sized background: the scene draws nothing "
+        "under it, and what moves there (the menu's floating title) asks for no frame. Something on the "
+        "panel itself still changes every frame."
     ),
+    "idleappcenter": "See settings: something on the app center still changes every frame.",
+    "idlegate": "See settings: something on the gate or on settings under it still changes every frame.",
     "idlerecords": "See the still screens: something on it still changes every frame.",
     "idlesheet": "See the still screens: something on it still changes every frame.",
     "records": (
-        "The grid's pictures are decoded on workers and shown when they come (the opening until they are "
-        "in: 178 ms, 282 ms on main's code; its longest frame 68 ms, the textures made as they arrive), "
-        "but the frame is as it was: each shown record's picture is still the saved writing "
-        "(window-sized) kept whole and drawn from the renderer's scaled copy. A copy kept at the shown "
-        "size that gives the same pixels as the renderer's scaled draw (the tour's screenshots unchanged) "
-        "needs the back end's own stretch; not done yet."
+        "Each shown record is its small writing sheet and over it the saved writing (window-sized, drawn "
+        "from the renderer's kept copy at the shown size, which is already scaled once). The sheet is "
+        "drawn under the writing leaving out the pixels the writing then copies opaque (the same pixels; "
+        "1.9 menu frames before, about 1.5 after); what is left is the writing's copy itself, the blend "
+        "of the sheets' and the writings' rims and strokes' edges, and the day bubbles' glow, all of "
+        "which show. A writing kept at the shown size instead of window-sized would not draw faster: "
+        "the renderer's copy is that already."
     ),
     "recordsopen": (
         "The days and the first day's rows are read on the records worker and the shown pictures decoded "
@@ -392,7 +396,10 @@ def main():
         if shot is not None else "", items, temp="cold")
 
     # Still screens, frames drawn only on change (warm: each stood ten seconds first).
-    for arg, key, what in (("1/2048", "idlesettings", "settings"), ("2/2048", "idlerecords", "the records browser"),
+    for arg, key, what in (("1/2048", "idlesettings", "settings"), ("5/2048", "idleappcenter",
+                                                                     "the app center, its lists failed"),
+                           ("6/2048", "idlegate", "the parental gate over settings"),
+                           ("2/2048", "idlerecords", "the records browser"),
                            ("4/2048", "idlesheet", "the writing sheet after the save")):
         _, items = find(runs, f"BM_IdleScreen/{arg}/")
         value = median_ms(items, "presented_per_s")
