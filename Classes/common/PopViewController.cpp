@@ -28,8 +28,10 @@ void PopViewController::onEnter() {
 }
 
 bool PopViewController::coversWindow() const {
-    if (m_closed || !m_windowBackground || m_windowBackground->getParent() != this) return false;
-    const Size win = Director::getInstance()->getWinSize();
+    // Asked while nodes change, also while the director is being taken down: never makes one.
+    Director* director = Director::getInstanceIfExists();
+    if (!director || m_closed || !m_windowBackground || m_windowBackground->getParent() != this) return false;
+    const Size win = director->getWinSize();
     const Size size = m_windowBackground->getContentSize();
     // At the window's origin, unscaled, and opaque all the way down.
     return isVisible() && getOpacity() == 255 && getPosition() == Vec2() && getScaleX() == 1 &&
