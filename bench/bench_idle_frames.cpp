@@ -133,7 +133,6 @@ void BM_IdleScreen(benchmark::State& state) {
     state.counters["cpu_share_pct"] = on.cpuShare;
     state.counters["always_presented_per_s"] = always.presentedPerSecond;
     state.counters["always_cpu_share_pct"] = always.cpuShare;
-    if (screen == kAppCenter) MoreAppViewController::purgeSharedMoreAppViewController();
 }
 
 }  // namespace
