@@ -79,6 +79,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     loadLaunchState();
     cleanCache();
+    m_wordSaver.reset();
+    m_wordSaver = std::make_unique<WordSaver>();
     // A save cut off by a crash or a kill is completed or cleared away before anything lists them.
     recoverWordSavesInBackground();
     // Records made again from their pictures name only the character: the course has the rest.
@@ -103,4 +105,9 @@ void AppDelegate::applicationDidEnterBackground() {
 
 void AppDelegate::applicationWillEnterForeground() {
     Director::getInstance()->startAnimation();
+}
+
+void AppDelegate::applicationWillTerminate() {
+    // Its end drains the saves.
+    m_wordSaver.reset();
 }

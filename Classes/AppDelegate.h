@@ -6,11 +6,13 @@
 // for a fresh state and fresh screens.
 
 #include <functional>
+#include <memory>
 
 #include "Classes/GameState.h"
 #include "engine/base/Ref.h"
 
 class AppCheckVersion;
+class WordSaver;
 class MapLayer;
 class MoreAppViewController;
 
@@ -39,6 +41,12 @@ public:
     void applicationDidEnterBackground();
     // Starts the frame loop again.
     void applicationWillEnterForeground();
+    // Before the program closes, with the engine still up: the writings being saved are finished
+    // and recorded (the lesson is not told any more).
+    void applicationWillTerminate();
+
+    // The saves of this run, from the launch to the end; nullptr outside it.
+    WordSaver* wordSaver() const { return m_wordSaver.get(); }
 
 private:
     friend AppDelegate& runningApp();
@@ -48,6 +56,7 @@ private:
     engine::RefPtr<MoreAppViewController> m_appCenter;
     engine::RefPtr<AppCheckVersion> m_versionCheck;
     AppDelegate* m_previous = nullptr;  // the app that ran before this one was made
+    std::unique_ptr<WordSaver> m_wordSaver;
 };
 
 // The running app; without one (a tool or a benchmark that builds one screen) an app of its own,

@@ -129,7 +129,7 @@ SaveFrames lastStrokeToSheet(lianzi::bench::FrameTimer& timer, int level) {
         if (ms > out.longest) out.longest = ms, out.slowest = frame;
         sheetFrames += sheetShows();
         // The worker writes in real time; frames come at about the app's pace.
-        if (pendingWordSaves() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (WordSaver::current()->pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     out.sheet = sheetFrames > 0;
     // The sheet once it has settled (not part of the goal): frames 30-59 after it first showed, at

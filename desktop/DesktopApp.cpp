@@ -16,7 +16,6 @@
 #include "Classes/common/MakerServer.h"
 #include "Classes/model/DBUtil.h"
 #include "Classes/scene/game/GuankaParser.h"
-#include "Classes/scene/game/SaveWordToPic.h"
 #include "Classes/scene/game/TraceChecker.h"
 #include "desktop/FirstScene.h"
 #include "desktop/MouseWheel.h"
@@ -249,7 +248,7 @@ int DesktopApp::run() {
 void DesktopApp::end() {
     if (s_current != this) return;
     // However the run ended (window, quit dialog, signal, tour), the writings under way are kept.
-    finishPendingWordSaves();
+    if (onTerminate) onTerminate();
     RenderTexture::waitForPendingSaves();
     // A version check or a list may still be on its way: nothing may reach the scheduler that is
     // about to go.

@@ -47,6 +47,8 @@ public:
     // stops and starts).
     std::function<void()> onEnterBackground;
     std::function<void()> onEnterForeground;
+    // Called as the run ends, however it ends, while the engine is still up.
+    std::function<void()> onTerminate;
 
 private:
     bool setUp();

@@ -26,6 +26,7 @@ void runFirstScene(DesktopApp& app) {
     // The window's minimise and restore reach the launch handler.
     app.onEnterBackground = [&delegate] { delegate.applicationDidEnterBackground(); };
     app.onEnterForeground = [&delegate] { delegate.applicationWillEnterForeground(); };
+    app.onTerminate = [&delegate] { delegate.applicationWillTerminate(); };
 }
 
 }  // namespace lianzi::desktop

@@ -41,10 +41,11 @@ BenchApp::BenchApp() {
     gameState().arrayGameName = Array::create();
     gameState().arrayGameName->addObject(ObjString::create(kGameNameWriting));
     MapLayer::sharedMapLayer()->parserGuanka();
+    m_saver = std::make_unique<WordSaver>();
 }
 
 BenchApp::~BenchApp() {
-    ::detail::dropWordSaves();
+    m_saver.reset();
     ::detail::resetSharedDBZihistory();
     Host::setInstance(nullptr);
 }

@@ -75,10 +75,10 @@ bool writeAndSave(int level) {
     // The reward's three seconds; the save's worker writes in real time meanwhile.
     for (int frame = 0; frame < 600 && !sheetShows(); ++frame) {
         director->step(1.0f / 60);
-        if (pendingWordSaves() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (WordSaver::current()->pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (!sheetShows()) return false;
-    finishPendingWordSaves();
+    WordSaver::current()->drain();
     // The sheet's pictures decoded, then ten frames: a point where nothing is on its way.
     for (int i = 0; i < 500 && AsyncImageLoader::runningWorkerCount() > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -30,6 +31,10 @@ int FileOps::createTemporary(std::string& pattern) {
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd >= 0) pattern.assign(name.data());
     return fd;
+}
+
+int FileOps::createFile(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
 ssize_t FileOps::write(int fd, const void* data, size_t size) {
@@ -60,7 +65,9 @@ int FileOps::syncDirectory(const std::string& directory) {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
     const int synced = ::fsync(fd);
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return synced;
 }
 

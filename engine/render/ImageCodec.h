@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/Image.h"
 
@@ -37,6 +38,13 @@ public:
                             int& decodeBytesPerPixel) const;
     // Writes the picture as PNG (RGB when dropAlpha).
     virtual bool encodePng(const ImageData& image, const std::string& path, bool dropAlpha) = 0;
+    // The same PNG's bytes into `out`, for a caller that writes the file itself. Without a way of
+    // its own a codec cannot, and returns false.
+    virtual bool encodePngData(const ImageData& /*image*/, bool /*dropAlpha*/,
+                               std::vector<unsigned char>& out) {
+        out.clear();
+        return false;
+    }
     // Frees what the codec keeps for the calling thread; a worker thread that decoded or encoded
     // calls this as it ends.
     virtual void endWorkerThread() {}

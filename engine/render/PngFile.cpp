@@ -1,14 +1,11 @@
 #include "engine/render/PngFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileOps.h"
 #include "engine/render/ImageCodec.h"
 
 namespace engine {
@@ -19,71 +16,79 @@ constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, 
 // The last chunk of every PNG: length 0, "IEND", its CRC.
 constexpr unsigned char kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
 
-bool readAt(int fd, off_t offset, unsigned char* out, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, out + done, size - done, offset + off_t(done));
+bool isWholePng(const std::vector<unsigned char>& png) {
+    return png.size() >= sizeof kSignature + sizeof kEnd &&
+           std::memcmp(png.data(), kSignature, sizeof kSignature) == 0 &&
+           std::memcmp(png.data() + png.size() - sizeof kEnd, kEnd, sizeof kEnd) == 0;
+}
+
+// Every byte, or false with errno (a short write that cannot go on is ENOSPC).
+bool writeAll(FileOps& ops, int fd, const unsigned char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ops.write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
     }
     return true;
 }
 
-// Why the file at fd is not a whole PNG, or nullptr when it is.
-const char* checkWhole(int fd) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return "cannot read it back";
-    if (st.st_size < off_t(sizeof kSignature + sizeof kEnd)) return "it was cut short";
-    unsigned char head[sizeof kSignature], tail[sizeof kEnd];
-    if (!readAt(fd, 0, head, sizeof head) || !readAt(fd, st.st_size - off_t(sizeof tail), tail, sizeof tail))
-        return "cannot read it back";
-    if (std::memcmp(head, kSignature, sizeof head) != 0) return "it is not a PNG";
-    if (std::memcmp(tail, kEnd, sizeof tail) != 0) return "it was cut short (no end chunk; disk full?)";
-    return nullptr;
-}
-
 }  // namespace
 
-bool writePngFile(const ImageData& image, const std::string& path) {
+bool writePngFile(const ImageData& image, const std::string& path, int* error) {
+    if (error) *error = 0;
     if (image.empty() || path.empty()) {
         log("PngFile: nothing to write to %s", path.c_str());
         return false;
     }
+    std::vector<unsigned char> png;
+    if (!ImageCodec::get().encodePngData(image, false, png) || !isWholePng(png)) {
+        log("PngFile: cannot write %s: the encoder failed", path.c_str());
+        return false;
+    }
+    FileOps& ops = FileOps::get();
+    const int fd = ops.createFile(path);
+    if (fd < 0) {
+        const int saved = errno;
+        if (error) *error = saved;
+        log("PngFile: cannot write %s: cannot create it (%s)", path.c_str(), std::strerror(saved));
+        return false;
+    }
     const char* why = nullptr;
     int saved = 0;
-    if (!ImageCodec::get().encodePng(image, path, false)) {
-        why = "the encoder failed";
-    } else {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            why = "cannot open it again";
-            saved = errno;
-        } else {
-            why = checkWhole(fd);
-            if (!why && ::fsync(fd) != 0) {
-                why = "fsync failed";
-                saved = errno;
-            }
-            ::close(fd);
-        }
+    if (!writeAll(ops, fd, png.data(), png.size())) {
+        why = "it was cut short";
+        saved = errno;
+    } else if (ops.fsync(fd) != 0) {
+        why = "fsync failed";
+        saved = errno;
+    }
+    // A failed close may be the first word of a write that never reached the disk.
+    if (ops.close(fd) != 0 && !why) {
+        why = "close failed";
+        saved = errno;
     }
     if (!why) return true;
-    std::remove(path.c_str());
-    if (saved)
-        log("PngFile: cannot write %s: %s (%s)", path.c_str(), why, std::strerror(saved));
-    else
-        log("PngFile: cannot write %s: %s", path.c_str(), why);
+    ops.unlink(path);
+    if (error) *error = saved;
+    log("PngFile: cannot write %s: %s (%s)", path.c_str(), why, std::strerror(saved));
     return false;
 }
 
-void syncFolderOf(const std::string& path) {
+bool syncFolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    return FileOps::get().syncDirectory(folder) == 0;
+}
+
+bool folderSyncUnsupported(int error) {
+    return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS || error == EBADF ||
+           error == EISDIR;
 }
 
 void endPictureWorker() {

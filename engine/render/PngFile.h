@@ -1,7 +1,7 @@
 #pragma once
-// Writing a picture as a PNG file that is whole on disk before anyone relies on it: the encoder's
-// result is checked, the file is read back for the PNG signature and the closing IEND chunk (a full
-// disk cuts a file short without the encoder noticing), and its data is synced. Safe on any thread.
+// Writing a picture as a PNG file that is whole on disk before anyone relies on it: the picture is
+// encoded in memory, then written, synced and closed through FileOps, each step checked (a full
+// disk or a failing card shows in the step that met it). Safe on any thread.
 
 #include <string>
 
@@ -10,13 +10,17 @@
 namespace engine {
 
 // Writes `image` to `path` (replacing a file there) and syncs it. On failure the file is removed,
-// the reason logged, and false returned. The caller renames it into place and syncs the folder
+// the reason logged, `error` (when given) set to the errno of the step that failed (0: the
+// encoder), and false returned. The caller renames it into place and syncs the folder
 // (syncFolderOf) when it should appear under its final name.
-bool writePngFile(const ImageData& image, const std::string& path);
+bool writePngFile(const ImageData& image, const std::string& path, int* error = nullptr);
 
-// Makes a rename or removal in the folder of `path` durable. Some file systems cannot sync a
-// folder; that is not reported.
-void syncFolderOf(const std::string& path);
+// Makes a new entry, a rename or a removal in the folder of `path` durable (FileOps). False, with
+// errno, when the folder could not be synced; some file systems cannot sync a folder at all
+// (folderSyncUnsupported).
+bool syncFolderOf(const std::string& path);
+// Whether a folder sync's errno says only that this file system does not sync folders.
+bool folderSyncUnsupported(int error);
 
 // A worker thread that encoded pictures calls this as it ends (frees what SDL keeps per thread).
 void endPictureWorker();

@@ -14,4 +14,11 @@ bool NullImageCodec::encodePng(const ImageData& /*image*/, const std::string& /*
     return false;
 }
 
+bool NullImageCodec::encodePngData(const ImageData& /*image*/, bool /*dropAlpha*/,
+                                   std::vector<unsigned char>& out) {
+    ++m_encodes;
+    out.clear();
+    return false;
+}
+
 }  // namespace engine

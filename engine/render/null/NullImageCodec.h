@@ -14,6 +14,7 @@ public:
     const char* name() const override { return "null"; }
     bool decode(const unsigned char* data, size_t size, int maxSide, long maxPixels, ImageData& out) override;
     bool encodePng(const ImageData& image, const std::string& path, bool dropAlpha) override;
+    bool encodePngData(const ImageData& image, bool dropAlpha, std::vector<unsigned char>& out) override;
 
     int decodesAsked() const { return m_decodes; }
     int encodesAsked() const { return m_encodes; }

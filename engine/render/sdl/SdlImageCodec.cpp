@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace engine {
 
@@ -173,23 +174,88 @@ void SdlImageCodec::endWorkerThread() {
     SDL_TLSCleanup();
 }
 
-bool SdlImageCodec::encodePng(const ImageData& image, const std::string& path, bool dropAlpha) {
-    initOnce();
+namespace {
+// An SDL stream that appends what is written to a vector (the encoder only writes; seeking is
+// allowed within what was written).
+struct VectorStream {
+    std::vector<unsigned char>* out;
+    size_t at;
+};
+Sint64 streamSize(SDL_RWops* rw) {
+    return Sint64(static_cast<VectorStream*>(rw->hidden.unknown.data1)->out->size());
+}
+Sint64 streamSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    auto* s = static_cast<VectorStream*>(rw->hidden.unknown.data1);
+    const Sint64 base = whence == RW_SEEK_SET   ? 0
+                        : whence == RW_SEEK_CUR ? Sint64(s->at)
+                                                : Sint64(s->out->size());
+    const Sint64 to = base + offset;
+    if (to < 0 || to > Sint64(s->out->size())) return -1;
+    s->at = size_t(to);
+    return to;
+}
+size_t streamRead(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
+size_t streamWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    auto* s = static_cast<VectorStream*>(rw->hidden.unknown.data1);
+    const size_t bytes = size * count;
+    const auto* p = static_cast<const unsigned char*>(data);
+    if (s->at + bytes > s->out->size()) s->out->resize(s->at + bytes);
+    std::memcpy(s->out->data() + s->at, p, bytes);
+    s->at += bytes;
+    return count;
+}
+int streamClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+// Encodes `image` into `rw` (closed afterwards); false when it could not.
+bool savePng(const ImageData& image, bool dropAlpha, SDL_RWops* rw) {
+    if (!rw) return false;
     // SDL only reads the pixels here; the const_cast does not lead to a write.
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
                                            32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return false;
+    if (!surface) {
+        SDL_RWclose(rw);
+        return false;
+    }
     int rc;
     if (dropAlpha) {
         SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
-        rc = rgb ? IMG_SavePNG(rgb, path.c_str()) : -1;
+        rc = rgb ? IMG_SavePNG_RW(rgb, rw, 1) : (SDL_RWclose(rw), -1);
         if (rgb) SDL_FreeSurface(rgb);
     } else {
-        rc = IMG_SavePNG(surface, path.c_str());
+        rc = IMG_SavePNG_RW(surface, rw, 1);
     }
     SDL_FreeSurface(surface);
     return rc == 0;
+}
+}  // namespace
+
+bool SdlImageCodec::encodePng(const ImageData& image, const std::string& path, bool dropAlpha) {
+    initOnce();
+    return savePng(image, dropAlpha, SDL_RWFromFile(path.c_str(), "wb"));
+}
+
+bool SdlImageCodec::encodePngData(const ImageData& image, bool dropAlpha, std::vector<unsigned char>& out) {
+    initOnce();
+    out.clear();
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    VectorStream stream{&out, 0};
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = streamSize;
+    rw->seek = streamSeek;
+    rw->read = streamRead;
+    rw->write = streamWrite;
+    rw->close = streamClose;
+    rw->hidden.unknown.data1 = &stream;
+    const bool ok = savePng(image, dropAlpha, rw);
+    if (!ok) out.clear();
+    return ok;
 }
 
 }  // namespace engine

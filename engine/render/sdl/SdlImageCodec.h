@@ -19,6 +19,7 @@ public:
     bool statedSize(const unsigned char* data, size_t size, int& width, int& height,
                     int& decodeBytesPerPixel) const override;
     bool encodePng(const ImageData& image, const std::string& path, bool dropAlpha) override;
+    bool encodePngData(const ImageData& image, bool dropAlpha, std::vector<unsigned char>& out) override;
     // Frees what SDL keeps for the calling thread (the text of its last error, set by a failed
     // decode and by IMG_SavePNG). SDL frees it only for threads it started itself.
     void endWorkerThread() override;

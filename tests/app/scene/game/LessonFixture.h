@@ -81,12 +81,13 @@ protected:
             screens.push_back(screen);
             return true;
         });
+        saver = std::make_unique<WordSaver>();
         MapLayer::sharedMapLayer()->parserGuanka();
         ASSERT_GT(MapLayer::sharedMapLayer()->getTotalLevel(), 300);
     }
 
     void TearDown() override {
-        ::detail::dropWordSaves();
+        saver.reset();
         resetSingletons();
         app.reset();
         engine::Host::setInstance(nullptr);
@@ -191,6 +192,8 @@ protected:
     std::string storePath;
     engine::RecordingHost* host = nullptr;
     std::vector<AppScreen> screens;
+    // The saves of this run, as the app owns them (its end: reset()).
+    std::unique_ptr<WordSaver> saver;
 };
 
 }  // namespace lessontest

@@ -41,7 +41,7 @@ protected:
     // Mode 1 written and its save finished: the reward is still running.
     void writeWithoutModel() {
         writeCharacter();
-        waitForPendingWordSaves();
+        saver->drain();
         headless().step();
     }
 };
@@ -75,10 +75,10 @@ TEST_F(LessonFlowTest, AWholeCharacterThroughTheThreeModesEndsOnTheWritingSheet)
     writeCharacter();
     // The picture is written on a worker; the record follows on the main thread afterwards.
     EXPECT_EQ(recordCount(), 0u);
-    EXPECT_EQ(pendingWordSaves(), 1);
-    waitForPendingWordSaves();
+    EXPECT_EQ(saver->pending(), 1);
+    saver->drain();
     headless().step();
-    EXPECT_EQ(pendingWordSaves(), 0);
+    EXPECT_EQ(saver->pending(), 0);
     shot("lesson_3_mode1_written");
     const std::vector<std::string> pictures = savedPictures();
     ASSERT_EQ(pictures.size(), 1u);
@@ -179,9 +179,9 @@ TEST_F(LessonFlowTest, TheSheetWaitsForASaveThatOutlastsTheReward) {
     open(levelOf("shi2_cn"));
     lesson()->setMode(1);
     writeCharacter();
-    ASSERT_EQ(pendingWordSaves(), 1);
+    ASSERT_EQ(saver->pending(), 1);
     lesson()->WriteEndViewControllerDidAnimateEnd(nullptr);
-    waitForPendingWordSaves();
+    saver->drain();
     // The record arrives in this frame, and only then is the sheet asked for (shown a frame later).
     headless().step();
     EXPECT_EQ(recordCount(), 1u);

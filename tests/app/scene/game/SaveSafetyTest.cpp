@@ -63,8 +63,9 @@ TEST_F(SaveSafetyTest, ClosingRightAfterTheLastStrokeKeepsTheWriting) {
         const size_t before = recordCount();
         writeLast("shi2_cn");
         for (int i = 0; i < frames; ++i) headless().step();
-        finishPendingWordSaves();
-        EXPECT_EQ(pendingWordSaves(), 0);
+        // The app's end; the next run starts with a saver of its own.
+        saver.reset();
+        saver = std::make_unique<WordSaver>();
         Array* records = DBZihistory::sharedDBZihistory()->getAllItemByDate(today());
         ASSERT_EQ(records->count(), before + 1);
         const std::string newest = records->at<PicInfo>(0)->ziHistory;
@@ -93,7 +94,7 @@ TEST_F(SaveSafetyTest, AFullDiskLeavesNoPictureAndNoRecord) {
     small.rlim_cur = 16 * 1024;
     setrlimit(RLIMIT_FSIZE, &small);
     headless().clearLog();
-    waitForPendingWordSaves();
+    saver->drain();
     setrlimit(RLIMIT_FSIZE, &old);
     sigaction(SIGXFSZ, &previous, nullptr);
     headless().step();
@@ -116,7 +117,7 @@ TEST_F(SaveSafetyTest, ARecordThatMustWaitForALockedFileKeepsItsPictureAndIsAdde
     sqlite3_open((folder() + "/table_zi.db").c_str(), &other);
     sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr);
     headless().clearLog();
-    waitForPendingWordSaves();
+    saver->drain();
     headless().step();
     EXPECT_TRUE(headless().logContains("database is locked"));
     EXPECT_TRUE(headless().logContains("kept until the records file is free"));
@@ -176,7 +177,7 @@ TEST_F(SaveSafetyTest, AFailedSaveIsToldOnTheSheetAndInAnAlert) {
         DBZihistory::sharedDBZihistory();
         c.breakIt(folder());
         headless().clearLog();
-        waitForPendingWordSaves();
+        saver->drain();
         headless().step();
         c.mendIt(folder());
         EXPECT_TRUE(headless().logContains(std::string("saveWordToPic: told the child: ") + c.reason));
@@ -204,7 +205,7 @@ TEST_F(SaveSafetyTest, AFailedSaveIsToldOnTheSheetAndInAnAlert) {
     sigaction(SIGXFSZ, &previous, nullptr);
     // A save that works afterwards is shown as saved again.
     writeLast("shi2_cn");
-    waitForPendingWordSaves();
+    saver->drain();
     headless().step(WriteEndViewController::kDuration + 0.2f);
     auto* sheet = findInScene<WriteFinishViewController>();
     ASSERT_NE(sheet, nullptr);
