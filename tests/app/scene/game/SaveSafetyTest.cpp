@@ -7,9 +7,12 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <set>
 
 #include "Classes/common/UIViewAlert.h"
 #include "Classes/common/UIViewText.h"
@@ -18,6 +21,7 @@
 #include "Classes/scene/game/SaveWordToPic.h"
 #include "Classes/scene/game/WriteEndViewController.h"
 #include "Classes/scene/game/WriteFinishViewController.h"
+#include "engine/platform/FileOps.h"
 #include "engine/render/Image.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
@@ -211,6 +215,140 @@ TEST_F(SaveSafetyTest, AFailedSaveIsToldOnTheSheetAndInAnAlert) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->getNotSavedLabel(), nullptr);
     EXPECT_EQ(recordCount(), 1u);
+}
+
+// The file calls of saved pictures (names with "history_" and their descriptors; folder syncs of
+// the folder they are in), recorded in order; the `nth` call named `failing` fails with `error`.
+// Other files (the settings store beside them) are left alone.
+class SaveFileOps : public FileOps {
+public:
+    SaveFileOps(std::string failing, int nth, int error)
+        : m_failing(std::move(failing)), m_nth(nth), m_error(error) {}
+
+    int createFile(const std::string& path) override {
+        if (!ours(path)) return FileOps::createFile(path);
+        if (fails("createFile")) return -1;
+        const int fd = FileOps::createFile(path);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (fd >= 0) m_fds.insert(fd);
+        return fd;
+    }
+    ssize_t write(int fd, const void* data, size_t size) override {
+        return isOurs(fd) && fails("write") ? -1 : FileOps::write(fd, data, size);
+    }
+    int fsync(int fd) override { return isOurs(fd) && fails("fsync") ? -1 : FileOps::fsync(fd); }
+    int close(int fd) override {
+        const bool mine = isOurs(fd);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_fds.erase(fd);
+        }
+        // The descriptor is closed either way, as close(2) does.
+        const int closed = FileOps::close(fd);
+        return mine && fails("close") ? -1 : closed;
+    }
+    int rename(const std::string& from, const std::string& to) override {
+        return ours(from) && fails("rename") ? -1 : FileOps::rename(from, to);
+    }
+    int unlink(const std::string& path) override {
+        if (ours(path)) note("unlink");
+        return FileOps::unlink(path);
+    }
+    int syncDirectory(const std::string& directory) override {
+        return directory.find("/org.test") != std::string::npos && fails("syncDirectory")
+                   ? -1
+                   : FileOps::syncDirectory(directory);
+    }
+
+    std::vector<std::string> calls() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_calls;
+    }
+
+private:
+    static bool ours(const std::string& path) { return path.find("/history_") != std::string::npos; }
+    bool isOurs(int fd) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_fds.count(fd) > 0;
+    }
+    void note(const char* call) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_calls.empty() || m_calls.back() != call) m_calls.push_back(call);
+    }
+    bool fails(const char* call) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Repeated writes of one file count as one step.
+        if (m_calls.empty() || m_calls.back() != call || std::string(call) != "write")
+            m_calls.push_back(call);
+        if (m_failing != call || ++m_seen != m_nth) return false;
+        errno = m_error;
+        return true;
+    }
+    std::mutex m_mutex;
+    std::vector<std::string> m_calls;
+    std::set<int> m_fds;
+    std::string m_failing;
+    int m_nth, m_seen = 0, m_error;
+};
+
+// Each step of writing the picture in turn fails: the save is told as failed, on the sheet with
+// its reason, and leaves no temporary, no picture and no record. A folder sync that only says the
+// file system cannot sync folders, and one that fails after the picture and its record are both
+// in place, do not undo a save.
+TEST_F(SaveSafetyTest, EachFileStepOfTheSaveThatFailsIsToldAndLeavesNothing) {
+    struct Case {
+        const char* failing;
+        int nth, error;
+        bool saved;
+    } cases[] = {
+        {"createFile", 1, EACCES, false}, {"write", 1, ENOSPC, false},        {"fsync", 1, EIO, false},
+        {"close", 1, EIO, false},         {"syncDirectory", 1, EIO, false},  // the temporary's entry, before
+                                                                             // the record names it
+        {"rename", 1, EIO, false},        {"syncDirectory", 1, EINVAL, true},  // a file system that cannot
+                                                                               // sync folders
+        {"syncDirectory", 2, EIO, true},                                       // after the rename
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.failing) + " #" + std::to_string(c.nth) + " errno " +
+                     std::to_string(c.error));
+        const size_t records = recordCount(), pictures = savedPictures().size();
+        writeLast("shi2_cn");
+        DBZihistory::sharedDBZihistory();
+        auto owned = std::make_unique<SaveFileOps>(c.failing, c.nth, c.error);
+        SaveFileOps* ops = owned.get();
+        FileOps::install(std::move(owned));
+        headless().clearLog();
+        saver->drain();
+        const std::vector<std::string> calls = ops->calls();
+        FileOps::install(nullptr);
+        headless().step();
+        EXPECT_TRUE(temporaryFiles().empty());
+        if (c.saved) {
+            EXPECT_EQ(recordCount(), records + 1);
+            EXPECT_EQ(savedPictures().size(), pictures + 1);
+            EXPECT_TRUE(decodes(lesson()->getWord()->ziHistory));
+            EXPECT_EQ(wordSaveFailure(lesson()->getWord()), "");
+        } else {
+            EXPECT_TRUE(
+                headless().logContains(std::string("saveWordToPic: told the child: ") + kSaveReasonFull));
+            EXPECT_EQ(recordCount(), records);
+            EXPECT_EQ(savedPictures().size(), pictures);
+            EXPECT_TRUE(lesson()->getWord()->ziHistory.empty());
+            headless().step(WriteEndViewController::kDuration + 0.2f);
+            auto* sheet = findInScene<WriteFinishViewController>();
+            ASSERT_NE(sheet, nullptr);
+            ASSERT_NE(sheet->getNotSavedLabel(), nullptr);
+            EXPECT_EQ(sheet->getNotSavedLabel()->getString(),
+                      std::string("这次的字没有保存好……\n") + kSaveReasonFull);
+            headless().step();
+            if (UIViewAlert* alert = findInScene<UIViewAlert>()) alert->close();
+        }
+        // A save that works makes every step, the picture durable before its name is.
+        if (c.saved && c.error == EIO)
+            EXPECT_EQ(calls, (std::vector<std::string>{"createFile", "write", "fsync", "close",
+                                                       "syncDirectory", "rename", "syncDirectory"}));
+        headless().step(WriteEndViewController::kDuration + 0.2f);
+    }
 }
 
 // Killed after its record was kept for a locked file but before the rename: the next start, with
