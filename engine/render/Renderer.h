@@ -25,6 +25,7 @@ namespace engine {
 class Texture2D;
 class Image;
 struct KeptWindow;
+struct ImageData;
 
 enum class BlendFactor {
     Zero,
@@ -125,6 +126,19 @@ public:
     // origin top-left of the target. In a window the frame is readable only before endFrame.
     // The image is autoreleased; nullptr on failure.
     virtual Image* readPixels(const Rect& rect) = 0;
+
+    // The pixels a render target holds now, read back by the caller (RGBA8888, rows top first, the
+    // target's whole size): a scaled copy of the target (see prepareScaledCopy) may be made from
+    // them instead of reading them back again. Forgotten once anything draws into the target.
+    virtual void offerTargetPixels(Texture2D* /*target*/, std::shared_ptr<const ImageData> /*pixels*/) {}
+    // Starts making, on a worker, the copy that drawTexture of `target` with these arguments (a
+    // normal blend, untinted, unturned, onto the window) will ask for, from the pixels offered;
+    // false when none were offered or the back end keeps no such copies. The draw uses the copy
+    // once it is made, and draws as it otherwise would until then.
+    virtual bool prepareScaledCopy(Texture2D* /*target*/, const Rect& /*textureRect*/, const Size& /*size*/,
+                                   const AffineTransform& /*transform*/) {
+        return false;
+    }
 
     // Texture factories used by Texture2D; the returned texture is autoreleased, nullptr on failure.
     virtual Texture2D* createTexture(const Image& image) = 0;

@@ -102,7 +102,7 @@ struct WordSaver::Job {
 
 struct WordSaver::Write {
     unsigned long id = 0;
-    ImageData pixels;
+    std::shared_ptr<const ImageData> pixels;
     std::string path;
     DBZihistory::PendingRow row;
 };
@@ -119,22 +119,23 @@ WordSaver::Ending WordSaver::writeAndRecord(const Write& write) {
     // Something that a picture cannot replace (a folder) stands in the way.
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return {Outcome::NotWritten, kSaveReasonRecords};
-    if (!writePngFile(write.pixels, part)) return {Outcome::NotWritten, failureReason(path, false, 0)};
+        return {Outcome::NotWritten, kSaveReasonRecords, nullptr};
+    if (!writePngFile(*write.pixels, part))
+        return {Outcome::NotWritten, failureReason(path, false, 0), nullptr};
     // The temporary's entry must be on disk before a record names it.
     if (!syncFolderOf(part)) {
         const int error = errno;
         if (!folderSyncUnsupported(error)) {
             log("saveWordToPic: cannot sync the folder of %s (%s)", part.c_str(), std::strerror(error));
             removePart(part);
-            return {Outcome::NotWritten, failureReason(path, false, 0)};
+            return {Outcome::NotWritten, failureReason(path, false, 0), nullptr};
         }
     }
     int sqliteResult = 0;
     const PendingRecords::Result recorded = DBZihistory::insertRow(write.row, &sqliteResult);
     if (recorded == PendingRecords::Result::Failed) {
         removePart(part);
-        return {Outcome::NotRecorded, failureReason(path, true, sqliteResult)};
+        return {Outcome::NotRecorded, failureReason(path, true, sqliteResult), nullptr};
     }
     const bool kept = recorded == PendingRecords::Result::Kept;
     log(kept ? "saveWordToPic: recorded %s (kept until the records file is free)"
@@ -148,7 +149,7 @@ WordSaver::Ending WordSaver::writeAndRecord(const Write& write) {
         // rename.
         if (!kept && DBZihistory::deleteRowsOf(write.row, path)) {
             removePart(part);
-            return {Outcome::NotWritten, failureReason(path, false, 0)};
+            return {Outcome::NotWritten, failureReason(path, false, 0), nullptr};
         }
         log("saveWordToPic: %s stays as %s until the next start", path.c_str(), part.c_str());
     }
@@ -156,7 +157,7 @@ WordSaver::Ending WordSaver::writeAndRecord(const Write& write) {
     // rename be lost the next start completes it from the temporary.
     if (!syncFolderOf(path) && !folderSyncUnsupported(errno))
         log("saveWordToPic: cannot sync the folder of %s (%s)", path.c_str(), std::strerror(errno));
-    return {Outcome::Saved, ""};
+    return {Outcome::Saved, "", write.pixels};
 }
 
 WordSaver::WordSaver() {
@@ -187,7 +188,13 @@ void WordSaver::settle(Job& job, const Ending& ending) {
     if (ending.outcome == Outcome::Saved) {
         if (m_failedWord == word) m_failedWord.reset();
         // Unless a later save took the target to draw into meanwhile.
-        if (job.stage == Stage::Writing && m_spareTaken == job.spareTaken) m_spareHolds = job.path;
+        if (job.stage == Stage::Writing && m_spareTaken == job.spareTaken && m_spare) {
+            m_spareHolds = job.path;
+            // The sheet shows it scaled: the renderer may make that copy from the pixels written
+            // rather than read the target back over several frames.
+            if (Renderer* renderer = Director::getInstance()->getRenderer())
+                renderer->offerTargetPixels(m_spare->getTexture(), ending.pixels);
+        }
         // A later save of the same character may have taken the field meanwhile.
         word->ziHistory = job.path;
         word->rect = job.sheetRect;
@@ -304,7 +311,7 @@ void WordSaver::startWriting(Job& job) {
     store->setDispRect(job.sheetRect);
     auto write = std::make_unique<Write>();
     write->id = job.id;
-    write->pixels = std::move(job.pixels);
+    write->pixels = std::make_shared<const ImageData>(std::move(job.pixels));
     write->path = job.path;
     write->row = store->prepareRow(job.word);
     store->setDispRect(previous);
@@ -436,7 +443,7 @@ void WordSaver::step() {
         advance(*job);
         if (job->stage == Stage::Failed) {
             std::unique_ptr<Job> failed = takeJob([job](const Job& j) { return &j == job; });
-            settle(*failed, {Outcome::NotWritten, kSaveReasonDrawing});
+            settle(*failed, {Outcome::NotWritten, kSaveReasonDrawing, nullptr});
             if (failed->done) failed->done(false);
         }
     }
@@ -505,7 +512,7 @@ void WordSaver::drain() {
     std::vector<std::unique_ptr<Job>> jobs;
     jobs.swap(m_jobs);
     for (auto& job : jobs) {
-        Ending ending{Outcome::NotWritten, kSaveReasonDrawing};
+        Ending ending{Outcome::NotWritten, kSaveReasonDrawing, nullptr};
         for (const auto& [id, e] : finished)
             if (id == job->id) ending = e;
         settle(*job, ending);

@@ -23,6 +23,7 @@
 class PicInfo;
 class UIViewWordWrite;
 namespace engine {
+struct ImageData;
 class RenderTexture;
 class Texture2D;
 }  // namespace engine
@@ -91,7 +92,8 @@ private:
     enum class Outcome { Saved, NotWritten, NotRecorded };
     struct Ending {
         Outcome outcome = Outcome::Saved;
-        std::string reason;  // for a parent, when it failed
+        std::string reason;                               // for a parent, when it failed
+        std::shared_ptr<const engine::ImageData> pixels;  // what was written, when it was
     };
     struct Write;
 

@@ -16,6 +16,7 @@
 #include "Classes/scene/game/UIViewXuehanzi.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/Label.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
@@ -190,7 +191,8 @@ void WriteFinishViewController::updateItem(PicInfo* record) {
     const Rect shown = DBZihistory::sharedDBZihistory()->displayRectOf(record);
     // Just saved: the picture is still in the target it was drawn in, so reading the file back
     // (about 50 ms for a 2048 x 1536 picture, in the sheet's first frame) is not needed.
-    if (Texture2D* saved = savedWritingTexture(record->ziHistory)) {
+    Texture2D* saved = savedWritingTexture(record->ziHistory);
+    if (saved) {
         const float h = float(saved->getPixelsHigh());
         m_writingSprite->setTexture(saved);
         m_writingSprite->setTextureRect(shown.size.width == 0 || shown.size.height == 0
@@ -209,6 +211,13 @@ void WriteFinishViewController::updateItem(PicInfo* record) {
     else
         m_writingSprite->setPosition(Vec2(int(m_writingSprite->getBoundingBox().size.width) + 2 * m_margin,
                                           m_elementFrame->getPositionY()));
+    // The window-size picture is drawn much smaller here: its scaled copy is made on a worker now,
+    // from the pixels the save wrote, instead of the first frames scaling it as they draw.
+    if (saved)
+        if (Renderer* renderer = Director::getInstance()->getRenderer())
+            renderer->prepareScaledCopy(saved, m_writingSprite->getTextureRect(),
+                                        m_writingSprite->getTextureRect().size,
+                                        m_writingSprite->getNodeToWorldTransform());
 }
 
 void WriteFinishViewController::onEnter() {

@@ -137,6 +137,8 @@ const SdlTextureHandle::Derived* targetCopy(SDL_Renderer* renderer, SdlTextureHa
         }
         return nullptr;
     }
+    // Pixels handed over for what the target holds now need no reading back nor settling.
+    if (prepareTargetCopy(h, src, width, height, linear)) return nullptr;
     // Only a target left as it was since the previous frame's draw of it gets a copy.
     const bool settled = h.askedGeneration == h.generation && h.askedFrame != frame;
     h.askedGeneration = h.generation;
@@ -155,6 +157,48 @@ const SdlTextureHandle::Derived* targetCopy(SDL_Renderer* renderer, SdlTextureHa
 }
 
 }  // namespace
+
+bool prepareTargetCopy(SdlTextureHandle& h, const PixelRect& src, int width, int height, bool linear) {
+    if (!h.target || h.pending || !h.offered || h.offeredGeneration != h.generation || src.empty() ||
+        width <= 0 || height <= 0)
+        return false;
+    const ImageData& image = *h.offered;
+    if (image.width != h.width || image.height != h.height || src.x0 < 0 || src.y0 < 0 ||
+        src.x1 > image.width || src.y1 > image.height)
+        return false;
+    for (const auto& d : h.derived)
+        if (d.generation == h.generation &&
+            sameCopy(d.src, d.width, d.height, d.mod, d.linear, src, width, height, Color4B::WHITE, linear))
+            return false;
+    auto pending = std::make_unique<SdlTextureHandle::Pending>();
+    pending->src = src;
+    pending->width = width;
+    pending->height = height;
+    pending->mod = Color4B::WHITE;
+    pending->linear = linear;
+    pending->generation = h.generation;
+    const int w = src.x1 - src.x0, rows = src.y1 - src.y0;
+    pending->read.reset(new uint32_t[size_t(w) * size_t(rows)]);
+    pending->rowsRead = rows;
+    SdlTextureHandle::Pending& p = *pending;
+    // The worker turns the offered RGBA into the ARGB that reading the target back gives (the
+    // same channels, reordered), then scales it as a read-back part would be.
+    p.scaled = std::async(std::launch::async, [&p, pixels = h.offered, w, rows] {
+        for (int y = 0; y < rows; ++y) {
+            const uint8_t* from =
+                pixels->rgba.data() + (size_t(p.src.y0 + y) * size_t(pixels->width) + size_t(p.src.x0)) * 4;
+            uint32_t* to = p.read.get() + size_t(y) * size_t(w);
+            for (int x = 0; x < w; ++x, from += 4)
+                to[x] = (uint32_t(from[3]) << 24) | (uint32_t(from[0]) << 16) | (uint32_t(from[1]) << 8) |
+                        from[2];
+        }
+        return scaleAndTint(p.read.get(), w * 4, w, rows, p.width, p.height, p.mod, p.linear);
+    });
+    h.pending = std::move(pending);
+    // Made once: the pixels go with the copy.
+    h.offered.reset();
+    return true;
+}
 
 const SdlTextureHandle::Derived* derivedCopy(SDL_Renderer* renderer, SdlTextureHandle& h,
                                              const PixelRect& src, int width, int height, const Color4B& mod,

@@ -68,6 +68,9 @@ public:
     Image* readPixels(const Rect& rect) override;
     Texture2D* createTexture(const Image& image) override;
     Texture2D* createRenderTarget(int width, int height) override;
+    void offerTargetPixels(Texture2D* target, std::shared_ptr<const ImageData> pixels) override;
+    bool prepareScaledCopy(Texture2D* target, const Rect& textureRect, const Size& size,
+                           const AffineTransform& transform) override;
     // The offscreen surface only.
     bool keepWindowRows(KeptWindow& kept, int rows) override;
     bool drawKeptWindow(const KeptWindow& kept) override;

@@ -73,6 +73,46 @@ void SdlRenderer::drawTextureUnder(const TextureQuad& quad, const TextureQuad& n
     m_cover = Cover{};
 }
 
+void SdlRenderer::offerTargetPixels(Texture2D* target, std::shared_ptr<const ImageData> pixels) {
+    auto* handle = target ? static_cast<SdlTextureHandle*>(target->getHandle()) : nullptr;
+    if (!m_software || !handle || !handle->target || !pixels || pixels->width != handle->width ||
+        pixels->height != handle->height || pixels->rgba.size() != size_t(pixels->width) * pixels->height * 4)
+        return;
+    handle->offered = std::move(pixels);
+    handle->offeredGeneration = handle->generation;
+}
+
+bool SdlRenderer::prepareScaledCopy(Texture2D* target, const Rect& textureRect, const Size& size,
+                                    const AffineTransform& transform) {
+    auto* handle = target ? static_cast<SdlTextureHandle*>(target->getHandle()) : nullptr;
+    if (!m_software || !handle || !handle->target || textureRect.size.width <= 0 ||
+        textureRect.size.height <= 0)
+        return false;
+    // The part a normal blend reads and the window pixels it lands on, as drawTexture and
+    // drawCopy find them for an unturned draw.
+    PixelRect src{int(std::lround(textureRect.getMinX())), int(std::lround(textureRect.getMinY())),
+                  int(std::lround(textureRect.getMaxX())), int(std::lround(textureRect.getMaxY()))};
+    src = src.intersect(PixelRect{0, 0, target->getPixelsWide(), target->getPixelsHigh()});
+    if (src.empty()) return false;
+    src = handle->visiblePart(src);
+    if (src.empty()) return false;
+    const float kx = size.width / textureRect.size.width, ky = size.height / textureRect.size.height;
+    const float lx = (float(src.x0) - textureRect.getMinX()) * kx;
+    const float ly = (textureRect.getMaxY() - float(src.y1)) * ky;
+    const float lw = float(src.x1 - src.x0) * kx, lh = float(src.y1 - src.y0) * ky;
+    const AffineTransform t = transform.concat(AffineTransform::translation(lx, ly));
+    if (std::fabs(t.b) > 1e-6f || std::fabs(t.c) > 1e-6f || t.a <= 0 || t.d <= 0) return false;
+    const float H = float(m_levels.front().height);
+    const Vec2 centre = t.apply(Vec2(lw * 0.5f, lh * 0.5f));
+    const float det = t.a * t.d - t.b * t.c;
+    const float sx = std::sqrt(t.a * t.a + t.b * t.b), sy = std::fabs(det / sx);
+    const float cx = centre.x, cy = H - centre.y, w = sx * lw, h = sy * lh;
+    const int x0 = int(std::lround(cx - w * 0.5f)), y0 = int(std::lround(cy - h * 0.5f));
+    const int width = int(std::lround(cx + w * 0.5f)) - x0, height = int(std::lround(cy + h * 0.5f)) - y0;
+    if (width <= 0 || height <= 0 || size_t(width) * size_t(height) > kMaxDerivedPixels) return false;
+    return prepareTargetCopy(*handle, src, width, height, target->isLinearFilter());
+}
+
 void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src, const Size& size,
                            const AffineTransform& t, bool flipX, bool flipY, const Color4B& color,
                            int sdlBlendMode, bool derivable) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/sdl/SdlPixelRect.h"
 #include "engine/render/sdl/SdlRowSpans.h"
@@ -178,6 +179,10 @@ public:
         std::future<Scaled> scaled;     // valid once every row is read
     };
     std::unique_ptr<Pending> pending;
+    // Render targets: the pixels it holds, handed over by whoever read them back (RGBA, rows top
+    // first), for `offeredGeneration` only.
+    std::shared_ptr<const ImageData> offered;
+    unsigned long offeredGeneration = 0;
 };
 
 }  // namespace engine

@@ -301,12 +301,16 @@ TEST_F(SaveSafetyTest, EachFileStepOfTheSaveThatFailsIsToldAndLeavesNothing) {
         int nth, error;
         bool saved;
     } cases[] = {
-        {"createFile", 1, EACCES, false}, {"write", 1, ENOSPC, false},        {"fsync", 1, EIO, false},
-        {"close", 1, EIO, false},         {"syncDirectory", 1, EIO, false},  // the temporary's entry, before
-                                                                             // the record names it
-        {"rename", 1, EIO, false},        {"syncDirectory", 1, EINVAL, true},  // a file system that cannot
-                                                                               // sync folders
-        {"syncDirectory", 2, EIO, true},                                       // after the rename
+        {"createFile", 1, EACCES, false},
+        {"write", 1, ENOSPC, false},
+        {"fsync", 1, EIO, false},
+        {"close", 1, EIO, false},
+        {"syncDirectory", 1, EIO, false},  // the temporary's entry, before
+                                           // the record names it
+        {"rename", 1, EIO, false},
+        {"syncDirectory", 1, EINVAL, true},  // a file system that cannot
+                                             // sync folders
+        {"syncDirectory", 2, EIO, true},     // after the rename
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.failing) + " #" + std::to_string(c.nth) + " errno " +

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -502,6 +503,67 @@ TEST_F(SdlRendererFastPathTest, ScaledRenderTargetsLookTheSameFromTheKeptCopy) {
             }
             direct->release();
         }
+    }
+}
+
+// A render target whose pixels were handed over (as the save hands over the writing it read back)
+// gets its scaled copy made from them on a worker as soon as it is asked for, with no frames of
+// reading back: the window shows exactly SDL's direct scaled draw in every frame, and the copy is
+// the one made from what was handed over (pixels handed over that differ show once it is there).
+TEST_F(SdlRendererFastPathTest, ScaledRenderTargetsPreparedFromHandedOverPixelsLookTheSame) {
+    Texture2D* ramp = r().createTexture(*rampPicture(false));
+    ASSERT_TRUE(ramp);
+    const Rect part(16, 8, 200, 220);
+    const AffineTransform at{0.71f, 0, 0, 0.83f, 20.4f, 10.6f};
+    auto frame = [&](Texture2D* target) {
+        r().beginFrame(Color4B(9, 40, 9, 255));
+        r().drawTexture(target, part, part.size, at, Color4B::WHITE, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        Image* shot = r().readPixels(Rect(0, 0, kSide, kSide));
+        r().endFrame();
+        return shot;
+    };
+    auto differing = [](Image* a, Image* b) {
+        int n = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) n += !(a->getPixel(x, y) == b->getPixel(x, y));
+        return n;
+    };
+    for (const bool truthful : {true, false}) {
+        SCOPED_TRACE(truthful ? "its own pixels" : "other pixels");
+        Texture2D* target = r().createRenderTarget(kSide, kSide);
+        ASSERT_TRUE(target);
+        r().pushTarget(target);
+        r().clear(Color4B(0, 0, 0, 0));
+        r().drawTexture(ramp, Rect(0, 0, kSide, kSide), engine::Size(kSide, kSide), AffineTransform::IDENTITY,
+                        Color4B::WHITE, BlendFunc::DISABLE);
+        r().drawSolidRect(Rect(60, 70, 90, 60), AffineTransform::IDENTITY, Color4B(30, 30, 200, 120),
+                          BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        Image* held = r().readPixels(Rect(0, 0, kSide, kSide));
+        r().popTarget();
+        ASSERT_TRUE(held);
+        auto pixels = std::make_shared<ImageData>();
+        pixels->width = kSide;
+        pixels->height = kSide;
+        pixels->rgba.assign(held->getData(), held->getData() + held->getDataLen());
+        if (!truthful)
+            for (size_t i = 0; i < pixels->rgba.size(); i += 4) pixels->rgba[i] ^= 0x80;
+        Image* direct = frame(target);  // before anything is handed over: SDL's direct draw
+        ASSERT_TRUE(direct);
+        direct->retain();
+        r().offerTargetPixels(target, pixels);
+        EXPECT_TRUE(r().prepareScaledCopy(target, part, part.size, at));
+        int changedFrames = 0;
+        for (int i = 0; i < 20; ++i) {
+            Image* later = frame(target);
+            ASSERT_TRUE(later);
+            const int n = differing(later, direct);
+            if (truthful) EXPECT_EQ(n, 0) << "frame " << i;
+            changedFrames += n > 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        // The copy from other pixels came within a few frames, before reading back could have.
+        if (!truthful) EXPECT_GE(changedFrames, 17);
+        direct->release();
     }
 }
 
