@@ -131,10 +131,11 @@ public:
     // target's whole size): a scaled copy of the target (see prepareScaledCopy) may be made from
     // them instead of reading them back again. Forgotten once anything draws into the target.
     virtual void offerTargetPixels(Texture2D* /*target*/, std::shared_ptr<const ImageData> /*pixels*/) {}
-    // Starts making, on a worker, the copy that drawTexture of `target` with these arguments (a
-    // normal blend, untinted, unturned, onto the window) will ask for, from the pixels offered;
-    // false when none were offered or the back end keeps no such copies. The draw uses the copy
-    // once it is made, and draws as it otherwise would until then.
+    // Makes, on a worker, the copy that drawTexture of `target` with these arguments (a normal
+    // blend, unturned, onto the window) will ask for, from the pixels offered; a later call (a
+    // frame on) keeps it once the worker is done. True once it is kept; false while it is on its
+    // way, or when no pixels were offered or the back end keeps no such copies. The draw uses the
+    // copy once it is there, and draws as it otherwise would until then.
     virtual bool prepareScaledCopy(Texture2D* /*target*/, const Rect& /*textureRect*/, const Size& /*size*/,
                                    const AffineTransform& /*transform*/) {
         return false;

@@ -18,6 +18,7 @@
 #include "Classes/model/RecordsWorker.h"
 #include "Classes/scene/game/UIViewWordWrite.h"
 #include "Classes/scene/game/UIViewWorld.h"
+#include "Classes/scene/game/WriteFinishViewController.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileOps.h"
 #include "engine/platform/FileUtils.h"
@@ -29,6 +30,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/KeptBackdrop.h"
+#include "engine/scene/Scene.h"
 #include "engine/sched/Scheduler.h"
 
 using namespace engine;
@@ -168,6 +170,8 @@ WordSaver::~WordSaver() {
     drain();
     m_toldNextFrame.clear();
     stopStepping();
+    m_sheetToPrepare.reset();
+    WriteFinishViewController::forgetPreparedScene();
     m_spare.reset();
     m_failedWord.reset();
     auto& savers = livingSavers();
@@ -185,6 +189,7 @@ WordSaver::Stage WordSaver::oldestStage() const {
 // Main thread. The word takes its new picture or loses it; the lesson is told by the caller.
 void WordSaver::settle(Job& job, const Ending& ending) {
     PicInfo* word = job.word;
+    m_sheetToPrepare = word;
     if (ending.outcome == Outcome::Saved) {
         if (m_failedWord == word) m_failedWord.reset();
         // Unless a later save took the target to draw into meanwhile.
@@ -413,6 +418,17 @@ void WordSaver::stopStepping() {
 }
 
 void WordSaver::step() {
+    // The writing sheet goes up at the reward's end: built now, in a frame of the reward's that
+    // costs little, unless it is up already (the save outlasted the reward).
+    if (m_sheetToPrepare) {
+        RefPtr<PicInfo> word = std::move(m_sheetToPrepare);
+        m_sheetToPrepare.reset();
+        Scene* running = Director::getInstance()->getRunningScene();
+        bool shown = false;
+        for (Node* child : running ? running->getChildren() : std::vector<Node*>())
+            shown |= dynamic_cast<WriteFinishViewController*>(child) != nullptr;
+        if (!shown) WriteFinishViewController::prepareScene(word);
+    }
     // What a drain settled, told now as it would have been.
     std::vector<std::function<void()>> told;
     told.swap(m_toldNextFrame);
@@ -432,6 +448,13 @@ void WordSaver::step() {
     // Copy: a lesson told may start another save.
     std::vector<Job*> open;
     for (const auto& j : m_jobs) open.push_back(j.get());
+    // While a picture is written the reward's frames cost little: the sheet's title is rendered
+    // then rather than as the sheet is built.
+    for (Job* job : open)
+        if (job->stage == Stage::Writing) {
+            WriteFinishViewController::prepareTitle();
+            break;
+        }
     Renderer* renderer = Director::getInstance()->getRenderer();
     for (Job* job : open) {
         // A save left over from an engine that has been torn down cannot be drawn or read any more.
@@ -447,7 +470,7 @@ void WordSaver::step() {
             if (failed->done) failed->done(false);
         }
     }
-    if (m_jobs.empty() && m_toldNextFrame.empty()) stopStepping();
+    if (m_jobs.empty() && m_toldNextFrame.empty() && !m_sheetToPrepare) stopStepping();
 }
 
 void WordSaver::save(PicInfo* word, UIViewWordWrite* pad, const Rect& sheetRect,
@@ -520,7 +543,7 @@ void WordSaver::drain() {
             m_toldNextFrame.push_back(
                 [done = std::move(job->done), ok = ending.outcome == Outcome::Saved] { done(ok); });
     }
-    if (m_toldNextFrame.empty()) stopStepping();
+    if (m_toldNextFrame.empty() && !m_sheetToPrepare) stopStepping();
 }
 
 Texture2D* WordSaver::savedWritingTexture(const std::string& path) const {

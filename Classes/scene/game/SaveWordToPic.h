@@ -117,6 +117,8 @@ private:
     // The lessons' callbacks of outcomes settled by a drain, called in the next frame.
     std::vector<std::function<void()>> m_toldNextFrame;
     bool m_stepping = false;
+    // The word whose save settled last frame: its writing sheet is built ahead in this one.
+    engine::RefPtr<PicInfo> m_sheetToPrepare;
 
     // The last picture target, kept for the next save: making a window-size one costs a frame.
     engine::RefPtr<engine::RenderTexture> m_spare;

@@ -21,6 +21,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/sched/Scheduler.h"
 #include "engine/ui/ControlButton.h"
 
 using namespace engine;
@@ -45,7 +46,90 @@ WriteFinishViewController* WriteFinishViewController::create() {
     return createAndInit<WriteFinishViewController>();
 }
 
+namespace {
+constexpr const char* kCopyTimer = "WriteFinishViewController.copy";
+constexpr int kCopyFrames = 300;
+// The sheet built ahead, and what it was built for.
+struct PreparedSheet {
+    RefPtr<Scene> scene;
+    RefPtr<PicInfo> record;
+    std::string picture;
+    int level = -1;
+    Size win;
+};
+PreparedSheet& prepared() {
+    static PreparedSheet p;
+    return p;
+}
+// The title rendered ahead, and the font size and box it was rendered for.
+struct KeptTitle {
+    RefPtr<Label> label;
+    int fontSize = 0;
+    Size box;
+};
+KeptTitle& keptTitle() {
+    static KeptTitle t;
+    return t;
+}
+int titleFontSize() {
+    return evenFloor(getLayoutUnit() * 120);
+}
+Size titleBox(int fontSize) {
+    return Size(Director::getInstance()->getWinSize().width, getHeightOfFont(kAppFont, fontSize));
+}
+// The title for this window: the kept one when it was rendered for it and stands on no sheet, else
+// a new one.
+Label* titleLabel() {
+    const int fontSize = titleFontSize();
+    const Size box = titleBox(fontSize);
+    KeptTitle& kept = keptTitle();
+    if (kept.label && kept.fontSize == fontSize && kept.box == box && !kept.label->getParent())
+        return kept.label;
+    Label* label =
+        Label::createWithTTF(kTitle, kAppFont, fontSize, box, TextHAlignment::CENTER, TextVAlignment::CENTER);
+    kept.label = label;
+    kept.fontSize = fontSize;
+    kept.box = box;
+    return label;
+}
+}  // namespace
+
+void WriteFinishViewController::prepareTitle() {
+    titleLabel()->prepareTexture();
+}
+
+void WriteFinishViewController::prepareScene(PicInfo* record) {
+    forgetPreparedScene();
+    if (!record) return;
+    Scene* made = scene(record);
+    PreparedSheet& p = prepared();
+    p.scene = made;
+    p.record = record;
+    p.picture = record->ziHistory;
+    p.level = g_game_level;
+    p.win = Director::getInstance()->getWinSize();
+}
+
+void WriteFinishViewController::forgetPreparedScene() {
+    PreparedSheet& p = prepared();
+    p.scene.reset();
+    p.record.reset();
+    p.picture.clear();
+    p.level = -1;
+}
+
 Scene* WriteFinishViewController::scene(PicInfo* record) {
+    PreparedSheet& p = prepared();
+    if (p.scene && record && p.record == record && p.picture == record->ziHistory &&
+        p.level == g_game_level && p.win == Director::getInstance()->getWinSize()) {
+        Scene* ready = p.scene;
+        // Handed to the caller as a new scene would be: in the release pool.
+        ready->retain();
+        ready->autorelease();
+        forgetPreparedScene();
+        return ready;
+    }
+    forgetPreparedScene();
     Scene* scene = Scene::create();
     WriteFinishViewController* sheet = create();
     if (sheet) {
@@ -148,8 +232,7 @@ bool WriteFinishViewController::init() {
         int(history->getPositionX() + history->getBoundingBox().size.width + g), history->getPositionY()));
 
     const int lineHeight = getHeightOfFont(kAppFont, fontSize);
-    m_titleLabel = Label::createWithTTF(kTitle, kAppFont, fontSize, Size(win.width, lineHeight),
-                                        TextHAlignment::CENTER, TextVAlignment::CENTER);
+    m_titleLabel = titleLabel();
     m_titleLabel->setColor(Color3B(37, 101, 130));
     m_titleLabel->setAnchorPoint(Vec2(0, 0));
     m_titleLabel->setPosition(Vec2(0, (H - T) + (T - lineHeight) * 0.5f));
@@ -212,12 +295,22 @@ void WriteFinishViewController::updateItem(PicInfo* record) {
         m_writingSprite->setPosition(Vec2(int(m_writingSprite->getBoundingBox().size.width) + 2 * m_margin,
                                           m_elementFrame->getPositionY()));
     // The window-size picture is drawn much smaller here: its scaled copy is made on a worker now,
-    // from the pixels the save wrote, instead of the first frames scaling it as they draw.
-    if (saved)
-        if (Renderer* renderer = Director::getInstance()->getRenderer())
-            renderer->prepareScaledCopy(saved, m_writingSprite->getTextureRect(),
-                                        m_writingSprite->getTextureRect().size,
-                                        m_writingSprite->getNodeToWorldTransform());
+    // from the pixels the save wrote, and kept by a later frame (the sheet may be built ahead),
+    // instead of the first frames scaling it as they draw.
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (!saved || !renderer) return;
+    const Rect part = m_writingSprite->getTextureRect();
+    const AffineTransform at = m_writingSprite->getNodeToWorldTransform();
+    if (renderer->prepareScaledCopy(saved, part, part.size, at)) return;
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    scheduler->schedule(
+        [this, texture = RefPtr<Texture2D>(saved), part, at, frames = 0](float) mutable {
+            Renderer* r = Director::getInstance()->getRenderer();
+            // A copy that cannot be made is not waited for long.
+            if (!r || r->prepareScaledCopy(texture, part, part.size, at) || ++frames > kCopyFrames)
+                Director::getInstance()->getScheduler()->unschedule(kCopyTimer, this);
+        },
+        this, 0.0f, false, kCopyTimer);
 }
 
 void WriteFinishViewController::onEnter() {

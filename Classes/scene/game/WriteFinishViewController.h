@@ -27,8 +27,17 @@ public:
 
     static WriteFinishViewController* create();
     bool init() override;
-    // A new scene holding a new sheet that shows `record` (may be null: no writing shown).
+    // A new scene holding a new sheet that shows `record` (may be null: no writing shown); the one
+    // prepareScene made when it was made for the same record, character and window.
     static engine::Scene* scene(PicInfo* record);
+    // Builds the scene that scene(record) will be asked for, ahead (the lesson's save of `record`
+    // has just settled, the reward is still running): building a sheet costs a few milliseconds,
+    // which the frame that shows it then need not spend. One is kept; forgetPreparedScene drops it.
+    static void prepareScene(PicInfo* record);
+    static void forgetPreparedScene();
+    // Renders the sheet's title ahead: the costliest part of building a sheet, the same for every
+    // sheet at one window size. Cheap once done for the window.
+    static void prepareTitle();
 
     // Shows the display rectangle (DBZihistory::getDispRect) of record->ziHistory beside the
     // illustration; a picture that cannot be read leaves the writing empty.

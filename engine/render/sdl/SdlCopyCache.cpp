@@ -138,7 +138,8 @@ const SdlTextureHandle::Derived* targetCopy(SDL_Renderer* renderer, SdlTextureHa
         return nullptr;
     }
     // Pixels handed over for what the target holds now need no reading back nor settling.
-    if (prepareTargetCopy(h, src, width, height, linear)) return nullptr;
+    prepareTargetCopy(renderer, h, src, width, height, linear, frame);
+    if (h.pending) return nullptr;
     // Only a target left as it was since the previous frame's draw of it gets a copy.
     const bool settled = h.askedGeneration == h.generation && h.askedFrame != frame;
     h.askedGeneration = h.generation;
@@ -158,18 +159,31 @@ const SdlTextureHandle::Derived* targetCopy(SDL_Renderer* renderer, SdlTextureHa
 
 }  // namespace
 
-bool prepareTargetCopy(SdlTextureHandle& h, const PixelRect& src, int width, int height, bool linear) {
-    if (!h.target || h.pending || !h.offered || h.offeredGeneration != h.generation || src.empty() ||
-        width <= 0 || height <= 0)
-        return false;
+bool prepareTargetCopy(SDL_Renderer* renderer, SdlTextureHandle& h, const PixelRect& src, int width,
+                       int height, bool linear, unsigned long frame) {
+    if (!h.target || src.empty() || width <= 0 || height <= 0) return false;
+    for (const auto& d : h.derived)
+        if (d.generation == h.generation &&
+            sameCopy(d.src, d.width, d.height, d.mod, d.linear, src, width, height, Color4B::WHITE, linear))
+            return true;
+    if (h.pending) {
+        // Made from what was handed over: taken into the kept copies once the worker is done.
+        SdlTextureHandle::Pending& p = *h.pending;
+        if (!p.scaled.valid() || p.generation != h.generation ||
+            !sameCopy(p.src, p.width, p.height, p.mod, p.linear, src, width, height, Color4B::WHITE,
+                      linear) ||
+            p.scaled.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return false;
+        SdlTextureHandle::Scaled made = p.scaled.get();
+        h.pending.reset();
+        return keepCopy(renderer, h, src, width, height, Color4B::WHITE, linear, frame, std::move(made)) !=
+               nullptr;
+    }
+    if (!h.offered || h.offeredGeneration != h.generation) return false;
     const ImageData& image = *h.offered;
     if (image.width != h.width || image.height != h.height || src.x0 < 0 || src.y0 < 0 ||
         src.x1 > image.width || src.y1 > image.height)
         return false;
-    for (const auto& d : h.derived)
-        if (d.generation == h.generation &&
-            sameCopy(d.src, d.width, d.height, d.mod, d.linear, src, width, height, Color4B::WHITE, linear))
-            return false;
     auto pending = std::make_unique<SdlTextureHandle::Pending>();
     pending->src = src;
     pending->width = width;
@@ -183,7 +197,7 @@ bool prepareTargetCopy(SdlTextureHandle& h, const PixelRect& src, int width, int
     SdlTextureHandle::Pending& p = *pending;
     // The worker turns the offered RGBA into the ARGB that reading the target back gives (the
     // same channels, reordered), then scales it as a read-back part would be.
-    p.scaled = std::async(std::launch::async, [&p, pixels = h.offered, w, rows] {
+    p.scaled = std::async(std::launch::async, [&p, pixels = h.offered, w, rows]() mutable {
         for (int y = 0; y < rows; ++y) {
             const uint8_t* from =
                 pixels->rgba.data() + (size_t(p.src.y0 + y) * size_t(pixels->width) + size_t(p.src.x0)) * 4;
@@ -192,12 +206,18 @@ bool prepareTargetCopy(SdlTextureHandle& h, const PixelRect& src, int width, int
                 to[x] = (uint32_t(from[3]) << 24) | (uint32_t(from[0]) << 16) | (uint32_t(from[1]) << 8) |
                         from[2];
         }
-        return scaleAndTint(p.read.get(), w * 4, w, rows, p.width, p.height, p.mod, p.linear);
+        SdlTextureHandle::Scaled made =
+            scaleAndTint(p.read.get(), w * 4, w, rows, p.width, p.height, p.mod, p.linear);
+        // Freed here rather than by the frame that takes the copy: handing back a window-size
+        // picture's pages costs that frame milliseconds.
+        pixels.reset();
+        p.read.reset();
+        return made;
     });
     h.pending = std::move(pending);
     // Made once: the pixels go with the copy.
     h.offered.reset();
-    return true;
+    return false;
 }
 
 const SdlTextureHandle::Derived* derivedCopy(SDL_Renderer* renderer, SdlTextureHandle& h,

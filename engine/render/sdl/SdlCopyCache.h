@@ -16,10 +16,11 @@ const SdlTextureHandle::Derived* derivedCopy(SDL_Renderer* renderer, SdlTextureH
                                              const PixelRect& src, int width, int height, const Color4B& mod,
                                              bool linear, unsigned long frame);
 
-// Starts the copy of a render target's part src scaled to width x height (untinted) on a worker,
-// from the pixels offered for its present generation; false when there are none or a copy is
-// already kept or under way.
-bool prepareTargetCopy(SdlTextureHandle& h, const PixelRect& src, int width, int height, bool linear);
+// The copy of a render target's part src scaled to width x height (untinted): started on a worker
+// from the pixels offered for its present generation, and kept once the worker is done (a later
+// call). True once it is kept.
+bool prepareTargetCopy(SDL_Renderer* renderer, SdlTextureHandle& h, const PixelRect& src, int width,
+                       int height, bool linear, unsigned long frame);
 
 // Turns the picture into a transparent target as SDL would onto the window, with the same
 // fractional place, copying its pixels instead of blending them (untinted); the

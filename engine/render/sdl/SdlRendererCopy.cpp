@@ -110,7 +110,7 @@ bool SdlRenderer::prepareScaledCopy(Texture2D* target, const Rect& textureRect, 
     const int x0 = int(std::lround(cx - w * 0.5f)), y0 = int(std::lround(cy - h * 0.5f));
     const int width = int(std::lround(cx + w * 0.5f)) - x0, height = int(std::lround(cy + h * 0.5f)) - y0;
     if (width <= 0 || height <= 0 || size_t(width) * size_t(height) > kMaxDerivedPixels) return false;
-    return prepareTargetCopy(*handle, src, width, height, target->isLinearFilter());
+    return prepareTargetCopy(m_renderer, *handle, src, width, height, target->isLinearFilter(), m_frame);
 }
 
 void SdlRenderer::drawCopy(Texture2D* texture, SDL_Texture* tex, const Rect& src, const Size& size,

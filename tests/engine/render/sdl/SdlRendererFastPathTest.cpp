@@ -551,18 +551,22 @@ TEST_F(SdlRendererFastPathTest, ScaledRenderTargetsPreparedFromHandedOverPixelsL
         ASSERT_TRUE(direct);
         direct->retain();
         r().offerTargetPixels(target, pixels);
-        EXPECT_TRUE(r().prepareScaledCopy(target, part, part.size, at));
-        int changedFrames = 0;
+        // Started now, kept by a call of a later frame once the worker is done.
+        EXPECT_FALSE(r().prepareScaledCopy(target, part, part.size, at));
+        int keptAt = -1, changedAfter = 0;
         for (int i = 0; i < 20; ++i) {
+            if (keptAt < 0 && r().prepareScaledCopy(target, part, part.size, at)) keptAt = i;
             Image* later = frame(target);
             ASSERT_TRUE(later);
             const int n = differing(later, direct);
             if (truthful) EXPECT_EQ(n, 0) << "frame " << i;
-            changedFrames += n > 0;
+            changedAfter += keptAt >= 0 && n > 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        // The copy from other pixels came within a few frames, before reading back could have.
-        if (!truthful) EXPECT_GE(changedFrames, 17);
+        EXPECT_GE(keptAt, 0);
+        EXPECT_LE(keptAt, 10);
+        // The copy drawn is the one made from what was handed over.
+        if (!truthful) EXPECT_EQ(changedAfter, 20 - keptAt);
         direct->release();
     }
 }
