@@ -190,6 +190,7 @@ WordSaver::Stage WordSaver::oldestStage() const {
 void WordSaver::settle(Job& job, const Ending& ending) {
     PicInfo* word = job.word;
     m_sheetToPrepare = word;
+    m_sheetPicturesAsked = false;
     if (ending.outcome == Outcome::Saved) {
         if (m_failedWord == word) m_failedWord.reset();
         // Unless a later save took the target to draw into meanwhile.
@@ -448,10 +449,12 @@ void WordSaver::step() {
     // Copy: a lesson told may start another save.
     std::vector<Job*> open;
     for (const auto& j : m_jobs) open.push_back(j.get());
-    // While a picture is written the reward's frames cost little: the sheet's title is rendered
-    // then rather than as the sheet is built.
+    // While a picture is written the reward's frames cost little: the sheet's pictures are
+    // decoded then, on workers, and its title rendered, rather than as the sheet is built.
     for (Job* job : open)
         if (job->stage == Stage::Writing) {
+            if (!m_sheetPicturesAsked) WriteFinishViewController::preparePictures();
+            m_sheetPicturesAsked = true;
             WriteFinishViewController::prepareTitle();
             break;
         }

@@ -119,6 +119,7 @@ private:
     bool m_stepping = false;
     // The word whose save settled last frame: its writing sheet is built ahead in this one.
     engine::RefPtr<PicInfo> m_sheetToPrepare;
+    bool m_sheetPicturesAsked = false;  // for the save being written
 
     // The last picture target, kept for the next save: making a window-size one costs a frame.
     engine::RefPtr<engine::RenderTexture> m_spare;

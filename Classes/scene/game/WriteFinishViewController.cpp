@@ -1,5 +1,8 @@
 #include "Classes/scene/game/WriteFinishViewController.h"
 
+#include <string>
+#include <vector>
+
 #include "Classes/GameState.h"
 #include "Classes/common/AppFont.h"
 #include "Classes/common/ButtonFactory.h"
@@ -15,10 +18,13 @@
 #include "Classes/scene/game/SaveWordToPic.h"
 #include "Classes/scene/game/UIViewXuehanzi.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/AsyncImageLoader.h"
 #include "engine/render/Label.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sched/Scheduler.h"
@@ -93,6 +99,24 @@ Label* titleLabel() {
     return label;
 }
 }  // namespace
+
+void WriteFinishViewController::preparePictures() {
+    PicInfo* word = g_arrayWords && g_game_level >= 0 && size_t(g_game_level) < g_arrayWords->count()
+                        ? g_arrayWords->at<PicInfo>(size_t(g_game_level))
+                        : nullptr;
+    std::vector<std::string> pictures = {kScreenBackground, "data/qiaolumen/common/letter_image_bg.png"};
+    for (const ButtonPictures& b : kButtons) pictures.insert(pictures.end(), {b.normal, b.pressed});
+    if (word && !word->picElement.empty()) pictures.push_back(word->picElement);
+    TextureCache* cache = TextureCache::getInstance();
+    FileUtils* files = FileUtils::getInstance();
+    for (const std::string& picture : pictures) {
+        const std::string full = files->fullPathForFilename(picture);
+        if (full.empty() || cache->getTextureForKey(full)) continue;
+        // A picture that cannot be decoded is found again, and told, as the sheet is built.
+        AsyncImageLoader::load(
+            picture, [](Texture2D*) {}, [] {});
+    }
+}
 
 void WriteFinishViewController::prepareTitle() {
     titleLabel()->prepareTexture();

@@ -35,6 +35,9 @@ public:
     // which the frame that shows it then need not spend. One is kept; forgetPreparedScene drops it.
     static void prepareScene(PicInfo* record);
     static void forgetPreparedScene();
+    // Decodes the sheet's pictures on workers, into the texture cache, ahead of building a sheet
+    // for the character at g_game_level (those already there are left).
+    static void preparePictures();
     // Renders the sheet's title ahead: the costliest part of building a sheet, the same for every
     // sheet at one window size. Cheap once done for the window.
     static void prepareTitle();

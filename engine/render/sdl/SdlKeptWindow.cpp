@@ -20,7 +20,7 @@ bool SdlRenderer::keepWindowRows(KeptWindow& kept, int rows) {
     if (!kept.pixels) {
         kept.reset();
         // Not cleared: every row is written before the picture counts as complete.
-        kept.pixels.reset(static_cast<uint32_t*>(std::malloc(size_t(w) * size_t(h) * 4)));
+        kept.pixels = KeptWindowBuffers::allocate(size_t(w) * size_t(h) * 4);
         if (!kept.pixels) return false;
         kept.width = w;
         kept.height = h;
