@@ -228,3 +228,28 @@ TEST_F(KeptBackdropNoBackEnd, ABackEndThatCannotKeepTheWindowGetsTheDimmingEvery
 }
 
 }  // namespace
+
+namespace {
+
+// A dropped kept picture's buffer serves the next picture of the same size (no pages touched
+// anew), and never one of another size (a window that changed size).
+TEST(KeptWindowBuffers, ADroppedBufferServesTheNextOfTheSameSizeOnly) {
+    constexpr size_t kSmall = 64 * 48 * 4, kLarge = 128 * 96 * 4;
+    uint32_t* first = nullptr;
+    {
+        KeptWindowBuffers::Pixels p = KeptWindowBuffers::allocate(kSmall);
+        ASSERT_TRUE(p);
+        first = p.get();
+    }
+    {
+        KeptWindowBuffers::Pixels again = KeptWindowBuffers::allocate(kSmall);
+        EXPECT_EQ(again.get(), first);
+    }
+    KeptWindowBuffers::Pixels larger = KeptWindowBuffers::allocate(kLarge);
+    ASSERT_TRUE(larger);
+    EXPECT_NE(larger.get(), first);
+    // Every byte of it is there to be written.
+    std::memset(larger.get(), 0x5a, kLarge);
+}
+
+}  // namespace

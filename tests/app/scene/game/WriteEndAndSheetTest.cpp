@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "Classes/scene/game/WriteEndViewController.h"
 #include "engine/platform/FileUtils.h"
@@ -195,6 +198,82 @@ TEST_F(SheetTest, ShowsARecordsOwnPictureCutByTheLatestDisplayRectangle) {
     record->ziHistory = headless().tempDir() + "/missing.png";
     headless().run(WriteFinishViewController::scene(record));
     EXPECT_FALSE(findInScene<WriteFinishViewController>()->getWritingSprite()->hasTexture());
+}
+
+// A sheet built ahead (while the reward runs) is shown only for what it was built for: when the
+// character, the record or its picture changed since, the sheet shown is built for them now.
+TEST_F(SheetTest, ASheetBuiltAheadIsShownOnlyForTheCharacterAndPictureItWasBuiltFor) {
+    auto pictureOf = [](int level) { return g_arrayWords->at<PicInfo>(size_t(level))->picElement; };
+    ASSERT_NE(pictureOf(3), pictureOf(5));
+    const std::string first = headless().tempDir() + "/first.png",
+                      second = headless().tempDir() + "/second.png";
+    for (const auto& [path, green] : {std::pair<std::string, uint8_t>{first, 200}, {second, 90}}) {
+        RefPtr<Image> picture = Image::create();
+        std::vector<unsigned char> pixels(64 * 64 * 4, 255);
+        for (size_t i = 1; i < pixels.size(); i += 4) pixels[i] = green;
+        ASSERT_TRUE(picture->initWithRawData(pixels.data(), 64, 64));
+        ASSERT_TRUE(picture->saveToFile(path));
+    }
+    struct Case {
+        const char* name;
+        std::function<void(RefPtr<PicInfo>&)> change;
+        int level;
+        const char* shows;
+    } cases[] = {
+        {"nothing changed", [](RefPtr<PicInfo>&) {}, 3, "first"},
+        {"another character", [](RefPtr<PicInfo>&) { g_game_level = 5; }, 5, "first"},
+        {"the record's picture", [&](RefPtr<PicInfo>& r) { r->ziHistory = second; }, 3, "second"},
+        // Of a character that has left the course: nothing to write again.
+        {"another record with the same picture",
+         [&](RefPtr<PicInfo>& r) {
+             r = PicInfo::create();
+             r->keyZi = "gone_cn";
+             r->ziHistory = first;
+         },
+         3, "first"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_game_level = 3;
+        RefPtr<PicInfo> record = PicInfo::create();
+        record->keyZi = g_arrayWords->at<PicInfo>(3)->keyZi;
+        record->ziHistory = first;
+        WriteFinishViewController::prepareScene(record);
+        c.change(record);
+        headless().run(WriteFinishViewController::scene(record));
+        headless().step();
+        WriteFinishViewController* sheet = findInScene<WriteFinishViewController>();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->getElementPicture()->getTexture(),
+                  TextureCache::getInstance()->getTextureForKey(
+                      FileUtils::getInstance()->fullPathForFilename(pictureOf(c.level))));
+        const Vec2 inside = sheet->getWritingSprite()->getPosition() + Vec2(10, 10);
+        const uint8_t green = std::string(c.shows) == "first" ? 200 : 90;
+        EXPECT_TRUE(lianzi::test::colorNear(headless().pixelAt(int(inside.x), int(inside.y)),
+                                            Color4B(255, green, 255, 255), 8));
+        EXPECT_EQ(sheet->getButton(WriteFinishViewController::kTagRetry)->isVisible(),
+                  record->keyZi != "gone_cn");
+    }
+    WriteFinishViewController::forgetPreparedScene();
+}
+
+// The title is rendered once for a window and moves from sheet to sheet; two sheets that stand at
+// once (one built ahead, one asked for) have a title each.
+TEST_F(SheetTest, SheetsStandingAtOnceHaveATitleEach) {
+    g_game_level = 3;
+    WriteFinishViewController::prepareTitle();
+    RefPtr<Scene> one = WriteFinishViewController::scene(nullptr);
+    RefPtr<Scene> other = WriteFinishViewController::scene(nullptr);
+    auto sheetOf = [](Scene* scene) {
+        return static_cast<WriteFinishViewController*>(scene->getChildren()[0]);
+    };
+    for (Scene* scene : {one.get(), other.get()}) {
+        WriteFinishViewController* sheet = sheetOf(scene);
+        ASSERT_NE(sheet->getTitleLabel(), nullptr);
+        EXPECT_EQ(sheet->getTitleLabel()->getParent(), sheet);
+        EXPECT_EQ(sheet->getTitleLabel()->getString(), "练字薄");
+    }
+    EXPECT_NE(sheetOf(one)->getTitleLabel(), sheetOf(other)->getTitleLabel());
 }
 
 }  // namespace
