@@ -24,16 +24,21 @@ MISSES = {
     "save": (
         "The save is spread over frames (one drawing stage a frame after the reward's first frames, "
         "the picture read back 64 rows a frame, the PNG written and the record added on a worker). "
-        "The reward keeps its dimmed lesson after its first ten frames and draws it back as one copy "
-        "(its frames then cost less than a lesson frame). The longest frames left: the writing "
-        "sheet's first frames (the lesson taken down, about 3-4 ms; the saved writing scaled from "
-        "its window-sized target, about 4 ms at every sheet frame) and the reward's ten keeping "
-        "frames (the lesson, the dimming and a tenth of the window copied into new memory)."
+        "While the worker writes, the writing sheet's pictures are decoded on workers and its title "
+        "rendered; a frame after the save settles the sheet is built, and the scaled copy of the "
+        "saved writing it shows is made on a worker from the pixels the save wrote, so the sheet's "
+        "first frame only draws it. The reward's kept window reuses the last one's buffer. The "
+        "longest frames left: the last stroke's frame (the stroke judged, the reward built, the save "
+        "asked for, the first of the reward's ten keeping frames), the keeping frames themselves (the "
+        "lesson, the dimming over the whole window and a tenth of it copied: 1.5-1.7 lesson frames), "
+        "and the sheet's first frame (the lesson taken down)."
     ),
     "savecold": (
         "See the save. In a fresh process the frame where the third writing begins (before the "
         "timed frames) also makes the window-sized picture target the save draws into "
-        "(mode1_frame_ms)."
+        "(mode1_frame_ms); the reward's keeping frames touch the kept window's pages for the first "
+        "time, and the first save of a fresh store writes the display rectangle's four settings "
+        "keys, each a whole-file write with fsync on the main thread (wall time only)."
     ),
     "retract": (
         "A retraction step wipes only the tail that goes (at most 60 steps, about a millisecond "
