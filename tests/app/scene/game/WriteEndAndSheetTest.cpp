@@ -276,4 +276,27 @@ TEST_F(SheetTest, SheetsStandingAtOnceHaveATitleEach) {
     EXPECT_NE(sheetOf(one)->getTitleLabel(), sheetOf(other)->getTitleLabel());
 }
 
+// The title kept for a window outlives the engine it was rendered by: a sheet of the next run
+// still shows it (rendered again by that engine).
+TEST_F(SheetTest, TheTitleKeptForAWindowIsRenderedAnewForTheNextEngine) {
+    g_game_level = 3;
+    headless().run(WriteFinishViewController::scene(nullptr));
+    headless().step();
+    headless().run(Scene::create());
+    headless().step();
+    m_headless.reset();
+    m_headless = std::make_unique<lianzi::test::Headless>(int(windowSize().width), int(windowSize().height));
+    headless().run(WriteFinishViewController::scene(nullptr));
+    headless().step();
+    WriteFinishViewController* sheet = findInScene<WriteFinishViewController>();
+    ASSERT_NE(sheet, nullptr);
+    // Its letters are on the window: the title's colour somewhere along its middle row.
+    const Rect box = sheet->getTitleLabel()->getBoundingBox();
+    bool inked = false;
+    for (int x = int(box.getMinX()); x < int(box.getMaxX()) && !inked; x += 2)
+        inked = lianzi::test::colorNear(headless().pixelAt(x, int(box.getMidY())), Color4B(37, 101, 130, 255),
+                                        30);
+    EXPECT_TRUE(inked);
+}
+
 }  // namespace
