@@ -101,9 +101,11 @@ Label* titleLabel() {
 }  // namespace
 
 void WriteFinishViewController::preparePictures() {
-    PicInfo* word = g_arrayWords && g_game_level >= 0 && size_t(g_game_level) < g_arrayWords->count()
-                        ? g_arrayWords->at<PicInfo>(size_t(g_game_level))
-                        : nullptr;
+    const GameState& state = gameState();
+    PicInfo* word =
+        state.arrayWords && state.game_level >= 0 && size_t(state.game_level) < state.arrayWords->count()
+            ? state.arrayWords->at<PicInfo>(size_t(state.game_level))
+            : nullptr;
     std::vector<std::string> pictures = {kScreenBackground, "data/qiaolumen/common/letter_image_bg.png"};
     for (const ButtonPictures& b : kButtons) pictures.insert(pictures.end(), {b.normal, b.pressed});
     if (word && !word->picElement.empty()) pictures.push_back(word->picElement);
@@ -130,7 +132,7 @@ void WriteFinishViewController::prepareScene(PicInfo* record) {
     p.scene = made;
     p.record = record;
     p.picture = record->ziHistory;
-    p.level = g_game_level;
+    p.level = gameState().game_level;
     p.win = Director::getInstance()->getWinSize();
 }
 
@@ -145,7 +147,7 @@ void WriteFinishViewController::forgetPreparedScene() {
 Scene* WriteFinishViewController::scene(PicInfo* record) {
     PreparedSheet& p = prepared();
     if (p.scene && record && p.record == record && p.picture == record->ziHistory &&
-        p.level == g_game_level && p.win == Director::getInstance()->getWinSize()) {
+        p.level == gameState().game_level && p.win == Director::getInstance()->getWinSize()) {
         Scene* ready = p.scene;
         // Handed to the caller as a new scene would be: in the release pool.
         ready->retain();

@@ -203,7 +203,7 @@ TEST_F(SheetTest, ShowsARecordsOwnPictureCutByTheLatestDisplayRectangle) {
 // A sheet built ahead (while the reward runs) is shown only for what it was built for: when the
 // character, the record or its picture changed since, the sheet shown is built for them now.
 TEST_F(SheetTest, ASheetBuiltAheadIsShownOnlyForTheCharacterAndPictureItWasBuiltFor) {
-    auto pictureOf = [](int level) { return g_arrayWords->at<PicInfo>(size_t(level))->picElement; };
+    auto pictureOf = [](int level) { return gameState().arrayWords->at<PicInfo>(size_t(level))->picElement; };
     ASSERT_NE(pictureOf(3), pictureOf(5));
     const std::string first = headless().tempDir() + "/first.png",
                       second = headless().tempDir() + "/second.png";
@@ -221,7 +221,7 @@ TEST_F(SheetTest, ASheetBuiltAheadIsShownOnlyForTheCharacterAndPictureItWasBuilt
         const char* shows;
     } cases[] = {
         {"nothing changed", [](RefPtr<PicInfo>&) {}, 3, "first"},
-        {"another character", [](RefPtr<PicInfo>&) { g_game_level = 5; }, 5, "first"},
+        {"another character", [](RefPtr<PicInfo>&) { gameState().game_level = 5; }, 5, "first"},
         {"the record's picture", [&](RefPtr<PicInfo>& r) { r->ziHistory = second; }, 3, "second"},
         // Of a character that has left the course: nothing to write again.
         {"another record with the same picture",
@@ -234,9 +234,9 @@ TEST_F(SheetTest, ASheetBuiltAheadIsShownOnlyForTheCharacterAndPictureItWasBuilt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_game_level = 3;
+        gameState().game_level = 3;
         RefPtr<PicInfo> record = PicInfo::create();
-        record->keyZi = g_arrayWords->at<PicInfo>(3)->keyZi;
+        record->keyZi = gameState().arrayWords->at<PicInfo>(3)->keyZi;
         record->ziHistory = first;
         WriteFinishViewController::prepareScene(record);
         c.change(record);
@@ -260,7 +260,7 @@ TEST_F(SheetTest, ASheetBuiltAheadIsShownOnlyForTheCharacterAndPictureItWasBuilt
 // The title is rendered once for a window and moves from sheet to sheet; two sheets that stand at
 // once (one built ahead, one asked for) have a title each.
 TEST_F(SheetTest, SheetsStandingAtOnceHaveATitleEach) {
-    g_game_level = 3;
+    gameState().game_level = 3;
     WriteFinishViewController::prepareTitle();
     RefPtr<Scene> one = WriteFinishViewController::scene(nullptr);
     RefPtr<Scene> other = WriteFinishViewController::scene(nullptr);
@@ -279,7 +279,7 @@ TEST_F(SheetTest, SheetsStandingAtOnceHaveATitleEach) {
 // The title kept for a window outlives the engine it was rendered by: a sheet of the next run
 // still shows it (rendered again by that engine).
 TEST_F(SheetTest, TheTitleKeptForAWindowIsRenderedAnewForTheNextEngine) {
-    g_game_level = 3;
+    gameState().game_level = 3;
     headless().run(WriteFinishViewController::scene(nullptr));
     headless().step();
     headless().run(Scene::create());
