@@ -227,8 +227,9 @@ class Tour:
         p = self.page
         p.wait_screen("menu", 60)
         p.wait_for("the version check", lambda q: q.get("transfers") == 0, 30)
-        # The offer slides in after the check: wait for it to stand still before touching it.
-        end = time.time() + 4
+        # The offer slides in after the check: wait for it to stand still before touching it (on
+        # a loaded machine the slide's frames come slowly).
+        end = time.time() + 15
         last = None
         while time.time() < end:
             here = p.probe().get("updateCancel")
@@ -236,13 +237,13 @@ class Tour:
                 break
             last = here
             time.sleep(0.4)
-        for _ in range(3):
+        for _ in range(5):
             menu = p.probe()
             if "updateCancel" not in menu:
                 break
             p.tap(menu["updateCancel"])
             try:
-                p.wait_for("the offer to go", lambda q: "updateCancel" not in q, 3)
+                p.wait_for("the offer to go", lambda q: "updateCancel" not in q, 5)
             except Failed:
                 pass
         menu = p.probe()
@@ -638,15 +639,20 @@ def case_resize(page):
     """Upright, turned while loading: the canvas has the page's size from the start, and traced
     strokes land where they are drawn, also after turning again in the lesson."""
     p = page
-    p.emulate(1024, 768, 1.0)
-    p.driver.get("about:blank")
-    p.navigate()
-    # Turned while the program is still on its way: as soon as the page runs.
-    p.wait_js("the page", "return window.Module && Module.canvas", 30)
-    loading = not p.js("return !!Module.calledRun")
-    p.emulate(768, 1024, 1.0)
+    # Turned while the program is still on its way: as soon as the page runs. The check comes
+    # every tenth of a second, and a loaded machine may let a cached program start in between:
+    # then the page is opened again.
+    for _ in range(3):
+        p.emulate(1024, 768, 1.0)
+        p.driver.get("about:blank")
+        p.navigate()
+        p.wait_js("the page", "return window.Module && Module.canvas", 30)
+        loading = not p.js("return !!Module.calledRun")
+        p.emulate(768, 1024, 1.0)
+        if loading:
+            break
     if not loading:
-        raise Failed("the page had started before it was turned: the case did not test a resize while loading")
+        raise Failed("the page had started before it was turned, three times: the case did not test a resize while loading")
     Tour(p, None, None).to_menu()
     e = p.element()
     if e["pixels"] != [768, 1024] or round(e["width"]) != 768 or round(e["height"]) != 1024:
