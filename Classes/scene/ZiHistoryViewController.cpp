@@ -21,6 +21,7 @@
 #include "Classes/scene/game/WriteFinishViewController.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/KeptWindow.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
@@ -60,6 +61,8 @@ ZiHistoryViewController* ZiHistoryViewController::create() {
 
 bool ZiHistoryViewController::init() {
     if (!LayerEx::init()) return false;
+    // The lesson's kept window buffer would sit under the records' own pictures: let it go.
+    KeptWindowBuffers::releaseSpare();
     const Size win = Director::getInstance()->getWinSize();
     const float u = getLayoutUnit();
     const int m = static_cast<int>(u * 40);

@@ -33,6 +33,14 @@ struct KeptWindowBuffers {
         }
     };
     using Pixels = std::unique_ptr<uint32_t[], Free>;
+    // Frees the spare: for a screen that holds many window-sized pictures of its own and leads
+    // to no lesson (the next lesson after it pays the fresh pages once more).
+    static void releaseSpare() {
+        KeptWindowBuffers& b = get();
+        std::free(b.spare);
+        b.spare = nullptr;
+        b.spareBytes = 0;
+    }
     // A buffer of `bytes` (not cleared): the spare when it is that size; empty on failure.
     static Pixels allocate(size_t bytes) {
         KeptWindowBuffers& b = get();

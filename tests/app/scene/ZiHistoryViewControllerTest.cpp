@@ -16,6 +16,7 @@
 #include "Classes/scene/game/WriteFinishViewController.h"
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/render/Image.h"
+#include "engine/render/KeptWindow.h"
 #include "engine/render/Label.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
@@ -109,6 +110,15 @@ TEST_F(HistoryTest, OpensWithTheTitleAndTheByDateTabSelected) {
     EXPECT_EQ(browser->getTable()->getPosition(), Vec2(20, 0));
     EXPECT_EQ(browser->getTable()->getViewSize().height, browser->getBubbleRow()->getPositionY());
     EXPECT_EQ(browser->getCellHeight(), 246);
+}
+
+// The reward's kept window buffer, spared for the next lesson, does not stay under the records'
+// own window-sized pictures.
+TEST_F(HistoryTest, OpeningLetsTheLessonsSpareWindowBufferGo) {
+    { KeptWindowBuffers::Pixels kept = KeptWindowBuffers::allocate(4096); }
+    ASSERT_NE(KeptWindowBuffers::get().spare, nullptr);
+    ASSERT_NE(openBrowser(), nullptr);
+    EXPECT_EQ(KeptWindowBuffers::get().spare, nullptr);
 }
 
 TEST_F(HistoryTest, EmptyStoreShowsNoBubblesAndAnEmptyGrid) {
