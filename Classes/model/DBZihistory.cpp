@@ -274,6 +274,8 @@ void DBZihistory::storeDispRect() {
                                                   {kKeyHistoryDisplayY, rect.origin.y},
                                                   {kKeyHistoryDisplayW, rect.size.width},
                                                   {kKeyHistoryDisplayH, rect.size.height}};
+    // The four together in one write (a fresh store has none of them).
+    UserDefault::Batch batch;
     for (const auto& [key, value] : keys)
         if (!store->hasKey(key) || store->getFloatForKey(key) != value) store->setFloatForKey(key, value);
 }

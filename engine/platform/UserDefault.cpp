@@ -57,6 +57,12 @@ UserDefault* UserDefault::getInstance() {
 }
 
 void UserDefault::setStorePath(const std::string& path) {
+    // What a batch still holds goes to the file it was made for.
+    UserDefault& store = shared();
+    if (store.m_unsaved) {
+        store.m_unsaved = false;
+        store.save();
+    }
     storePath() = path;
     shared().load();
 }
@@ -145,7 +151,25 @@ void UserDefault::setValue(const char* key, Value value) {
         return;
     }
     m_values[key] = std::move(value);
-    save();
+    written();
+}
+
+void UserDefault::written() {
+    if (m_batches > 0)
+        m_unsaved = true;
+    else
+        save();
+}
+
+UserDefault::Batch::Batch() {
+    ++UserDefault::getInstance()->m_batches;
+}
+
+UserDefault::Batch::~Batch() {
+    UserDefault& store = shared();
+    if (--store.m_batches > 0 || !store.m_unsaved) return;
+    store.m_unsaved = false;
+    store.save();
 }
 
 int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
@@ -196,7 +220,7 @@ bool UserDefault::hasKey(const char* key) {
 void UserDefault::deleteValueForKey(const char* key) {
     if (!key || !m_values.contains(key)) return;
     m_values.erase(key);
-    save();
+    written();
 }
 
 }  // namespace engine

@@ -37,6 +37,17 @@ public:
     void deleteValueForKey(const char* key);  // written through like a set
     void flush() {}                           // every set is already on disk
 
+    // While one lives, sets and deletes change the store at once but are written together, in
+    // one whole-file write when the outermost one ends (and only if something changed): the file
+    // then holds what writing each of them through would have left. Main thread only.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
 private:
     UserDefault() = default;
     static UserDefault& shared();  // the instance, loaded or not
@@ -44,8 +55,11 @@ private:
     bool save();
     void setValue(const char* key, Value value);
     const Value* findValue(const char* key) const;
+    void written();  // a set or delete: saved now, or at the end of the batch
     ValueMap m_values;
     bool m_loaded = false;
+    int m_batches = 0;       // Batch objects alive
+    bool m_unsaved = false;  // changed during the batch
 };
 
 }  // namespace engine

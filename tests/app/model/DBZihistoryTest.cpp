@@ -21,6 +21,7 @@
 #include "Classes/model/PicInfo.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/platform/FileOps.h"
 #include "engine/platform/UserDefault.h"
 #include "tests/app/FixedWallClock.h"
 #include "tests/app/GameStateFixture.h"
@@ -195,6 +196,44 @@ TEST_F(RecordsTest, RecordsAndRectangleSurviveARestart) {
     // Reopening leaves the existing table and its rows alone.
     again->db_open("table_zi");
     EXPECT_EQ(again->getAllItemByZi("ri")->count(), 3u);
+}
+
+// Whole-file writes of the settings store (each put in place by one rename).
+class SettingsWrites : public FileOps {
+public:
+    explicit SettingsWrites(int& writes) : m_writes(writes) {}
+    int rename(const std::string& from, const std::string& to) override {
+        if (to == UserDefault::getStorePath()) ++m_writes;
+        return FileOps::rename(from, to);
+    }
+
+private:
+    int& m_writes;
+};
+
+TEST_F(RecordsTest, TheRectangleIsStoredInOneWriteOfTheSettingsAndOnlyWhenItChanged) {
+    DBZihistory* store = DBZihistory::sharedDBZihistory();
+    int writes = 0;
+    FileOps::install(std::make_unique<SettingsWrites>(writes));
+    struct Uninstall {
+        ~Uninstall() { FileOps::install(nullptr); }
+    } uninstall;
+    // A fresh store has none of the four keys: the first save writes them all, together.
+    store->setDispRect(Rect(776, 168, 1200, 1200));
+    store->addItem(writingRecord("ri", "/p/1.png"));
+    EXPECT_EQ(writes, 1);
+    store->addItem(writingRecord("ri", "/p/2.png"));
+    EXPECT_EQ(writes, 1);
+    store->setDispRect(Rect(776, 168, 600, 600));
+    store->addItem(writingRecord("ri", "/p/3.png"));
+    EXPECT_EQ(writes, 2);
+
+    restart();
+    UserDefault* keys = UserDefault::getInstance();
+    EXPECT_FLOAT_EQ(keys->getFloatForKey("key_history_display_x"), 776);
+    EXPECT_FLOAT_EQ(keys->getFloatForKey("key_history_display_y"), 168);
+    EXPECT_FLOAT_EQ(keys->getFloatForKey("key_history_display_w"), 600);
+    EXPECT_FLOAT_EQ(keys->getFloatForKey("key_history_display_h"), 600);
 }
 
 TEST_F(RecordsTest, AnUnopenableFileGivesEmptyListsAndLogs) {

@@ -7,13 +7,16 @@
 #include <cerrno>
 #include <climits>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 
+#include "engine/platform/FileOps.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
+using engine::FileOps;
 using engine::FileUtils;
 using engine::UserDefault;
 using engine::Value;
@@ -99,6 +102,89 @@ TEST_F(UserDefaultTest, EverySetIsOnDiskAtOnce) {
     EXPECT_FALSE(FileUtils::getInstance()->getValueMapFromFile(path).contains("key_gold"));
     reopen();
     EXPECT_FALSE(store->hasKey("key_gold"));
+}
+
+// Whole-file writes of the store, counted by the rename that puts each in place.
+class CountingOps : public FileOps {
+public:
+    explicit CountingOps(int& renames) : m_renames(renames) {}
+    int rename(const std::string& from, const std::string& to) override {
+        ++m_renames;
+        return FileOps::rename(from, to);
+    }
+
+private:
+    int& m_renames;
+};
+
+TEST_F(UserDefaultTest, ABatchWritesItsChangesOnceWhenTheOutermostEnds) {
+    store->setIntegerForKey("key_gold", 1);
+    store->setStringForKey("key_gone", "x");
+    const std::string before = readFile(path);
+    int writes = 0;
+    FileOps::install(std::make_unique<CountingOps>(writes));
+    {
+        UserDefault::Batch batch;
+        store->setFloatForKey("key_history_display_x", 776);
+        store->setFloatForKey("key_history_display_y", 168);
+        {
+            UserDefault::Batch inner;
+            store->setFloatForKey("key_history_display_w", 1200);
+            store->deleteValueForKey("key_gone");
+        }
+        // The store reads its new values at once; the file is as it was.
+        EXPECT_EQ(store->getFloatForKey("key_history_display_w"), 1200.0f);
+        EXPECT_FALSE(store->hasKey("key_gone"));
+        EXPECT_EQ(writes, 0);
+        EXPECT_EQ(readFile(path), before);
+        store->setFloatForKey("key_history_display_h", 1200);
+    }
+    EXPECT_EQ(writes, 1);
+    {
+        UserDefault::Batch unchanged;  // nothing set: nothing written
+        EXPECT_EQ(store->getIntegerForKey("key_gold"), 1);
+    }
+    EXPECT_EQ(writes, 1);
+    store->setIntegerForKey("key_gold", 2);  // outside a batch: written through again
+    EXPECT_EQ(writes, 2);
+    FileOps::install(nullptr);
+
+    const ValueMap onDisk = FileUtils::getInstance()->getValueMapFromFile(path);
+    EXPECT_EQ(onDisk.at("key_history_display_x").asFloat(), 776.0f);
+    EXPECT_EQ(onDisk.at("key_history_display_h").asFloat(), 1200.0f);
+    EXPECT_EQ(onDisk.at("key_gold").asInt(), 2);
+    EXPECT_FALSE(onDisk.contains("key_gone"));
+}
+
+TEST_F(UserDefaultTest, ABatchLeavesTheSameFileAsSetsWrittenOneByOne) {
+    const auto setAll = [this] {
+        store->setIntegerForKey("key_gold", 7);
+        store->setFloatForKey("key_history_display_x", 388.5f);
+        store->setStringForKey("key_name", "小明");
+        store->setBoolForKey("key_sound", true);
+    };
+    setAll();
+    const std::string oneByOne = readFile(path);
+    const std::string second = dir / "second.plist";
+    UserDefault::setStorePath(second);
+    {
+        UserDefault::Batch batch;
+        setAll();
+    }
+    EXPECT_EQ(readFile(second), oneByOne);
+}
+
+TEST_F(UserDefaultTest, ChangesOfABatchGoToTheFileTheyWereMadeForWhenThePathChanges) {
+    const std::string other = dir / "other.plist";
+    {
+        UserDefault::Batch batch;
+        store->setIntegerForKey("key_gold", 5);
+        UserDefault::setStorePath(other);
+        EXPECT_FALSE(store->hasKey("key_gold"));
+    }
+    // The batch's end finds nothing more to write: the other file is never made.
+    EXPECT_EQ(FileUtils::getInstance()->getValueMapFromFile(path).at("key_gold").asInt(), 5);
+    EXPECT_FALSE(FileUtils::getInstance()->isFileExist(other));
 }
 
 TEST_F(UserDefaultTest, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
