@@ -4,9 +4,142 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace engine {
 
+namespace {
+
+// Helper threads that share out the rows of a large fill (a dimming layer over the whole window
+// blends some 3 million pixels, bound by memory: one core takes about 0.85 ms at 2048 x 1536, four
+// about a third of it). The calling thread takes bands as well, from the same counter, so a fill
+// never waits for a helper that has not been scheduled: at worst it does every band itself.
+class RowHelpers {
+public:
+    static RowHelpers& get() {
+        static RowHelpers helpers;
+        return helpers;
+    }
+
+    // Calls band(first, last) over [0, rows) in bands of `bandRows`, on this thread and the helpers;
+    // returns once every band is done.
+    void run(int rows, int bandRows, const std::function<void(int, int)>& band) {
+        std::lock_guard<std::mutex> one(m_running);  // one fill at a time
+        start();
+        auto job = std::make_shared<Job>();
+        job->band = &band;
+        job->rows = rows;
+        job->bandRows = bandRows;
+        job->bands = (rows + bandRows - 1) / bandRows;
+        if (!m_threads.empty()) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_job = job;
+                ++m_generation;
+            }
+            m_wake.notify_all();
+        }
+        work(*job);
+        // A helper may still be inside a band it took.
+        while (job->done.load(std::memory_order_acquire) < job->bands) std::this_thread::yield();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_job.reset();
+    }
+
+    ~RowHelpers() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_threads) t.join();
+    }
+
+private:
+    struct Job {
+        const std::function<void(int, int)>* band = nullptr;  // valid while bands are left to take
+        int rows = 0, bandRows = 1, bands = 0;
+        std::atomic<int> next{0}, done{0};
+    };
+    static constexpr int kHelpers = 3;
+
+    RowHelpers() = default;
+
+    void start() {
+        if (m_started) return;
+        m_started = true;
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+        const int helpers = std::min<int>(kHelpers, int(std::thread::hardware_concurrency()) - 1);
+        try {
+            for (int i = 0; i < helpers; ++i) m_threads.emplace_back([this] { helperLoop(); });
+        } catch (const std::exception&) {
+            // Fewer helpers (or none): the calling thread does the rest.
+        }
+#endif
+    }
+
+    static void work(Job& job) {
+        for (int k; (k = job.next.fetch_add(1, std::memory_order_relaxed)) < job.bands;) {
+            const int first = k * job.bandRows;
+            (*job.band)(first, std::min(job.rows, first + job.bandRows));
+            job.done.fetch_add(1, std::memory_order_release);
+        }
+    }
+
+    void helperLoop() {
+        unsigned long seen = 0;
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_stop || (m_generation != seen && m_job); });
+                if (m_stop) return;
+                seen = m_generation;
+                job = m_job;
+            }
+            work(*job);
+        }
+    }
+
+    std::mutex m_running;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::shared_ptr<Job> m_job;  // the fill under way
+    unsigned long m_generation = 0;
+    bool m_stop = false;
+    bool m_started = false;
+    std::vector<std::thread> m_threads;
+};
+
+// Fills smaller than this stay on the calling thread (waking helpers costs more than they save).
+constexpr long kSharedFillPixels = 512 * 1024;
+constexpr int kBandRows = 32;
+
+void blendFillRows(SDL_Surface* surface, const PixelRect& area, const Color4B& color);
+
+}  // namespace
+
 void blendFillArgb8888(SDL_Surface* surface, const PixelRect& area, const Color4B& color) {
+    const long pixels = long(area.x1 - area.x0) * long(area.y1 - area.y0);
+    if (pixels < kSharedFillPixels) {
+        blendFillRows(surface, area, color);
+        return;
+    }
+    RowHelpers::get().run(area.y1 - area.y0, kBandRows, [&](int first, int last) {
+        blendFillRows(surface, PixelRect{area.x0, area.y0 + first, area.x1, area.y0 + last}, color);
+    });
+}
+
+namespace {
+
+void blendFillRows(SDL_Surface* surface, const PixelRect& area, const Color4B& color) {
     const uint32_t a = color.a, keep = 255 - a;
     const uint32_t r = color.r * a / 255, g = color.g * a / 255, b = color.b * a / 255;
     const uint32_t addRedBlue = (r << 16) | b, addAlphaGreen = (a << 16) | g;
@@ -47,6 +180,8 @@ void blendFillArgb8888(SDL_Surface* surface, const PixelRect& area, const Color4
         }
     }
 }
+
+}  // namespace
 
 void blendRowArgb8888(uint32_t* dst, const uint32_t* src, int width, const Color4B& mod) {
     const bool tinted = !(mod == Color4B(255, 255, 255, 255));

@@ -15,7 +15,9 @@ namespace engine {
 // premultiplied by its alpha, then each channel, alpha too, becomes d * (255 - a) / 255 + s, both
 // quotients truncated. x / 255 truncated is (x + 1 + (x >> 8)) >> 8 for every x up to 255 * 255,
 // which fits 16 bits: SSE2 does four pixels at a time, plain code two channels in a 32-bit word.
-// `area` lies inside the surface.
+// `area` lies inside the surface. A large area's rows are shared out between the calling thread
+// and a few helper threads (the same arithmetic on every pixel); call it from one thread at a time
+// per surface.
 void blendFillArgb8888(SDL_Surface* surface, const PixelRect& area, const Color4B& color);
 
 // SDL 2.26's blended copy of straight-alpha ARGB8888 pixels, pixel for pixel (its x86 blitter):
