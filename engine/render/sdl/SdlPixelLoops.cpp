@@ -75,7 +75,8 @@ private:
     void start() {
         if (m_started) return;
         m_started = true;
-#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#if !defined(__EMSCRIPTEN__)
+        // (In the browser threads come from a small pool the engine's workers need: none here.)
         const int helpers = std::min<int>(kHelpers, int(std::thread::hardware_concurrency()) - 1);
         try {
             for (int i = 0; i < helpers; ++i) m_threads.emplace_back([this] { helperLoop(); });
