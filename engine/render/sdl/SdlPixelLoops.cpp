@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace engine {
 
@@ -23,9 +22,11 @@ namespace {
 // never waits for a helper that has not been scheduled: at worst it does every band itself.
 class RowHelpers {
 public:
+    // Never destroyed: the helpers wait for work until the process ends (no join at exit, which
+    // would hang in a child process forked after they started).
     static RowHelpers& get() {
-        static RowHelpers helpers;
-        return helpers;
+        static RowHelpers* helpers = new RowHelpers();
+        return *helpers;
     }
 
     // Calls band(first, last) over [0, rows) in bands of `bandRows`, on this thread and the helpers;
@@ -38,7 +39,7 @@ public:
         job->rows = rows;
         job->bandRows = bandRows;
         job->bands = (rows + bandRows - 1) / bandRows;
-        if (!m_threads.empty()) {
+        if (m_helpers > 0) {
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_job = job;
@@ -51,15 +52,6 @@ public:
         while (job->done.load(std::memory_order_acquire) < job->bands) std::this_thread::yield();
         std::lock_guard<std::mutex> lock(m_mutex);
         m_job.reset();
-    }
-
-    ~RowHelpers() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        for (std::thread& t : m_threads) t.join();
     }
 
 private:
@@ -79,7 +71,7 @@ private:
         // (In the browser threads come from a small pool the engine's workers need: none here.)
         const int helpers = std::min<int>(kHelpers, int(std::thread::hardware_concurrency()) - 1);
         try {
-            for (int i = 0; i < helpers; ++i) m_threads.emplace_back([this] { helperLoop(); });
+            for (int i = 0; i < helpers; ++i) std::thread([this] { helperLoop(); }).detach(), ++m_helpers;
         } catch (const std::exception&) {
             // Fewer helpers (or none): the calling thread does the rest.
         }
@@ -100,8 +92,7 @@ private:
             std::shared_ptr<Job> job;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_wake.wait(lock, [&] { return m_stop || (m_generation != seen && m_job); });
-                if (m_stop) return;
+                m_wake.wait(lock, [&] { return m_generation != seen && m_job; });
                 seen = m_generation;
                 job = m_job;
             }
@@ -114,9 +105,8 @@ private:
     std::condition_variable m_wake;
     std::shared_ptr<Job> m_job;  // the fill under way
     unsigned long m_generation = 0;
-    bool m_stop = false;
     bool m_started = false;
-    std::vector<std::thread> m_threads;
+    int m_helpers = 0;
 };
 
 // Fills smaller than this stay on the calling thread (waking helpers costs more than they save).
