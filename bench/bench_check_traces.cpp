@@ -37,6 +37,7 @@
 #include "Classes/model/PicInfo.h"
 #include "Classes/scene/game/GuankaParser.h"
 #include "bench/harness/FrameTimer.h"
+#include "bench/harness/HeadlessChild.h"
 #include "bench/harness/ProgramPath.h"
 #include "bench/harness/TempFolder.h"
 #include "engine/base/Array.h"
@@ -158,12 +159,7 @@ Run runProgram(const std::vector<std::string>& args, const std::string& outFile)
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
-        const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (out >= 0) ::dup2(out, 1);
-        if (null >= 0) ::dup2(null, 2);
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        lianzi::bench::setUpHeadlessChild(outFile);
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);

@@ -34,6 +34,7 @@
 #include "Classes/scene/GameViewController.h"
 #include "bench/harness/BenchApp.h"
 #include "bench/harness/FrameTimer.h"
+#include "bench/harness/HeadlessChild.h"
 #include "bench/harness/LessonWriting.h"
 #include "bench/harness/ProgramPath.h"
 #include "bench/harness/TempFolder.h"
@@ -66,13 +67,7 @@ ChildResult inChild(const std::function<std::vector<double>()>& work) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(fds[0]);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-        }
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        lianzi::bench::setUpHeadlessChild();
         const std::vector<double> figures = work();
         const ssize_t bytes = ssize_t(figures.size() * sizeof(double));
         const bool written = ::write(fds[1], figures.data(), size_t(bytes)) == bytes;

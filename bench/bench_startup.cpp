@@ -30,6 +30,7 @@
 
 #include "Classes/AppLaunch.h"
 #include "bench/harness/BenchBackends.h"
+#include "bench/harness/HeadlessChild.h"
 #include "bench/harness/ProgramPath.h"
 #include "bench/harness/TempFolder.h"
 #include "engine/audio/AudioEngine.h"
@@ -151,13 +152,7 @@ void BM_ProgramToScreenshot(benchmark::State& state) {
         const double begin = monotonicMs();
         const pid_t child = ::fork();
         if (child == 0) {
-            const int null = ::open("/dev/null", O_WRONLY);
-            if (null >= 0) {
-                ::dup2(null, 1);
-                ::dup2(null, 2);
-            }
-            ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            lianzi::bench::setUpHeadlessChild();
             ::execl(program.c_str(), program.c_str(), "--headless", "--size", "2048x1536", "--frames", "1",
                     "--screenshot", shot.c_str(), "--data-dir", (root + "/program-data").c_str(),
                     "--cache-dir", (root + "/program-cache").c_str(), static_cast<char*>(nullptr));
